@@ -1,0 +1,44 @@
+#!/bin/sh
+# Installs the Debian packages that Tabulo needs to build, test and show its
+# windows. Idempotent: asks apt only for what is missing, and refreshes the
+# package lists once, only when something must be installed.
+set -eu
+
+PACKAGES="
+build-essential
+cmake
+ninja-build
+pkg-config
+qt6-base-dev
+libqscintilla2-qt6-dev
+libsqlite3-dev
+sqlite3
+libpcre2-dev
+libssl-dev
+libgtest-dev
+libgmock-dev
+libbenchmark-dev
+xvfb
+xauth
+"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  exit 0
+fi
+
+echo "install-deps: installing:$missing"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $missing

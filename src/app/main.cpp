@@ -1,0 +1,2 @@
+// Program entry. The application object comes with the application core.
+int main() { return 0; }

@@ -1,0 +1,50 @@
+// Text helpers used everywhere. Text is UTF-8; "case-insensitive" compares
+// ASCII letters without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+char AsciiLower(char c);
+char AsciiUpper(char c);
+std::string LowerCase(std::string_view s);
+std::string UpperCase(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);
+// Three-way case-insensitive compare (<0, 0, >0).
+int CompareText(std::string_view a, std::string_view b);
+bool StartsText(std::string_view prefix, std::string_view s);
+bool EndsText(std::string_view suffix, std::string_view s);
+// Position of needle in s without regard to case, or npos.
+size_t PosText(std::string_view needle, std::string_view s);
+bool ContainsText(std::string_view s, std::string_view needle);
+
+// Removes blanks and control characters (<= ' ') at both ends / one end.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// Case-insensitive variant of ReplaceAll.
+std::string ReplaceAllText(std::string_view s, std::string_view from, std::string_view to);
+// Splits on every occurrence of sep; an empty input gives one empty part.
+std::vector<std::string> Split(std::string_view s, char sep);
+std::string Join(const std::vector<std::string>& parts, std::string_view sep);
+
+std::string IntToStr(int64_t v);
+// Whole text must be an optionally signed decimal integer (blanks around are
+// allowed); otherwise the default.
+int64_t StrToInt64Def(std::string_view s, int64_t def);
+int StrToIntDef(std::string_view s, int def);
+bool TryStrToInt64(std::string_view s, int64_t& out);
+
+// Booleans of option files: "-1", "1", any non-zero number and "true" in any
+// case are True; "0" and "false" are False; anything else gives def.
+bool StrToBoolDef(std::string_view s, bool def);
+// "-1" / "0", as option files write Booleans.
+std::string BoolToStr(bool b);
+
+// Lower-case hexadecimal digits of bytes, and back (false on bad input).
+std::string BytesToHex(std::string_view bytes, bool upper = false);
+bool HexToBytes(std::string_view hex, std::string& out);

@@ -1,0 +1,1 @@
+// Placeholder for layers that have no module yet.

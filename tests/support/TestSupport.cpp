@@ -1,0 +1,104 @@
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace tabulo::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& HomeStore() {
+  static std::string home;
+  return home;
+}
+}  // namespace
+
+const std::string& TestHome() { return HomeStore(); }
+void SetTestHome(const std::string& home) { HomeStore() = home; }
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  Path_ = fs::temp_directory_path() /
+          ("tabulo-test-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++));
+  fs::remove_all(Path_);
+  fs::create_directories(Path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make every entry writable again so that tests of read-only folders clean up.
+  for (auto it = fs::recursive_directory_iterator(
+           Path_, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(Path_, ec);
+}
+
+std::string TempDir::File(const std::string& name) const {
+  return (Path_ / name).string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+namespace {
+RunResult RunArgv(const std::vector<std::string>& argv,
+                  const std::vector<std::string>& env) {
+  RunResult r;
+  TempDir tmp;
+  std::string outPath = tmp.File("out"), errPath = tmp.File("err");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    for (const auto& e : env) ::putenv(::strdup(e.c_str()));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.Out = ReadFile(outPath);
+  r.Err = ReadFile(errPath);
+  return r;
+}
+}  // namespace
+
+RunResult RunTabulo(const std::vector<std::string>& args,
+                    const std::vector<std::string>& env) {
+  std::vector<std::string> argv{TABULO_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunArgv(argv, env);
+}
+
+RunResult RunShell(const std::string& command) {
+  return RunArgv({"/bin/sh", "-c", command}, {});
+}
+
+}  // namespace tabulo::test

@@ -1,0 +1,49 @@
+// Small fixtures shared by all tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabulo::test {
+
+// The temporary HOME folder that the test main set up.
+const std::string& TestHome();
+void SetTestHome(const std::string& home);
+
+// A fresh temporary folder, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return Path_; }
+  // Path of a file inside the folder, as text.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::filesystem::path Path_;
+};
+
+// Reads a whole file as bytes; empty when it does not exist.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Result of running a program.
+struct RunResult {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the built tabulo executable with the given arguments and environment
+// additions ("NAME=value"), no standard input, and collects its output.
+RunResult RunTabulo(const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {});
+
+// Runs "sh -c command" and returns its result.
+RunResult RunShell(const std::string& command);
+
+}  // namespace tabulo::test
