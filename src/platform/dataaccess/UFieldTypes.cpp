@@ -27,3 +27,61 @@ TFieldType FieldTypeFromName(std::string_view name) {
     if (SameText(Names[i], name)) return TFieldType(i);
   return ftUnknown;
 }
+
+std::string_view StorageClassName(TStorageClass c) {
+  switch (c) {
+    case TStorageClass::Null: return "NULL";
+    case TStorageClass::Integer: return "INTEGER";
+    case TStorageClass::Float: return "REAL";
+    case TStorageClass::Text: return "TEXT";
+    case TStorageClass::Blob: return "BLOB";
+  }
+  return "NULL";
+}
+
+namespace {
+// One rule of the declared-type table: the first rule one of whose words
+// occurs in the declared type decides. The order matters ("BIGINT" before
+// "INT", "TIMESTAMP" before "TIME", "DATETIME" before "DATE").
+struct TDeclaredTypeRule {
+  std::string_view Words[3];
+  TFieldType Kind;
+  TFieldType WideKind;
+};
+
+constexpr TDeclaredTypeRule DeclaredTypeRules[] = {
+    {{"BIGINT", "INT8"}, ftLargeint, ftLargeint},
+    {{"SMALLINT", "TINYINT", "INT2"}, ftSmallint, ftSmallint},
+    {{"INT"}, ftInteger, ftInteger},
+    {{"BOOL"}, ftBoolean, ftBoolean},
+    {{"TIMESTAMP"}, ftTimeStamp, ftTimeStamp},
+    {{"DATETIME"}, ftDateTime, ftDateTime},
+    {{"DATE"}, ftDate, ftDate},
+    {{"TIME"}, ftTime, ftTime},
+    {{"TEXT", "CLOB"}, ftMemo, ftWideMemo},
+    {{"CHAR"}, ftString, ftWideString},
+    {{"BLOB"}, ftBlob, ftBlob},
+    {{"REAL", "FLOA", "DOUB"}, ftFloat, ftFloat},
+    {{"DECIMAL", "NUMERIC"}, ftFloat, ftFloat},
+};
+}  // namespace
+
+TFieldType FieldTypeFromDeclaredType(std::string_view declaredType, bool useUnicode) {
+  if (declaredType.empty()) return ftUnknown;
+  for (const auto& rule : DeclaredTypeRules)
+    for (std::string_view word : rule.Words)
+      if (!word.empty() && PosText(word, declaredType) != std::string_view::npos)
+        return useUnicode ? rule.WideKind : rule.Kind;
+  return ftUnknown;
+}
+
+TFieldType FieldTypeFromStorageClass(TStorageClass c, bool useUnicode) {
+  switch (c) {
+    case TStorageClass::Integer: return ftLargeint;
+    case TStorageClass::Float: return ftFloat;
+    case TStorageClass::Blob: return ftBlob;
+    case TStorageClass::Text:
+    case TStorageClass::Null: break;
+  }
+  return useUnicode ? ftWideString : ftString;
+}

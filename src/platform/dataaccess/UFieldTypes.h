@@ -23,3 +23,22 @@ std::string_view FieldTypeName(TFieldType t);
 // The kind of a name as FieldTypeName writes it (case-insensitive);
 // ftUnknown for any other text.
 TFieldType FieldTypeFromName(std::string_view name);
+
+// The SQLite storage class of one value, carried with every value between
+// reader and writer beside its text.
+enum class TStorageClass { Null, Integer, Float, Text, Blob };
+
+std::string_view StorageClassName(TStorageClass c);
+
+// The field kind of a column from its declared SQLite type, by the first
+// matching rule of one table (a case-insensitive "contains" test, in table
+// order, so "BIGINT" is ftLargeint and "DATETIME" ftDateTime). useUnicode
+// selects the wide text kinds. ftUnknown when the type is empty or matches
+// no rule: the caller then takes the kind from the storage class of the
+// column's first non-NULL value (FieldTypeFromStorageClass).
+TFieldType FieldTypeFromDeclaredType(std::string_view declaredType, bool useUnicode);
+
+// The field kind of a column without a (known) declared type, from the
+// storage class of its first non-NULL value; Null (no value seen) gives the
+// text kind.
+TFieldType FieldTypeFromStorageClass(TStorageClass c, bool useUnicode);

@@ -1,0 +1,157 @@
+#include "UUniConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "UException.h"
+#include "UStrUtils.h"
+#include "UUniQuery.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Quoted(std::string_view path) {
+  std::string s = "\"";
+  s += path;
+  s += '"';
+  return s;
+}
+
+bool OptionIsTrue(const TStringList& options, std::string_view name) {
+  return StrToBoolDef(Trim(options.Values(name)), false);
+}
+}  // namespace
+
+TUniConnection::TUniConnection() = default;
+
+TUniConnection::~TUniConnection() {
+  Disconnect();
+  for (TUniQuery* q : std::vector<TUniQuery*>(Queries_)) q->SetConnection(nullptr);
+}
+
+bool TUniConnection::UseUnicode() const { return OptionIsTrue(SpecificOptions_, "UseUnicode"); }
+
+void TUniConnection::SetBusyTimeout(int ms) {
+  BusyTimeoutMs_ = std::max(ms, 0);
+  if (Db_) sqlite3_busy_timeout(Db_, BusyTimeoutMs_);
+}
+
+// Refuses what SQLite would otherwise accept silently: a missing file (it
+// would be created) unless creation was asked for, and a folder.
+void TUniConnection::CheckPathBeforeOpen(const std::string& path, bool create) const {
+  if (path.empty()) throw Exception("No database file name is given.");
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::is_directory(st))
+    throw Exception("Cannot open database " + Quoted(path) +
+                    ": it is a folder, not a database file.");
+  if (fs::exists(st)) return;
+  if (!create)
+    throw Exception("Cannot open database " + Quoted(path) + ": the file does not exist.");
+}
+
+// A file that is not a database (or is enciphered with another key) opens
+// without complaint; SQLite only notices when it first reads the schema.
+// Reading it here turns that into a failure of Connect.
+void TUniConnection::CheckIsDatabase() {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(Db_, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  RaiseError(rc, "Cannot open database " + Quoted(Database_));
+}
+
+void TUniConnection::Connect() {
+  if (Db_) return;
+  const bool create = OptionIsTrue(SpecificOptions_, "ForceCreateDatabase");
+  CheckPathBeforeOpen(Database_, create);
+  if (!SpecificOptions_.Values("EncryptionKey").empty())
+    throw Exception("Cannot open database " + Quoted(Database_) +
+                    " with an encryption key: enciphered databases are not supported by this "
+                    "build. The file was not opened.");
+
+  // An absolute path never starts with "file:", so it is never read as a URI.
+  std::error_code ec;
+  fs::path abs = fs::absolute(fs::path(Database_), ec);
+  const std::string openPath = ec ? Database_ : abs.string();
+  int flags = SQLITE_OPEN_READWRITE;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(openPath.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw Exception("Cannot open database " + Quoted(Database_) + ": " + msg);
+  }
+  Db_ = db;
+  sqlite3_extended_result_codes(Db_, 1);
+  sqlite3_busy_timeout(Db_, BusyTimeoutMs_);
+  try {
+    CheckIsDatabase();
+  } catch (...) {
+    sqlite3_close_v2(Db_);
+    Db_ = nullptr;
+    throw;
+  }
+}
+
+void TUniConnection::Disconnect() {
+  if (!Db_) return;
+  for (TUniQuery* q : Queries_) q->ConnectionClosing();
+  // Uncommitted work is discarded, as closing an SQLite connection does.
+  if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(Db_);
+  Db_ = nullptr;
+}
+
+std::string TUniConnection::ServerVersion() const { return sqlite3_libversion(); }
+
+std::string TUniConnection::ServerVersionFull() const { return "SQLite " + ServerVersion(); }
+
+void TUniConnection::Exec(const char* sql, std::string_view context) {
+  if (!Db_) throw Exception(std::string(context) + ": the connection is not open.");
+  const int rc = sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseError(rc, context);
+}
+
+void TUniConnection::StartTransaction() { Exec("BEGIN", "Cannot start a transaction"); }
+
+void TUniConnection::Commit() { Exec("COMMIT", "Cannot commit"); }
+
+void TUniConnection::Rollback() { Exec("ROLLBACK", "Cannot roll back"); }
+
+bool TUniConnection::InTransaction() const { return Db_ && !sqlite3_get_autocommit(Db_); }
+
+void TUniConnection::ExecSQL(std::string_view sql) { Exec(std::string(sql).c_str(), {}); }
+
+void TUniConnection::Interrupt() {
+  if (Db_) sqlite3_interrupt(Db_);
+}
+
+void TUniConnection::RaiseError(int rc, std::string_view context) const {
+  throw Exception(ErrorText(rc, context));
+}
+
+std::string TUniConnection::ErrorText(int rc, std::string_view context) const {
+  std::string msg(context);
+  if (!msg.empty()) msg += ": ";
+  msg += Db_ ? sqlite3_errmsg(Db_) : sqlite3_errstr(rc);
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    msg += ". Another program or connection is using database " + Quoted(Database_) +
+           "; close it or wait until it has finished, then try again.";
+  return msg;
+}
+
+void TUniConnection::AttachQuery(TUniQuery* query) {
+  if (std::find(Queries_.begin(), Queries_.end(), query) == Queries_.end())
+    Queries_.push_back(query);
+}
+
+void TUniConnection::DetachQuery(TUniQuery* query) {
+  Queries_.erase(std::remove(Queries_.begin(), Queries_.end(), query), Queries_.end());
+}

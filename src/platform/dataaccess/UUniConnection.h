@@ -1,0 +1,136 @@
+// A connection to one SQLite database file: the data-access layer's
+// connection component.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UStringList.h"
+
+struct sqlite3;
+class TUniQuery;
+
+// Connection settings are plain properties; Connect opens the file named by
+// Database with the provider-specific options in effect at that moment.
+//
+// Provider-specific options (SpecificOptions, "name=value", names without
+// regard to case):
+//   "ForceCreateDatabase"  "True": a missing file is created; otherwise a
+//                          missing file fails to open (SQLite alone would
+//                          create it silently).
+//   "UseUnicode"           "True": text columns report the wide text kinds.
+//   "EncryptionAlgorithm", "EncryptionKey": an enciphered database; a
+//                          non-empty key is refused until enciphered files
+//                          are supported, so such a file is never opened as
+//                          plain text.
+//   "Direct", "NativeDate" kept for the logon settings; no effect.
+//
+// Every failure raises Exception with a message that names the file and
+// carries SQLite's own message.
+class TUniConnection {
+ public:
+  // The time a statement waits for a lock held by another connection
+  // before it fails with "database is locked".
+  static constexpr int DefaultBusyTimeoutMs = 5000;
+
+  TUniConnection();
+  ~TUniConnection();
+  TUniConnection(const TUniConnection&) = delete;
+  TUniConnection& operator=(const TUniConnection&) = delete;
+
+  const std::string& ProviderName() const { return ProviderName_; }
+  void SetProviderName(std::string name) { ProviderName_ = std::move(name); }
+  const std::string& Database() const { return Database_; }
+  void SetDatabase(std::string path) { Database_ = std::move(path); }
+  // The password of a server database; SQLite files have none, so it is only
+  // kept (encryption uses "EncryptionKey").
+  const std::string& Password() const { return Password_; }
+  void SetPassword(std::string password) { Password_ = std::move(password); }
+  // Server properties of the generic logon; empty / 0 for SQLite.
+  const std::string& Username() const { return Username_; }
+  void SetUsername(std::string name) { Username_ = std::move(name); }
+  const std::string& Server() const { return Server_; }
+  void SetServer(std::string server) { Server_ = std::move(server); }
+  int Port() const { return Port_; }
+  void SetPort(int port) { Port_ = port; }
+  bool LoginPrompt() const { return LoginPrompt_; }
+  void SetLoginPrompt(bool on) { LoginPrompt_ = on; }
+
+  TStringList& SpecificOptions() { return SpecificOptions_; }
+  const TStringList& SpecificOptions() const { return SpecificOptions_; }
+  // "UseUnicode" read as a Boolean (false when absent or unreadable).
+  bool UseUnicode() const;
+
+  // Milliseconds a statement waits for another connection's lock; takes
+  // effect at the next Connect and at once on an open connection.
+  int BusyTimeoutMs() const { return BusyTimeoutMs_; }
+  void SetBusyTimeout(int ms);
+
+  // Opens the file. Refuses a missing file (unless "ForceCreateDatabase"),
+  // a folder, and a file that is not a database, before anything is
+  // written. Does nothing when already connected.
+  void Connect();
+  // Closes the file; every query on the connection is closed and
+  // unprepared first, an open transaction is rolled back.
+  void Disconnect();
+  bool Connected() const { return Db_ != nullptr; }
+  // Open and Close are the connection component's other names for
+  // Connect and Disconnect.
+  void Open() { Connect(); }
+  void Close() { Disconnect(); }
+
+  // The SQLite library version, e.g. "3.40.1".
+  std::string ServerVersion() const;
+  // "SQLite " followed by the version.
+  std::string ServerVersionFull() const;
+
+  // Transactions: StartTransaction begins a deferred transaction, Commit
+  // and Rollback end it. Each raises when the connection is closed.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  // Runs statements that return no rows (several, separated by ";"),
+  // without parameters. For the layer's own use and simple callers.
+  void ExecSQL(std::string_view sql);
+
+  // Makes a statement that runs on this connection, from any thread, stop
+  // with an "interrupted" error as soon as possible. Harmless when closed.
+  void Interrupt();
+
+  // The SQLite handle; null when not connected. For the data-access layer
+  // and the encryption support only.
+  sqlite3* Handle() const { return Db_; }
+
+  // Raises Exception for SQLite result code rc on this connection: SQLite's
+  // message, and for a locked database a hint on what to do. context, when
+  // not empty, goes in front ("context: message").
+  [[noreturn]] void RaiseError(int rc, std::string_view context = {}) const;
+  // The message RaiseError raises; read it before the failed statement is
+  // reset (resetting may change SQLite's last message).
+  std::string ErrorText(int rc, std::string_view context = {}) const;
+
+  // Queries register themselves so that Disconnect can release their
+  // statements before the file is closed.
+  void AttachQuery(TUniQuery* query);
+  void DetachQuery(TUniQuery* query);
+
+ private:
+  void CheckPathBeforeOpen(const std::string& path, bool create) const;
+  void CheckIsDatabase();
+  void Exec(const char* sql, std::string_view context);
+
+  std::string ProviderName_;
+  std::string Database_;
+  std::string Password_;
+  std::string Username_;
+  std::string Server_;
+  int Port_ = 0;
+  bool LoginPrompt_ = false;
+  TStringList SpecificOptions_;
+  int BusyTimeoutMs_ = DefaultBusyTimeoutMs;
+  sqlite3* Db_ = nullptr;
+  std::vector<TUniQuery*> Queries_;
+};

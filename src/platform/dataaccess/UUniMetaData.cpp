@@ -1,0 +1,165 @@
+#include "UUniMetaData.h"
+
+#include "UException.h"
+#include "UStrUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+
+namespace {
+const std::vector<std::string> TableColumns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME",
+                                               "TABLE_TYPE"};
+const std::vector<std::string> ColumnColumns = {"TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION",
+                                                "DATA_TYPE",  "DATA_LENGTH", "DATA_PRECISION",
+                                                "DATA_SCALE", "NULLABLE",    "DEFAULT_VALUE"};
+const std::vector<std::string> IndexColumns = {"TABLE_NAME", "INDEX_NAME", "UNIQUE"};
+const std::vector<std::string> IndexColumnColumns = {"TABLE_NAME", "INDEX_NAME", "COLUMN_NAME",
+                                                     "COLUMN_POSITION"};
+
+bool IsNumber(const std::string& s) {
+  int64_t v;
+  return !s.empty() && TryStrToInt64(s, v);
+}
+
+// "decimal(10, 2)" → type "decimal", precision "10", scale "2";
+// "varchar(50)" → type "varchar", length "50"; anything else in the
+// parentheses leaves the numbers empty.
+struct TDeclaredType {
+  std::string Type, Length, Precision, Scale;
+};
+
+TDeclaredType ParseDeclaredType(std::string_view decl) {
+  TDeclaredType t;
+  const size_t open = decl.find('(');
+  t.Type = Trim(decl.substr(0, open));
+  if (open == std::string_view::npos) return t;
+  const size_t close = decl.find(')', open);
+  const std::string_view inner = decl.substr(
+      open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+  std::vector<std::string> parts = Split(inner, ',');
+  for (auto& p : parts) p = Trim(p);
+  if (parts.size() == 1 && IsNumber(parts[0])) t.Length = parts[0];
+  if (parts.size() == 2 && IsNumber(parts[0]) && IsNumber(parts[1])) {
+    t.Precision = parts[0];
+    t.Scale = parts[1];
+  }
+  return t;
+}
+}  // namespace
+
+std::vector<std::string>& TUniMetaData::AddRow() {
+  Rows_.emplace_back(Columns_.size());
+  return Rows_.back();
+}
+
+void TUniMetaData::Open() {
+  Close();
+  if (!Connection_) throw Exception("The metadata has no connection.");
+  const std::string table = Restrictions_.Values("TABLE_NAME");
+  if (SameText(Kind_, "Tables")) {
+    Columns_ = TableColumns;
+    ReadTables();
+  } else if (SameText(Kind_, "Columns")) {
+    Columns_ = ColumnColumns;
+    ReadColumns(table);
+  } else if (SameText(Kind_, "Indexes")) {
+    Columns_ = IndexColumns;
+    ReadIndexes(table);
+  } else if (SameText(Kind_, "IndexColumns")) {
+    Columns_ = IndexColumnColumns;
+    ReadIndexColumns(table);
+  } else {
+    throw Exception("Unknown metadata kind \"" + Kind_ + "\".");
+  }
+  Active_ = true;
+}
+
+void TUniMetaData::Close() {
+  Active_ = false;
+  Columns_.clear();
+  Rows_.clear();
+  Row_ = 0;
+}
+
+void TUniMetaData::Next() {
+  if (Row_ < Rows_.size()) ++Row_;
+}
+
+const std::string& TUniMetaData::FieldByName(std::string_view name) const {
+  if (Eof()) throw Exception("The metadata has no current row.");
+  for (size_t i = 0; i < Columns_.size(); ++i)
+    if (SameText(Columns_[i], name)) return Rows_[Row_][i];
+  throw Exception("Field '" + std::string(name) + "' not found.");
+}
+
+void TUniMetaData::ReadTables() {
+  TUniQuery q(Connection_);
+  q.SetSQL(
+      "SELECT name, upper(type) FROM sqlite_master"
+      " WHERE type IN ('table', 'view') AND (:type = '' OR type = lower(:type))"
+      " AND (:name = '' OR name = :name) ORDER BY name");
+  q.ParamByName("type").SetText(Trim(Restrictions_.Values("TABLE_TYPE")));
+  q.ParamByName("name").SetText(Restrictions_.Values("TABLE_NAME"));
+  for (q.Open(); !q.Eof(); q.Next()) {
+    auto& row = AddRow();
+    row[2] = q.AsString(0);
+    row[3] = q.AsString(1);
+  }
+}
+
+void TUniMetaData::ReadColumns(const std::string& table) {
+  TUniQuery q(Connection_);
+  q.SetSQL(
+      "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) ORDER BY cid");
+  q.ParamByName("table").SetText(table);
+  int position = 0;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    const TDeclaredType t = ParseDeclaredType(q.Text(1));
+    auto& row = AddRow();
+    row[0] = table;
+    row[1] = q.AsString(0);
+    row[2] = IntToStr(++position);
+    row[3] = t.Type;
+    row[4] = t.Length;
+    row[5] = t.Precision;
+    row[6] = t.Scale;
+    row[7] = q.AsInt64(2) != 0 ? "0" : "1";
+    row[8] = q.AsString(3);
+  }
+}
+
+void TUniMetaData::ReadIndexes(const std::string& table) {
+  TUniQuery q(Connection_);
+  q.SetSQL("SELECT name, \"unique\" FROM pragma_index_list(:table)");
+  q.ParamByName("table").SetText(table);
+  for (q.Open(); !q.Eof(); q.Next()) {
+    auto& row = AddRow();
+    row[0] = table;
+    row[1] = q.AsString(0);
+    row[2] = q.AsInt64(1) != 0 ? "1" : "0";
+  }
+}
+
+void TUniMetaData::ReadIndexColumns(const std::string& table) {
+  const std::string onlyIndex = Restrictions_.Values("INDEX_NAME");
+  std::vector<std::string> indexes;
+  {
+    TUniQuery q(Connection_);
+    q.SetSQL("SELECT name FROM pragma_index_list(:table)");
+    q.ParamByName("table").SetText(table);
+    for (q.Open(); !q.Eof(); q.Next())
+      if (onlyIndex.empty() || SameText(q.Text(0), onlyIndex)) indexes.push_back(q.AsString(0));
+  }
+  TUniQuery q(Connection_);
+  q.SetSQL("SELECT name FROM pragma_index_info(:index) ORDER BY seqno");
+  for (const std::string& index : indexes) {
+    q.ParamByName("index").SetText(index);
+    int position = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+      auto& row = AddRow();
+      row[0] = table;
+      row[1] = index;
+      row[2] = q.AsString(0);
+      row[3] = IntToStr(++position);
+    }
+  }
+}

@@ -1,0 +1,440 @@
+#include "UUniQuery.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+
+#include "UException.h"
+#include "UStrUtils.h"
+#include "UUniConnection.h"
+
+namespace {
+TStorageClass ClassOf(int sqliteType) {
+  switch (sqliteType) {
+    case SQLITE_INTEGER:
+      return TStorageClass::Integer;
+    case SQLITE_FLOAT:
+      return TStorageClass::Float;
+    case SQLITE_TEXT:
+      return TStorageClass::Text;
+    case SQLITE_BLOB:
+      return TStorageClass::Blob;
+    default:
+      return TStorageClass::Null;
+  }
+}
+
+// The statement text without trailing blanks and ";".
+std::string_view StripStatementEnd(std::string_view s) {
+  while (!s.empty() && (static_cast<unsigned char>(s.back()) <= ' ' || s.back() == ';'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Releases a statement of a second, short-lived run on every path.
+struct TStmtGuard {
+  sqlite3_stmt* Stmt;
+  ~TStmtGuard() { sqlite3_finalize(Stmt); }
+};
+}  // namespace
+
+TUniQuery::TUniQuery(TUniConnection* connection) { SetConnection(connection); }
+
+TUniQuery::~TUniQuery() {
+  Unprepare();
+  if (Connection_) Connection_->DetachQuery(this);
+}
+
+void TUniQuery::SetConnection(TUniConnection* connection) {
+  if (connection == Connection_) return;
+  Unprepare();
+  if (Connection_) Connection_->DetachQuery(this);
+  Connection_ = connection;
+  if (Connection_) Connection_->AttachQuery(this);
+}
+
+void TUniQuery::SetSQL(std::string_view sql) {
+  if (sql == Sql_) return;
+  Unprepare();
+  Sql_.assign(sql);
+}
+
+void TUniQuery::CheckConnected() const {
+  if (!Connection_) throw Exception("The query has no connection.");
+  if (!Connection_->Connected()) throw Exception("The connection is not open.");
+}
+
+void TUniQuery::Fail(int rc, sqlite3_stmt* stmt) const {
+  std::string msg = Connection_->ErrorText(rc);
+  if (stmt) sqlite3_reset(stmt);
+  throw Exception(msg);
+}
+
+sqlite3_stmt* TUniQuery::PrepareCopy(const std::string& sql) const {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc =
+      sqlite3_prepare_v2(Connection_->Handle(), sql.data(), int(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  return stmt;
+}
+
+void TUniQuery::Prepare() {
+  if (Stmt_) return;
+  CheckConnected();
+  sqlite3* db = Connection_->Handle();
+  const char* tail = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v3(db, Sql_.data(), int(Sql_.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                              &tail);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    Connection_->RaiseError(rc);
+  }
+  if (!stmt) throw Exception("The SQL text is empty.");
+  // Only blanks and comments may follow the statement.
+  sqlite3_stmt* extra = nullptr;
+  const int rest = int(Sql_.data() + Sql_.size() - tail);
+  rc = sqlite3_prepare_v2(db, tail, rest, &extra, nullptr);
+  const bool more = rc != SQLITE_OK || extra != nullptr;
+  sqlite3_finalize(extra);
+  if (more) {
+    sqlite3_finalize(stmt);
+    throw Exception("The SQL text holds more than one statement; run it as a script.");
+  }
+  Stmt_ = stmt;
+  StmtSql_.assign(StripStatementEnd(std::string_view(Sql_.data(), size_t(tail - Sql_.data()))));
+
+  // Parameters: keep the values of names already known.
+  std::vector<std::unique_ptr<TUniParam>> old = std::move(Params_);
+  Params_.clear();
+  const int n = sqlite3_bind_parameter_count(Stmt_);
+  ParamOfIndex_.assign(size_t(n), nullptr);
+  for (int i = 1; i <= n; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(Stmt_, i);
+    std::string name = raw ? std::string(raw + 1) : std::string();
+    TUniParam* p = name.empty() ? nullptr : FindParam(name);
+    if (!p) {
+      for (auto& o : old)
+        if (o && !name.empty() && SameText(o->Name(), name)) {
+          Params_.push_back(std::move(o));
+          p = Params_.back().get();
+          break;
+        }
+    }
+    if (!p) {
+      Params_.push_back(std::make_unique<TUniParam>(std::move(name)));
+      p = Params_.back().get();
+    }
+    ParamOfIndex_[size_t(i - 1)] = p;
+  }
+  BuildFields();
+}
+
+void TUniQuery::Unprepare() {
+  Close();
+  if (!Stmt_) return;
+  sqlite3_finalize(Stmt_);
+  Stmt_ = nullptr;
+  ParamOfIndex_.clear();
+  Fields_.clear();
+}
+
+bool TUniQuery::ReturnsRows() const { return Stmt_ && sqlite3_column_count(Stmt_) > 0; }
+
+void TUniQuery::ConnectionClosing() { Unprepare(); }
+
+int TUniQuery::ParamCount() {
+  Prepare();
+  return int(Params_.size());
+}
+
+TUniParam& TUniQuery::Params(int index) {
+  Prepare();
+  if (index < 0 || index >= int(Params_.size()))
+    throw Exception("Parameter index " + IntToStr(index) + " out of range.");
+  return *Params_[size_t(index)];
+}
+
+TUniParam* TUniQuery::FindParam(std::string_view name) {
+  for (auto& p : Params_)
+    if (SameText(p->Name(), name)) return p.get();
+  return nullptr;
+}
+
+TUniParam& TUniQuery::ParamByName(std::string_view name) {
+  Prepare();
+  if (TUniParam* p = FindParam(name)) return *p;
+  throw Exception("Parameter '" + std::string(name) + "' not found.");
+}
+
+// Binds every parameter's current value. copyValues makes SQLite copy texts
+// and blobs: needed while a result stays open (a parameter may change during
+// the fetch); a statement run to its end in one call binds without copies.
+void TUniQuery::BindParams(sqlite3_stmt* stmt, bool copyValues) const {
+  const int n = sqlite3_bind_parameter_count(stmt);
+  if (n != int(ParamOfIndex_.size()))
+    throw Exception("Parameter list does not match the statement.");
+  const auto lifetime = copyValues ? SQLITE_TRANSIENT : SQLITE_STATIC;
+  for (int i = 1; i <= n; ++i) {
+    const TUniParam& p = *ParamOfIndex_[size_t(i - 1)];
+    int rc = SQLITE_OK;
+    switch (p.StorageClass()) {
+      case TStorageClass::Null:
+        rc = sqlite3_bind_null(stmt, i);
+        break;
+      case TStorageClass::Integer:
+        rc = sqlite3_bind_int64(stmt, i, p.Int64());
+        break;
+      case TStorageClass::Float:
+        rc = sqlite3_bind_double(stmt, i, p.Double());
+        break;
+      case TStorageClass::Text:
+        rc =
+            sqlite3_bind_text64(stmt, i, p.Bytes().data(), p.Bytes().size(), lifetime, SQLITE_UTF8);
+        break;
+      case TStorageClass::Blob:
+        // A null pointer would bind NULL: an empty blob is a zero-length blob.
+        rc = p.Bytes().empty()
+                 ? sqlite3_bind_zeroblob(stmt, i, 0)
+                 : sqlite3_bind_blob64(stmt, i, p.Bytes().data(), p.Bytes().size(), lifetime);
+        break;
+    }
+    if (rc != SQLITE_OK) Connection_->RaiseError(rc, "Cannot set parameter '" + p.Name() + "'");
+  }
+}
+
+void TUniQuery::BuildFields() {
+  const int n = sqlite3_column_count(Stmt_);
+  const bool wide = Connection_->UseUnicode();
+  Fields_.resize(size_t(n));
+  NumberText_.resize(size_t(n));
+  KindsResolved_ = true;
+  for (int i = 0; i < n; ++i) {
+    TFieldInfo& f = Fields_[size_t(i)];
+    const char* name = sqlite3_column_name(Stmt_, i);
+    const char* decl = sqlite3_column_decltype(Stmt_, i);
+    f.Name = name ? name : "";
+    f.DeclaredType = decl ? decl : "";
+    f.Kind = FieldTypeFromDeclaredType(f.DeclaredType, wide);
+    f.KindFromValue = f.Kind == ftUnknown;
+    f.FirstClass = TStorageClass::Null;
+    if (f.KindFromValue) {
+      f.Kind = FieldTypeFromStorageClass(TStorageClass::Null, wide);
+      KindsResolved_ = false;
+    }
+  }
+}
+
+void TUniQuery::Open() {
+  Close();
+  Prepare();
+  if (!ReturnsRows()) {
+    ExecSQL();
+    return;
+  }
+  sqlite3_reset(Stmt_);
+  BindParams(Stmt_, true);
+  BuildFields();
+  const int rc = sqlite3_step(Stmt_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc, Stmt_);
+  Active_ = true;
+  RowsAffected_ = 0;
+  RecordCount_ = -1;
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(Stmt_);  // releases the read lock at once
+    Eof_ = true;
+    return;
+  }
+  Eof_ = false;
+  RecNo_ = 1;
+  for (int i = 0; i < FieldCount(); ++i)
+    if (Fields_[size_t(i)].KindFromValue)
+      Fields_[size_t(i)].FirstClass = ClassOf(sqlite3_column_type(Stmt_, i));
+}
+
+void TUniQuery::Close() {
+  if (Stmt_) sqlite3_reset(Stmt_);
+  Active_ = false;
+  Eof_ = true;
+  RecNo_ = 0;
+  RecordCount_ = -1;
+}
+
+void TUniQuery::Next() {
+  if (!Active_ || Eof_) return;
+  const int rc = sqlite3_step(Stmt_);
+  if (rc == SQLITE_ROW) {
+    ++RecNo_;
+    return;
+  }
+  Eof_ = true;
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(Stmt_);
+    return;
+  }
+  Fail(rc, Stmt_);
+}
+
+void TUniQuery::ExecSQL() {
+  Close();
+  Prepare();
+  sqlite3* db = Connection_->Handle();
+  sqlite3_reset(Stmt_);
+  BindParams(Stmt_, false);
+  const int64_t before = sqlite3_total_changes64(db);
+  int rc;
+  while ((rc = sqlite3_step(Stmt_)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) Fail(rc, Stmt_);
+  // sqlite3_changes keeps the count of the last data-changing statement, so
+  // a statement that changed nothing must not report it.
+  RowsAffected_ = sqlite3_total_changes64(db) != before ? sqlite3_changes64(db) : 0;
+  sqlite3_reset(Stmt_);
+}
+
+int64_t TUniQuery::RecordCount() {
+  if (!Active_) throw Exception("The record count needs an open query.");
+  if (RecordCount_ >= 0) return RecordCount_;
+  if (!sqlite3_stmt_readonly(Stmt_))
+    throw Exception(
+        "The rows of a statement that changes data cannot be counted without running it again.");
+  sqlite3_stmt* stmt = PrepareCopy("SELECT count(*) FROM (\n" + StmtSql_ + "\n)");
+  const bool bySubquery = stmt != nullptr;
+  if (!bySubquery) stmt = PrepareCopy(StmtSql_);
+  if (!stmt) throw Exception("The rows of the statement cannot be counted.");
+  TStmtGuard guard{stmt};
+  BindParams(stmt, false);
+  int64_t count = 0;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (bySubquery)
+      count = sqlite3_column_int64(stmt, 0);
+    else
+      ++count;
+  }
+  if (rc != SQLITE_DONE) Fail(rc, stmt);
+  RecordCount_ = count;
+  return count;
+}
+
+// A column without a declared type whose first row is NULL: read ahead with
+// a copy of the statement until every such column has shown a value. Only a
+// statement that changes nothing is run twice.
+void TUniQuery::ResolveKindsFromValues() {
+  KindsResolved_ = true;
+  const bool wide = Connection_ && Connection_->UseUnicode();
+  std::vector<int> open;
+  for (int i = 0; i < FieldCount(); ++i) {
+    TFieldInfo& f = Fields_[size_t(i)];
+    if (!f.KindFromValue) continue;
+    if (f.FirstClass != TStorageClass::Null)
+      f.Kind = FieldTypeFromStorageClass(f.FirstClass, wide);
+    else
+      open.push_back(i);
+  }
+  if (open.empty() || !Active_ || !sqlite3_stmt_readonly(Stmt_)) return;
+  sqlite3_stmt* stmt = PrepareCopy(StmtSql_);
+  if (!stmt) return;
+  TStmtGuard guard{stmt};
+  BindParams(stmt, false);
+  while (!open.empty() && sqlite3_step(stmt) == SQLITE_ROW) {
+    for (size_t k = 0; k < open.size();) {
+      const int i = open[k];
+      const TStorageClass c = ClassOf(sqlite3_column_type(stmt, i));
+      if (c == TStorageClass::Null) {
+        ++k;
+        continue;
+      }
+      Fields_[size_t(i)].Kind = FieldTypeFromStorageClass(c, wide);
+      open.erase(open.begin() + long(k));
+    }
+  }
+}
+
+TFieldType TUniQuery::FieldKind(int i) {
+  const TFieldInfo& f = Field(i);
+  if (f.KindFromValue && !KindsResolved_ && Active_) ResolveKindsFromValues();
+  return f.Kind;
+}
+
+const TUniQuery::TFieldInfo& TUniQuery::Field(int i) const {
+  if (i < 0 || i >= FieldCount()) throw Exception("Field index " + IntToStr(i) + " out of range.");
+  return Fields_[size_t(i)];
+}
+
+int TUniQuery::FieldIndex(std::string_view name) const {
+  for (int i = 0; i < FieldCount(); ++i)
+    if (SameText(Fields_[size_t(i)].Name, name)) return i;
+  return -1;
+}
+
+int TUniQuery::FieldByName(std::string_view name) const {
+  const int i = FieldIndex(name);
+  if (i < 0) throw Exception("Field '" + std::string(name) + "' not found.");
+  return i;
+}
+
+std::vector<std::string> TUniQuery::FieldNames() const {
+  std::vector<std::string> names;
+  names.reserve(Fields_.size());
+  for (const auto& f : Fields_) names.push_back(f.Name);
+  return names;
+}
+
+void TUniQuery::CheckRow(int i) const {
+  if (!Active_ || Eof_) throw Exception("The query has no current row.");
+  if (i < 0 || i >= FieldCount()) throw Exception("Field index " + IntToStr(i) + " out of range.");
+}
+
+bool TUniQuery::IsNull(int i) const {
+  CheckRow(i);
+  return sqlite3_column_type(Stmt_, i) == SQLITE_NULL;
+}
+
+TStorageClass TUniQuery::StorageClass(int i) const {
+  CheckRow(i);
+  return ClassOf(sqlite3_column_type(Stmt_, i));
+}
+
+std::string_view TUniQuery::Text(int i) const {
+  CheckRow(i);
+  auto& buf = NumberText_[size_t(i)];
+  switch (sqlite3_column_type(Stmt_, i)) {
+    case SQLITE_INTEGER: {
+      const auto r =
+          std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_int64(Stmt_, i));
+      return {buf.data(), size_t(r.ptr - buf.data())};
+    }
+    case SQLITE_FLOAT: {
+      // Without a precision to_chars writes the shortest text that reads
+      // back to the same double.
+      const auto r =
+          std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_double(Stmt_, i));
+      return {buf.data(), size_t(r.ptr - buf.data())};
+    }
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt_, i));
+      return {p ? p : "", size_t(sqlite3_column_bytes(Stmt_, i))};
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(Stmt_, i));
+      const int n = sqlite3_column_bytes(Stmt_, i);
+      return p ? std::string_view(p, size_t(n)) : std::string_view();
+    }
+    default:
+      return {};
+  }
+}
+
+int64_t TUniQuery::AsInt64(int i) const {
+  CheckRow(i);
+  return sqlite3_column_int64(Stmt_, i);
+}
+
+double TUniQuery::AsDouble(int i) const {
+  CheckRow(i);
+  return sqlite3_column_double(Stmt_, i);
+}
