@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "UException.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+
+using tabulo::test::TempDir;
+
+namespace {
+std::string ConnectError(TUniConnection& c) {
+  try {
+    c.Connect();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+void CreateDatabase(const std::string& path, std::string_view sql) {
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  c.Connect();
+  c.ExecSQL(sql);
+}
+}  // namespace
+
+TEST(UniConnection, MissingFileFailsAndIsNotCreated) {
+  TempDir dir;
+  TUniConnection c;
+  c.SetDatabase(dir.File("missing.db"));
+  const std::string msg = ConnectError(c);
+  EXPECT_NE(msg.find("does not exist"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("missing.db"), std::string::npos) << msg;
+  EXPECT_FALSE(c.Connected());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
+}
+
+TEST(UniConnection, ForceCreateDatabaseCreatesMissingFile) {
+  TempDir dir;
+  TUniConnection c;
+  c.SetProviderName("SQLite");
+  c.SetDatabase(dir.File("new.db"));
+  c.SpecificOptions().SetValue("Direct", "True");
+  c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  c.Connect();
+  EXPECT_TRUE(c.Connected());
+  c.ExecSQL("create table t(a)");
+  c.Disconnect();
+  EXPECT_FALSE(c.Connected());
+  EXPECT_TRUE(std::filesystem::exists(dir.File("new.db")));
+}
+
+TEST(UniConnection, RefusesFolderAndNonDatabaseFileWithClearMessage) {
+  TempDir dir;
+  tabulo::test::WriteFile(dir.File("notes.txt"), std::string(4096, 'x'));
+  struct Case {
+    std::string path;
+    std::string expected;
+  } cases[] = {{dir.Path().string(), "is a folder"},
+               {dir.File("notes.txt"), "file is not a database"},
+               {"", "No database file"}};
+  for (const auto& c : cases) {
+    TUniConnection conn;
+    conn.SetDatabase(c.path);
+    conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+    const std::string msg = ConnectError(conn);
+    EXPECT_NE(msg.find(c.expected), std::string::npos) << c.path << ": " << msg;
+    EXPECT_FALSE(conn.Connected());
+  }
+  // The non-database file is left as it was.
+  EXPECT_EQ(tabulo::test::ReadFile(dir.File("notes.txt")), std::string(4096, 'x'));
+}
+
+TEST(UniConnection, EncryptionKeyIsRefusedUntilEncipheredFilesAreSupported) {
+  TempDir dir;
+  const std::string path = dir.File("plain.db");
+  CreateDatabase(path, "create table t(a)");
+  const std::string before = tabulo::test::ReadFile(path);
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.SpecificOptions().SetValue("EncryptionAlgorithm", "leAES256");
+  c.SpecificOptions().SetValue("EncryptionKey", "secret");
+  const std::string msg = ConnectError(c);
+  EXPECT_NE(msg.find("encryption key"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("secret"), std::string::npos) << "the key must not appear in messages";
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(tabulo::test::ReadFile(path), before);
+}
+
+TEST(UniConnection, LockedDatabaseFailsWithClearMessageAfterBusyTimeout) {
+  TempDir dir;
+  const std::string path = dir.File("locked.db");
+  CreateDatabase(path, "create table t(a)");
+  TUniConnection holder;
+  holder.SetDatabase(path);
+  holder.Connect();
+  holder.StartTransaction();
+  holder.ExecSQL("insert into t values (1)");  // holds the write lock
+
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.SetBusyTimeout(20);
+  c.Connect();
+  TUniQuery q(&c);
+  q.SetSQL("insert into t values (2)");
+  try {
+    q.ExecSQL();
+    FAIL() << "the write should have been refused";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("database is locked"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("try again"), std::string::npos) << e.Message();
+  }
+  // After the other connection lets go the same statement succeeds.
+  holder.Commit();
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 1);
+}
+
+TEST(UniConnection, TransactionsCommitAndRollBack) {
+  TempDir dir;
+  const std::string path = dir.File("tx.db");
+  CreateDatabase(path, "create table t(a)");
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.Connect();
+  EXPECT_FALSE(c.InTransaction());
+  c.StartTransaction();
+  EXPECT_TRUE(c.InTransaction());
+  c.ExecSQL("insert into t values (1)");
+  c.Rollback();
+  EXPECT_FALSE(c.InTransaction());
+  c.StartTransaction();
+  c.ExecSQL("insert into t values (2)");
+  c.Commit();
+  // Work left open at disconnect is discarded.
+  c.StartTransaction();
+  c.ExecSQL("insert into t values (3)");
+  c.Disconnect();
+
+  c.Connect();
+  TUniQuery q(&c);
+  q.SetSQL("select group_concat(a) from t");
+  q.Open();
+  EXPECT_EQ(q.Text(0), "2");
+  EXPECT_THROW(c.Commit(), Exception);  // no transaction open
+}
+
+TEST(UniConnection, ReportsVersionAndClosesItsQueriesOnDisconnect) {
+  TempDir dir;
+  const std::string path = dir.File("v.db");
+  CreateDatabase(path, "create table t(a); insert into t values (1), (2)");
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.Connect();
+  EXPECT_EQ(c.ServerVersionFull().rfind("SQLite 3.", 0), 0u) << c.ServerVersionFull();
+  TUniQuery q(&c);
+  q.SetSQL("select a from t");
+  q.Open();
+  EXPECT_TRUE(q.Active());
+  c.Disconnect();
+  EXPECT_FALSE(q.Active());
+  EXPECT_FALSE(q.Prepared());
+  EXPECT_THROW(q.Open(), Exception);
+  c.Connect();
+  q.Open();
+  EXPECT_EQ(q.Text(0), "1");
+}
