@@ -143,8 +143,7 @@ TEST_F(UniQueryTest, FetchesRowsOnDemandAndRaisesAtTheFailingRow) {
   Conn.ExecSQL("insert into t values (1), (2), (3), (4)");
   TUniQuery q(&Conn);
   // Row 3 fails only when it is computed: opening must not read ahead.
-  q.SetSQL(
-      "select case when x = 3 then abs(-9223372036854775807 - 1) else x end from t");
+  q.SetSQL("select case when x = 3 then abs(-9223372036854775807 - 1) else x end from t");
   q.Open();
   EXPECT_EQ(q.Text(0), "1");
   EXPECT_EQ(q.RecNo(), 1);

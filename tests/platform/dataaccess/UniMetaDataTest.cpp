@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "UException.h"
+#include "UUniConnection.h"
+#include "UUniMetaData.h"
+
+using tabulo::test::TempDir;
+
+namespace {
+class UniMetaDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Conn.SetDatabase(Dir.File("m.db"));
+    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+    Conn.Connect();
+    Conn.ExecSQL(
+        "create table people(id integer primary key autoincrement, name VARCHAR(50) not null "
+        "default 'abc', "
+        "price decimal(10,2) not null default 0, notes TEXT, code char(3) unique, misc);"
+        "create index ix_people on people(name, price);"
+        "create view v_people as select name from people;"
+        "create table \"it's\"(a);");
+  }
+  // Every row of kind, the given columns joined with "|".
+  std::vector<std::string> Rows(const std::string& kind, const std::string& table,
+                                const std::vector<std::string>& columns) {
+    TUniMetaData md(&Conn);
+    md.SetMetaDataKind(kind);
+    if (!table.empty()) md.Restrictions().SetValue("TABLE_NAME", table);
+    std::vector<std::string> rows;
+    for (md.Open(); !md.Eof(); md.Next()) {
+      std::string r;
+      for (const auto& c : columns) r += (r.empty() ? "" : "|") + md.FieldByName(c);
+      rows.push_back(r);
+    }
+    return rows;
+  }
+  TempDir Dir;
+  TUniConnection Conn;
+};
+using V = std::vector<std::string>;
+}  // namespace
+
+TEST_F(UniMetaDataTest, TablesAndViewsByTypeOrderedByName) {
+  TUniMetaData md(&Conn);
+  md.SetMetaDataKind("Tables");
+  md.Restrictions().SetValue("TABLE_TYPE", "TABLE");
+  V tables;
+  for (md.Open(); !md.Eof(); md.Next()) tables.push_back(md.FieldByName("TABLE_NAME"));
+  EXPECT_EQ(tables, (V{"it's", "people", "sqlite_sequence"}));
+  md.Restrictions().SetValue("TABLE_TYPE", "VIEW");
+  md.Open();
+  ASSERT_FALSE(md.Eof());
+  EXPECT_EQ(md.FieldByName("table_name"), "v_people");
+  EXPECT_EQ(md.FieldByName("TABLE_TYPE"), "VIEW");
+  md.Next();
+  EXPECT_TRUE(md.Eof());
+}
+
+TEST_F(UniMetaDataTest, ColumnsSplitDeclaredTypesAndReportNullabilityAndDefaults) {
+  const V cols = {"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH",  "DATA_PRECISION",
+                  "DATA_SCALE",  "NULLABLE",  "DEFAULT_VALUE"};
+  EXPECT_EQ(Rows("Columns", "people", cols),
+            (V{"id|INTEGER||||1|", "name|VARCHAR|50|||0|'abc'", "price|decimal||10|2|0|0",
+               "notes|TEXT||||1|", "code|char|3|||1|", "misc|||||1|"}));
+  // Names from outside are values, not SQL: a quote in a name is harmless.
+  EXPECT_EQ(Rows("Columns", "it's", {"COLUMN_NAME"}), V{"a"});
+  EXPECT_EQ(Rows("Columns", "x') union select 1,2,3,4 --", {"COLUMN_NAME"}), V{});
+}
+
+TEST_F(UniMetaDataTest, IndexesAndTheirColumnsInIndexOrder) {
+  V indexes = Rows("Indexes", "people", {"INDEX_NAME", "UNIQUE"});
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (V{"ix_people|0", "sqlite_autoindex_people_1|1"}));
+  V columns = Rows("IndexColumns", "people", {"INDEX_NAME", "COLUMN_NAME", "COLUMN_POSITION"});
+  std::sort(columns.begin(), columns.end());
+  EXPECT_EQ(columns,
+            (V{"ix_people|name|1", "ix_people|price|2", "sqlite_autoindex_people_1|code|1"}));
+  EXPECT_EQ(Rows("Indexes", "missing", {"INDEX_NAME"}), V{});
+}
+
+TEST_F(UniMetaDataTest, UnknownKindAndUnknownColumnRaise) {
+  TUniMetaData md(&Conn);
+  md.SetMetaDataKind("Procedures");
+  EXPECT_THROW(md.Open(), Exception);
+  md.SetMetaDataKind("Tables");
+  md.Open();
+  EXPECT_THROW(md.FieldByName("NOPE"), Exception);
+}
