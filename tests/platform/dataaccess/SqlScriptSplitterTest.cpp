@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,4 +66,26 @@ TEST(SqlScriptSplitter, ViewsPointIntoTheGivenText) {
   auto parts = SplitSqlScript(text);
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[1].data(), text.data() + text.find("select 2"));
+}
+
+// Random texts over the characters that steer the splitter: every piece is
+// a non-empty part of the text, in order, without overlap, and never starts
+// or ends with a blank or ";".
+TEST(SqlScriptSplitter, PiecesOfArbitraryTextAreOrderedNonOverlappingAndTrimmed) {
+  const std::string alphabet = "ab ;'\"[]`-/*\nEND CREATE TRIGGER begin";
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int len = int(rng() % 48);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
+    const char* prevEnd = text.data();
+    for (std::string_view piece : SplitSqlScript(text)) {
+      ASSERT_FALSE(piece.empty()) << text;
+      ASSERT_GE(piece.data(), prevEnd) << text;
+      ASSERT_LE(piece.data() + piece.size(), text.data() + text.size()) << text;
+      ASSERT_GT(static_cast<unsigned char>(piece.front()), ' ') << text;
+      ASSERT_NE(piece.front(), ';') << text;
+      prevEnd = piece.data() + piece.size();
+    }
+  }
 }

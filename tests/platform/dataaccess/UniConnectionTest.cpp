@@ -120,6 +120,27 @@ TEST(UniConnection, LockedDatabaseFailsWithClearMessageAfterBusyTimeout) {
   EXPECT_EQ(q.RowsAffected(), 1);
 }
 
+TEST(UniConnection, DatabaseHeldExclusivelyFailsAtConnectWithClearMessage) {
+  TempDir dir;
+  const std::string path = dir.File("exclusive.db");
+  CreateDatabase(path, "create table t(a)");
+  TUniConnection holder;
+  holder.SetDatabase(path);
+  holder.Connect();
+  holder.ExecSQL("pragma locking_mode = exclusive; insert into t values (1)");  // keeps the lock
+
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.SetBusyTimeout(20);
+  const std::string msg = ConnectError(c);
+  EXPECT_NE(msg.find("database is locked"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("exclusive.db"), std::string::npos) << msg;
+  EXPECT_FALSE(c.Connected());
+  holder.Disconnect();
+  c.Connect();
+  EXPECT_TRUE(c.Connected());
+}
+
 TEST(UniConnection, TransactionsCommitAndRollBack) {
   TempDir dir;
   const std::string path = dir.File("tx.db");
