@@ -3,20 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "DataAccessFixture.h"
 #include "UException.h"
 #include "UUniConnection.h"
 #include "UUniMetaData.h"
 
-using tabulo::test::TempDir;
-
 namespace {
-class UniMetaDataTest : public ::testing::Test {
+class UniMetaDataTest : public DataAccessFixture {
  protected:
   void SetUp() override {
-    Conn.SetDatabase(Dir.File("m.db"));
-    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    Conn.Connect();
+    DataAccessFixture::SetUp();
     Conn.ExecSQL(
         "create table people(id integer primary key autoincrement, name VARCHAR(50) not null "
         "default 'abc', "
@@ -39,8 +35,6 @@ class UniMetaDataTest : public ::testing::Test {
     }
     return rows;
   }
-  TempDir Dir;
-  TUniConnection Conn;
 };
 using V = std::vector<std::string>;
 }  // namespace

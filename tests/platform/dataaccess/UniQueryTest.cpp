@@ -5,24 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "TestSupport.h"
+#include "DataAccessFixture.h"
 #include "UException.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
-using tabulo::test::TempDir;
-
 namespace {
-class UniQueryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Conn.SetDatabase(Dir.File("q.db"));
-    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    Conn.Connect();
-  }
-  TempDir Dir;
-  TUniConnection Conn;
-};
+using UniQueryTest = DataAccessFixture;
 }  // namespace
 
 TEST_F(UniQueryTest, BindsNamedParametersIncludingNullAndEmptyText) {

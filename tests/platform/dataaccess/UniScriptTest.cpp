@@ -3,30 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "DataAccessFixture.h"
 #include "UException.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 #include "UUniScript.h"
 
-using tabulo::test::TempDir;
-
 namespace {
-class UniScriptTest : public ::testing::Test {
+class UniScriptTest : public DataAccessFixture {
  protected:
-  void SetUp() override {
-    Conn.SetDatabase(Dir.File("s.db"));
-    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    Conn.Connect();
-  }
   std::string Values() {
     TUniQuery q(&Conn);
     q.SetSQL("select coalesce(group_concat(a, ','), '') from (select a from t order by rowid)");
     q.Open();
     return q.AsString(0);
   }
-  TempDir Dir;
-  TUniConnection Conn;
 };
 }  // namespace
 
