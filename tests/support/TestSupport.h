@@ -39,7 +39,8 @@ struct RunResult {
 };
 
 // Runs the built tabulo executable with the given arguments and environment
-// additions ("NAME=value"), no standard input, and collects its output.
+// changes ("NAME=value" sets, a bare "NAME" unsets), no standard input, and
+// collects its output.
 RunResult RunTabulo(const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {});
 
