@@ -7,23 +7,9 @@
 
 using tabulo::test::TempDir;
 
-namespace {
-// Points XDG_CONFIG_HOME at a folder for the test's lifetime.
-class ConfigHomeScope {
- public:
-  explicit ConfigHomeScope(const std::string& path) : Old_(std::getenv("XDG_CONFIG_HOME")) {
-    ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
-  }
-  ~ConfigHomeScope() { ::setenv("XDG_CONFIG_HOME", Old_.c_str(), 1); }
-
- private:
-  std::string Old_;
-};
-}  // namespace
-
 TEST(XdgFoldersTest, DocumentsFolderFollowsUserDirsFile) {
   TempDir dir;
-  ConfigHomeScope scope(dir.Path().string());
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.Path().string());
   const std::string home = tabulo::test::TestHome();
   struct Case {
     const char* File;
@@ -43,6 +29,6 @@ TEST(XdgFoldersTest, DocumentsFolderFollowsUserDirsFile) {
 }
 
 TEST(XdgFoldersTest, RelativeConfigHomeIsIgnored) {
-  ConfigHomeScope scope("relative");
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", "relative");
   EXPECT_EQ(XdgConfigHome(), tabulo::test::TestHome() + "/.config");
 }

@@ -45,6 +45,20 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(const std::string& name) const { return (Path_ / name).string(); }
 
+EnvScope::EnvScope(std::string name, const std::string& value) : Name_(std::move(name)) {
+  const char* old = std::getenv(Name_.c_str());
+  HadOld_ = old != nullptr;
+  if (old) Old_ = old;
+  ::setenv(Name_.c_str(), value.c_str(), 1);
+}
+
+EnvScope::~EnvScope() {
+  if (HadOld_)
+    ::setenv(Name_.c_str(), Old_.c_str(), 1);
+  else
+    ::unsetenv(Name_.c_str());
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;

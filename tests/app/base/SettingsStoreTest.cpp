@@ -16,20 +16,6 @@ using tabulo::test::TempDir;
 using tabulo::test::WriteFile;
 using ::testing::StartsWith;
 
-namespace {
-// Points XDG_CONFIG_HOME somewhere else for the test's lifetime.
-class ConfigHomeScope {
- public:
-  explicit ConfigHomeScope(const std::string& path) : Old_(std::getenv("XDG_CONFIG_HOME")) {
-    ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
-  }
-  ~ConfigHomeScope() { ::setenv("XDG_CONFIG_HOME", Old_.c_str(), 1); }
-
- private:
-  std::string Old_;
-};
-}  // namespace
-
 TEST(SettingsStoreTest, MyIniFileReadsLongValuesWhole) {
   TempDir dir;
   std::string value(5000, 's');
@@ -55,7 +41,7 @@ TEST(SettingsStoreTest, AppDataFolderIsCreatedUnderTheConfigFolder) {
 TEST(SettingsStoreTest, UncreatableAppDataFolderRaisesCannotCreate) {
   TempDir dir;
   WriteFile(dir.File("file"), "a regular file, not a folder");
-  ConfigHomeScope scope(dir.File("file"));
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.File("file"));
   try {
     GetAppDataFolder("tabulo");
     FAIL() << "no exception";
@@ -90,14 +76,14 @@ TEST(SettingsStoreTest, RegReadStringCreatesAMissingValueEmpty) {
 TEST(SettingsStoreTest, RegistryFailuresReadEmptyAndWriteSilently) {
   TempDir dir;
   WriteFile(dir.File("file"), "x");
-  ConfigHomeScope scope(dir.File("file"));
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.File("file"));
   EXPECT_NO_THROW(RegWriteString(kTabuloRegKey, "A", "1"));
   EXPECT_EQ(RegReadString(kTabuloRegKey, "A"), "");
 }
 
 TEST(SettingsStoreTest, NotShowLaunchMissingMeansShowAndIsCreatedEmpty) {
   TempDir dir;
-  ConfigHomeScope scope(dir.Path().string());
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.Path().string());
   EXPECT_FALSE(ReadNotShowLaunch());
   std::string v = "x";
   ASSERT_TRUE(TRegistryStore::CurrentUser().ReadString(kTabuloRegKey, "NotShowLaunch", v));
@@ -137,7 +123,7 @@ TEST(SettingsStoreTest, ConfigIniReadBufferAndDefaultFieldType) {
 
 TEST(SettingsStoreTest, ConfigIniIsReadFromTheTabuloDataFolder) {
   TempDir dir;
-  ConfigHomeScope scope(dir.Path().string());
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.Path().string());
   std::filesystem::create_directories(dir.Path() / "Tabulo");
   WriteFile(dir.File("Tabulo/config.ini"), "[DBRead]\nReadBuffer=75\n");
   TAppConfig::Load();
