@@ -1,2 +1,24 @@
-// Program entry. The application object comes with the application core.
-int main() { return 0; }
+// Program entry: any argument runs the command line without a display;
+// none opens the main window.
+#include <cstdio>
+
+#include "UAppConfig.h"
+#include "UException.h"
+#include "UProcessArgs.h"
+#include "URegisterClasses.h"
+#include "UTabulo.h"
+
+int main(int argc, char** argv) {
+  TProcessArgs::Set(argc, argv);
+  RegisterAllClasses();
+  TAppConfig::Load();
+  try {
+    TTabulo::Instance().Run();
+  } catch (const EAbort&) {
+    return 1;  // the start was stopped; its message was already reported
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -41,8 +41,7 @@ bool StartsText(std::string_view prefix, std::string_view s) {
 }
 
 bool EndsText(std::string_view suffix, std::string_view s) {
-  return s.size() >= suffix.size() &&
-         SameText(s.substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
 size_t PosText(std::string_view needle, std::string_view s) {
@@ -149,8 +148,7 @@ int64_t StrToInt64Def(std::string_view s, int64_t def) {
 int StrToIntDef(std::string_view s, int def) {
   int64_t v;
   if (!TryStrToInt64(s, v)) return def;
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-    return def;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return def;
   return int(v);
 }
 

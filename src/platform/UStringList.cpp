@@ -35,8 +35,7 @@ int TStringList::IndexOfName(std::string_view name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& s = Items_[size_t(i)];
     size_t eq = s.find('=');
-    if (eq != std::string::npos && SameText(std::string_view(s).substr(0, eq), name))
-      return i;
+    if (eq != std::string::npos && SameText(std::string_view(s).substr(0, eq), name)) return i;
   }
   return -1;
 }

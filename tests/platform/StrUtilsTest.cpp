@@ -8,9 +8,9 @@ TEST(StrUtils, BooleansReadLenientlyAsOptionFilesWriteThem) {
     const char* text;
     bool def;
     bool expected;
-  } cases[] = {{"-1", false, true}, {"1", false, true},     {"42", false, true},
-               {"TRUE", false, true}, {"0", true, false},    {"false", true, false},
-               {"yes", true, true},   {"", false, false},     {" -1 ", false, true}};
+  } cases[] = {{"-1", false, true},   {"1", false, true}, {"42", false, true},
+               {"TRUE", false, true}, {"0", true, false}, {"false", true, false},
+               {"yes", true, true},   {"", false, false}, {" -1 ", false, true}};
   for (const auto& c : cases) EXPECT_EQ(StrToBoolDef(c.text, c.def), c.expected) << c.text;
   EXPECT_EQ(BoolToStr(true), "-1");
   EXPECT_EQ(BoolToStr(false), "0");

@@ -11,8 +11,7 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  fs::path home = fs::temp_directory_path() /
-                  ("tabulo-test-home-" + std::to_string(::getpid()));
+  fs::path home = fs::temp_directory_path() / ("tabulo-test-home-" + std::to_string(::getpid()));
   fs::create_directories(home);
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);

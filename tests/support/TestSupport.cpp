@@ -27,8 +27,7 @@ void SetTestHome(const std::string& home) { HomeStore() = home; }
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   Path_ = fs::temp_directory_path() /
-          ("tabulo-test-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++));
+          ("tabulo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(Path_);
   fs::create_directories(Path_);
 }
@@ -44,8 +43,20 @@ TempDir::~TempDir() {
   fs::remove_all(Path_, ec);
 }
 
-std::string TempDir::File(const std::string& name) const {
-  return (Path_ / name).string();
+std::string TempDir::File(const std::string& name) const { return (Path_ / name).string(); }
+
+EnvScope::EnvScope(std::string name, const std::string& value) : Name_(std::move(name)) {
+  const char* old = std::getenv(Name_.c_str());
+  HadOld_ = old != nullptr;
+  if (old) Old_ = old;
+  ::setenv(Name_.c_str(), value.c_str(), 1);
+}
+
+EnvScope::~EnvScope() {
+  if (HadOld_)
+    ::setenv(Name_.c_str(), Old_.c_str(), 1);
+  else
+    ::unsetenv(Name_.c_str());
 }
 
 std::string ReadFile(const std::string& path) {
@@ -61,8 +72,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 namespace {
-RunResult RunArgv(const std::vector<std::string>& argv,
-                  const std::vector<std::string>& env) {
+RunResult RunArgv(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   RunResult r;
   TempDir tmp;
   std::string outPath = tmp.File("out"), errPath = tmp.File("err");
@@ -74,7 +84,12 @@ RunResult RunArgv(const std::vector<std::string>& argv,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const auto& e : env) ::putenv(::strdup(e.c_str()));
+    for (const auto& e : env) {
+      if (e.find('=') == std::string::npos)
+        ::unsetenv(e.c_str());
+      else
+        ::putenv(::strdup(e.c_str()));
+    }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -90,15 +105,12 @@ RunResult RunArgv(const std::vector<std::string>& argv,
 }
 }  // namespace
 
-RunResult RunTabulo(const std::vector<std::string>& args,
-                    const std::vector<std::string>& env) {
+RunResult RunTabulo(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<std::string> argv{TABULO_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunArgv(argv, env);
 }
 
-RunResult RunShell(const std::string& command) {
-  return RunArgv({"/bin/sh", "-c", command}, {});
-}
+RunResult RunShell(const std::string& command) { return RunArgv({"/bin/sh", "-c", command}, {}); }
 
 }  // namespace tabulo::test

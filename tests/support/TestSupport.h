@@ -27,6 +27,21 @@ class TempDir {
   std::filesystem::path Path_;
 };
 
+// Sets an environment variable for its lifetime and restores the old value
+// (or unsets it) at destruction.
+class EnvScope {
+ public:
+  EnvScope(std::string name, const std::string& value);
+  ~EnvScope();
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+ private:
+  std::string Name_;
+  std::string Old_;
+  bool HadOld_;
+};
+
 // Reads a whole file as bytes; empty when it does not exist.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
@@ -39,9 +54,9 @@ struct RunResult {
 };
 
 // Runs the built tabulo executable with the given arguments and environment
-// additions ("NAME=value"), no standard input, and collects its output.
-RunResult RunTabulo(const std::vector<std::string>& args,
-                    const std::vector<std::string>& env = {});
+// changes ("NAME=value" sets, a bare "NAME" unsets), no standard input, and
+// collects its output.
+RunResult RunTabulo(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // Runs "sh -c command" and returns its result.
 RunResult RunShell(const std::string& command);

@@ -1,0 +1,55 @@
+#include "UConvertApp.h"
+
+#include <cstdio>
+
+#include "UAppHooks.h"
+#include "UAppStores.h"
+#include "UException.h"
+#include "ULog.h"
+#include "URttiUtil.h"
+
+TConvertApp::TConvertApp() {
+  if (StoredInstance()) throw EAbort();
+  SetStoredInstance(this);
+}
+
+TConvertApp::~TConvertApp() {
+  FSessionObjectFactory.reset();
+  // FreeDBObjects runs in TDBConvertApp's destructor, which owns them.
+  FSessionManager.reset();
+  FBatchFileCreator.reset();
+  if (StoredInstance() == this) {
+    SetStoredInstance(nullptr);
+    SetGUIMode(false);
+  }
+}
+
+void TConvertApp::Init() {
+  try {
+    CreateSessionObjectFactory();
+    CreateDBObjects();
+    // The sessions layer publishes FSessionObjectFactory as
+    // GlobalSessionObjectFactory here.
+    GlobalFixedDateTimeText = UseFixedDateTimeText();
+    // The sessions layer creates FBatchFileCreator here, given
+    // GetSourceLogonOption() and GetDestLogonOption(), and FSessionManager,
+    // given FBatchFileCreator.
+  } catch (const Exception& e) {
+    TLog::GlobalLogger().Error(e.Message());
+    // The window that would show the report does not exist yet while the
+    // object is built; the message also goes to standard error.
+    std::fprintf(stderr, "%s\n", e.Message().c_str());
+    TAppHooks::ShowErrorReport(e.Message());
+    throw EAbort();
+  }
+}
+
+void TConvertApp::Run() {
+  TApp::Run();
+  FreeInstance();
+}
+
+TConvertApp& ConvertApp() {
+  if (!TApp::InstanceExists()) throw Exception("TConvertApp not create.");
+  return *TRttiUtil::CheckedCast<TConvertApp>(&TApp::Instance());
+}

@@ -1,0 +1,35 @@
+#include "UAppConfig.h"
+
+#include "UAppFolders.h"
+#include "UException.h"
+#include "UIniFile.h"
+
+namespace {
+TAppConfig& Store() {
+  static TAppConfig config;
+  return config;
+}
+}  // namespace
+
+TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
+  TAppConfig c;
+  TIniFile ini(fileName);
+  c.DefaultFieldType = ini.ReadString("DBImport", "DefaultFieldType", "");
+  c.ReadBuffer = ini.ReadInteger("DBRead", "ReadBuffer", 50);
+  if (c.ReadBuffer == 50) c.ReadBuffer = ini.ReadInteger("Unload", "ReadBuffer", 50);
+  return c;
+}
+
+const TAppConfig& TAppConfig::Current() { return Store(); }
+
+void TAppConfig::Load() {
+  std::string folder;
+  try {
+    folder = GetAppDataFolder("Tabulo");
+  } catch (const Exception&) {
+    return;  // no data folder, so no config.ini: the defaults stay
+  }
+  Store() = LoadFromFile(folder + "config.ini");
+}
+
+void TAppConfig::SetCurrent(const TAppConfig& config) { Store() = config; }

@@ -1,0 +1,26 @@
+// The optional "config.ini" of the per-user data folder "Tabulo", read once
+// at program start with the standard INI reader and never written.
+#pragma once
+
+#include <string>
+
+class TAppConfig {
+ public:
+  // "DBImport"/"DefaultFieldType": when not empty, the table creator's
+  // default field type.
+  std::string DefaultFieldType;
+  // Rows fetched per round trip by database readers: "DBRead"/"ReadBuffer",
+  // or "Unload"/"ReadBuffer" when the former is 50 (the default of both).
+  int ReadBuffer = 50;
+
+  // Reads fileName; a missing file leaves every default.
+  static TAppConfig LoadFromFile(const std::string& fileName);
+
+  // The process-wide settings: the defaults until Load is called.
+  static const TAppConfig& Current();
+  // Reads "config.ini" of the data folder "Tabulo" into Current. When the
+  // folder cannot be made the file cannot exist, and the defaults stay.
+  static void Load();
+  // Replaces Current (tests and callers that read another file).
+  static void SetCurrent(const TAppConfig& config);
+};

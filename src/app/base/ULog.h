@@ -1,0 +1,15 @@
+// The process-wide loggers by name: "Global", which every part of the system
+// writes to, and "cmdline", the command line's own messages.
+#pragma once
+
+#include <string_view>
+
+#include "ULogger.h"
+
+class TLog {
+ public:
+  // The logger of that name (compared without regard to case), created on
+  // first request and kept until the program ends.
+  static TLogger& GetLogger(std::string_view name);
+  static TLogger& GlobalLogger() { return GetLogger("Global"); }
+};

@@ -1,0 +1,126 @@
+#include "UFileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "UException.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void RaiseCreate(const std::string& name, int err) {
+  throw Exception("Cannot create \"" + name + "\". " + std::strerror(err));
+}
+
+// Writes all bytes, retrying short writes; false with errno set on failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& fileName) {
+  struct stat st;
+  return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void ForceFolders(const std::string& path) {
+  if (path.empty() || DirectoryExists(path)) return;
+  std::error_code ec;
+  fs::create_directories(fs::path(path), ec);
+  if (ec || !DirectoryExists(path))
+    throw Exception("Cannot create \"" + path + "\". " +
+                    (ec ? ec.message() : std::string("Not a directory")));
+}
+
+std::string ReadTextFile(const std::string& fileName) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Exception("Cannot open \"" + fileName + "\". " + std::strerror(errno));
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      throw Exception("Cannot open \"" + fileName + "\". " + std::strerror(err));
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+void WriteTextLine(const std::string& fileName, std::string_view text) {
+  int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) RaiseCreate(fileName, errno);
+  std::string line(text);
+  line += "\r\n";
+  bool ok = WriteAll(fd, line);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) RaiseCreate(fileName, err);
+}
+
+void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
+  std::string dir = ExtractFileDir(fileName);
+  std::string tmpl =
+      (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(fileName) + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) RaiseCreate(fileName, errno);
+  struct stat st;
+  mode_t mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    RaiseCreate(fileName, err);
+  }
+}
+
+std::string ExtractFileDir(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

@@ -1,0 +1,31 @@
+// File and folder helpers of the system. Every failure raises an Exception
+// whose message begins with "Cannot create " (writing) or "Cannot open "
+// (reading), followed by the file name in double quotes and the reason.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+bool FileExists(const std::string& fileName);
+bool DirectoryExists(const std::string& path);
+
+// Creates every missing folder of path, level by level. Raises
+// "Cannot create \"<path>\". <reason>" when a level cannot be made.
+void ForceFolders(const std::string& path);
+
+// The whole file as bytes.
+std::string ReadTextFile(const std::string& fileName);
+
+// Replaces the file's content by text and a line break ("\r\n").
+void WriteTextLine(const std::string& fileName, std::string_view text);
+
+// Replaces the file's content by bytes so that a reader sees either the old
+// or the new content, never a mix: the bytes go to a temporary file in the
+// same folder, are flushed to disk, and the temporary file is renamed over
+// the target. An existing file keeps its permission bits.
+void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
+
+// The folder part of a path without the trailing separator ("" for none),
+// and the name part.
+std::string ExtractFileDir(const std::string& path);
+std::string ExtractFileName(const std::string& path);

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+
+using tabulo::test::RunTabulo;
+using tabulo::test::TempDir;
+
+// Any argument, even an unknown one, runs the command line: no display is
+// needed and the window library is never started (it would complain on
+// standard error without a display).
+TEST(RunModesTest, AnyArgumentRunsWithoutADisplay) {
+  TempDir dir;
+  for (const char* arg : {"unknown", "session=missing.uld", "--help"}) {
+    auto r = RunTabulo({arg}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                               "XDG_CONFIG_HOME=" + dir.Path().string()});
+    EXPECT_EQ(r.ExitCode, 0) << arg << "\n" << r.Err;
+    EXPECT_EQ(r.Err, "") << arg;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "tabulo" / "exception.log"));
+  }
+}
+
+TEST(RunModesTest, NoArgumentOpensTheMainWindowAndExitsCleanly) {
+  TempDir dir;
+  auto r = RunTabulo(
+      {}, {"QT_QPA_PLATFORM=offscreen", "TABULO_AUTOCLOSE_MS=0",
+           "XDG_CONFIG_HOME=" + dir.Path().string(), "XDG_RUNTIME_DIR=" + dir.Path().string()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, "Closing window: Tabulo\n");
+  // Window mode prepared its error log folder, named after the executable.
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "tabulo"));
+}
+
+TEST(RunModesTest, UncreatableDataFolderStopsWindowModeWithItsMessage) {
+  TempDir dir;
+  tabulo::test::WriteFile(dir.File("file"), "not a folder");
+  auto r = RunTabulo({}, {"QT_QPA_PLATFORM=offscreen", "TABULO_AUTOCLOSE_MS=0",
+                          "XDG_CONFIG_HOME=" + dir.File("file")});
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Err.find("Cannot create \"" + dir.File("file") + "/tabulo\""), std::string::npos)
+      << r.Err;
+}
