@@ -126,6 +126,13 @@ void TSqliteDateFormatParser::AfterConvert() {
 // stays unchanged: the database decides what to do with it.
 void TSqliteDateFormatParser::ConvertValue() {
   if (FFormat == "ISODate") return;
+  // Translations below change FValue; a value that then fails to convert
+  // goes back to its own words.
+  FOriginal.assign(FValue);
+  if (!Rewrite()) FValue.swap(FOriginal);
+}
+
+bool TSqliteDateFormatParser::Rewrite() {
   const size_t row = size_t(FFormatIndex);
 
   // Regional words into English ones; a format is remembered once it has
@@ -140,9 +147,9 @@ void TSqliteDateFormatParser::ConvertValue() {
     FValue = FTranslator->TranslateMonths(FValue);
   }
 
-  if (!FDetector->Match(FFormatIndex, TrimView(FValue))) return;
+  if (!FDetector->Match(FFormatIndex, TrimView(FValue))) return false;
   const std::vector<TToken>& tokens = FGroupTokens[row];
-  if (FDetector->GroupCount() != int(tokens.size())) return;
+  if (FDetector->GroupCount() != int(tokens.size())) return false;
 
   std::string_view year, day, hour, minute, second, fraction, halfDay;
   std::string monthNumber;
@@ -168,7 +175,7 @@ void TSqliteDateFormatParser::ConvertValue() {
         break;
       case TToken::MonthWord:
         monthNumber = FTranslator->MonthsToNumbers(cap);
-        if (monthNumber.empty()) return;
+        if (monthNumber.empty()) return false;
         hasMonth = true;
         break;
       case TToken::Day:
@@ -203,14 +210,14 @@ void TSqliteDateFormatParser::ConvertValue() {
     const int y = StrToIntDef(fullYear, 0);
     const int m = StrToIntDef(monthNumber, 0);
     const int d = StrToIntDef(day, 0);
-    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return;
+    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
   }
 
   // 12-hour clock: 12 AM is midnight, 12 PM is noon, 1 to 11 PM add 12.
   std::string hourText(hour);
   if (!hour.empty() && FFormat.find("AM") != std::string::npos) {
     const THalfDay half = HalfDayOf(halfDay);
-    if (half == THalfDay::Unknown) return;
+    if (half == THalfDay::Unknown) return false;
     const int h = StrToIntDef(hour, -1);
     if (half == THalfDay::Pm && h >= 1 && h < 12) hourText = IntToStr(h + 12);
     if (half == THalfDay::Am && h == 12) hourText = hour.size() == 2 ? "00" : "0";
@@ -233,4 +240,5 @@ void TSqliteDateFormatParser::ConvertValue() {
     }
   }
   FValue.swap(FResult);
+  return true;
 }

@@ -38,6 +38,10 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   void AfterConvert() override;
 
  private:
+  // FValue rewritten by FFormat; false when the value is no date of it.
+  bool Rewrite();
+
   std::vector<std::vector<TToken>> FGroupTokens;
-  std::string FResult;  // reused while building a converted value
+  std::string FOriginal;  // the value before translation
+  std::string FResult;    // reused while building a converted value
 };
