@@ -5,12 +5,6 @@
 
 namespace {
 
-const char* const EnglishShort[12] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                      "jul", "aug", "sep", "oct", "nov", "dec"};
-const char* const EnglishLong[12] = {"january",   "february", "march",    "april",
-                                     "may",       "june",     "july",     "august",
-                                     "september", "october",  "november", "december"};
-
 bool Contains(std::string_view text, std::string_view word) {
   return !word.empty() && text.find(word) != std::string_view::npos;
 }
@@ -30,12 +24,15 @@ TDateLocaleTranslator::TDateLocaleTranslator()
     : TDateLocaleTranslator(TRegionalSettings::Current()) {}
 
 TDateLocaleTranslator::TDateLocaleTranslator(const TRegionalSettings& settings) {
+  // The default settings carry the English names.
+  const TRegionalSettings english;
   FAmPmWords.Add(settings.TimeAMString);
   FAmPmWords.Add(settings.TimePMString);
   for (size_t i = 0; i < 12; ++i) {
     FLocalMonths.Add(settings.ShortMonthNames[i]);
     FLocalLongMonths.Add(settings.LongMonthNames[i]);
-    FEnglishMonths.Add(EnglishShort[i]);
+    FEnglishMonths.Add(LowerCase(english.ShortMonthNames[i]));
+    FEnglishLongMonths.Add(LowerCase(english.LongMonthNames[i]));
   }
 }
 
@@ -59,8 +56,8 @@ bool TDateLocaleTranslator::HasLocalMonth(std::string_view text) const {
 std::string TDateLocaleTranslator::TranslateMonths(std::string_view text) const {
   std::string r(text);
   for (int i = 0; i < 12; ++i) {
-    if (ReplaceFirst(r, FLocalLongMonths[i], EnglishLong[i])) continue;
-    ReplaceFirst(r, FLocalMonths[i], EnglishShort[i]);
+    if (ReplaceFirst(r, FLocalLongMonths[i], FEnglishLongMonths[i])) continue;
+    ReplaceFirst(r, FLocalMonths[i], FEnglishMonths[i]);
   }
   return r;
 }
@@ -72,7 +69,8 @@ std::string TDateLocaleTranslator::MonthsToNumbers(std::string_view word) const 
   std::string_view bare = full;
   if (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
   for (int i = 0; i < 12; ++i) {
-    if (SameText(bare, EnglishShort[i]) || SameText(bare, EnglishLong[i])) return IntToStr(i + 1);
+    if (SameText(bare, FEnglishMonths[i]) || SameText(bare, FEnglishLongMonths[i]))
+      return IntToStr(i + 1);
     for (const std::string* local : {&FLocalMonths[i], &FLocalLongMonths[i]})
       if (!local->empty() && (SameText(full, *local) || SameText(bare, *local)))
         return IntToStr(i + 1);

@@ -42,5 +42,6 @@ class TDateLocaleTranslator {
   TStringList FAmPmWords;        // morning word, afternoon word
   TStringList FLocalMonths;      // twelve regional short names
   TStringList FLocalLongMonths;  // twelve regional full names
-  TStringList FEnglishMonths;    // "jan" ... "dec"
+  TStringList FEnglishMonths;
+  TStringList FEnglishLongMonths;  // "jan" ... "dec"
 };
