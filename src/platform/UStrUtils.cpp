@@ -192,3 +192,13 @@ bool HexToBytes(std::string_view hex, std::string& out) {
   }
   return true;
 }
+
+void DequoteInPlace(std::string& s, char quote) {
+  if (s.size() < 2 || s.front() != quote || s.back() != quote) return;
+  size_t w = 0;
+  for (size_t r = 1; r + 1 < s.size(); ++r) {
+    s[w++] = s[r];
+    if (s[r] == quote && r + 2 < s.size() && s[r + 1] == quote) ++r;
+  }
+  s.resize(w);
+}

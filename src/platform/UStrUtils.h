@@ -48,3 +48,8 @@ std::string BoolToStr(bool b);
 // Lower-case hexadecimal digits of bytes, and back (false on bad input).
 std::string BytesToHex(std::string_view bytes, bool upper = false);
 bool HexToBytes(std::string_view hex, std::string& out);
+
+// Removes one level of enclosing quote characters in place and makes the
+// doubled quotes inside single ones. A text that does not both start and
+// end with the quote stays as it is.
+void DequoteInPlace(std::string& s, char quote);

@@ -1,0 +1,299 @@
+#include "UDateFormatDetector.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <memory>
+#include <vector>
+
+#include "UException.h"
+#include "UStrUtils.h"
+
+namespace {
+
+struct TDatePatternRow {
+  const char* Pattern;
+  const char* Format;
+};
+
+// The order decides ambiguous texts: 01/02/2023 is month-first because
+// "mm/dd/yyyy" comes before "dd/mm/yyyy", and any number of one to five
+// digits is a spreadsheet serial date.
+const TDatePatternRow DatePatternRows[] = {
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "dd/mon/yyyy:hh24:mi:ss TZR"},
+    {R"~(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])([^\d\s]*)$)~",
+     "mon dd yyyy hh:miAM"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})$)~", "mm/dd/yyyy"},
+    {R"~(^(\d{4})\.(1[0-2]|0?[0-9])\.([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yyyy.mm.dd"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})$)~", "dd/mm/yyyy"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\.(1[0-2]|0?[0-9])\.(\d{4})$)~", "dd.mm.yyyy"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])-(1[0-2]|0?[0-9])-(\d{4})$)~", "dd-mm-yyyy"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{4})$)~", "dd mon yyyy"},
+    {R"~(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9]),\s+(\d{4})$)~", "mon dd, yyyy"},
+    {R"~(^(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~", "hh24:mi:ss"},
+    {R"~(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9]):(\d{3})([^\d\s]*)$)~",
+     "mon dd yyyy hh:mi:ss:fffAM"},
+    {R"~(^(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])-(\d{4})$)~", "mm-dd-yyyy"},
+    {R"~(^(\d{4})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yyyy/mm/dd"},
+    {R"~(^(\d{4})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)~", "yyyymmdd"},
+    {R"~(^(\d{4})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])(2[0-4]|1[0-9]|0?[0-9])([0-5]?[0-9])(0?[0-9]|[1-5][0-9])$)~",
+     "yyyymmddhh24miss"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9]):(\d{3})$)~",
+     "dd mon yyyy hh24:mi:ss:fff"},
+    {R"~(^(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9]):(\d{3})$)~", "hh24:mi:ss:fff"},
+    {R"~(^(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+([^\d\s]*)$)~",
+     "hh24:mi:ss AM"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy-mm-dd hh24:mi:ss"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
+     "yyyy-mm-dd hh24:mi"},
+    {R"~(^(\d{4})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyymmdd hh24:mi:ss"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d)$)~",
+     "yyyy-mm-dd hh24:mi:ss.f"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{2})$)~",
+     "yyyy-mm-dd hh24:mi:ss.ff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)~",
+     "yyyy-mm-dd hh24:mi:ss.fff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)~",
+     "yyyy-mm-ddThh24:mi:ss.fff"},
+    {R"~(^(\d{4}).(1[0-2]|0?[0-9]).([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})$)~",
+     "yyyy.mm.dd hh24:mi:ss.fff"},
+    {R"~(^(\d{4})\s+(1[0-2]|0?[0-9])\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy mm dd hh24:mi:ss"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{2})$)~", "mm/dd/yy"},
+    {R"~(^(\d{2})\.(1[0-2]|0?[0-9])\.([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yy.mm.dd"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{2})$)~", "dd/mm/yy"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\.(1[0-2]|0?[0-9])\.(\d{2})$)~", "dd.mm.yy"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])-(1[0-2]|0?[0-9])-(\d{2})$)~", "dd-mm-yy"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{2})$)~", "dd mon yy"},
+    {R"~(^([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9]),\s+(\d{2})$)~", "mon dd, yy"},
+    {R"~(^(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])-(\d{2})$)~", "mm-dd-yy"},
+    {R"~(^(\d{2})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yy/mm/dd"},
+    {R"~(^(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)~", "yymmdd"},
+    {R"~(^(\d{4})(1[0-2]|0[0-9])$)~", "yyyymm"},
+    {R"~(^(\d{4})-(1[0-2]|0[0-9])$)~", "yyyy-mm"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{2})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+([^\d\s]*)$)~",
+     "mm/dd/yy hh:mi:ss AM"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yyyy-mm-dd"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "dd/mm/yyyy hh24:mi:ss"},
+    {R"~(^(1[0-2]|0?[0-9])\.([1|2][0-9]|3[0-1]|0?[0-9])\.(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9])\.([0-5]?[0-9])\.(0?[0-9]|[1-5][0-9])$)~",
+     "mm.dd.yyyy hh24.mi.ss"},
+    {R"~(^(\d{4})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
+     "yyyy/mm/dd hh24:mi"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
+     "dd/mm/yyyy hh24:mi"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])-([^\d\s\-\\]*)-(\d{2})$)~", "dd-mon-yy"},
+    {R"~(^(\d{4})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s]*)\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy/mm/dd AM hh:mi:ss"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s]*)\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy-mm-dd AM hh:mi:ss"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])-(2[0-4]|1[0-9]|0?[0-9])\.([0-5]?[0-9])\.(0?[0-9]|[1-5][0-9])\.(\d{6})$)~",
+     "yyyy-mm-dd-hh24.mi.ss.ffffff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{6})$)~",
+     "yyyy-mm-dd hh24:mi:ss.ffffff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{7})$)~",
+     "yyyy-mm-dd hh24:mi:ss.fffffff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{9})$)~",
+     "yyyy-mm-dd hh24:mi:ss.fffffffff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{7})\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "yyyy-mm-dd hh24:mi:ss.fffffff TZR"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{6})[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "yyyy-mm-dd hh24:mi:ss.ffffffTZR"},
+    {R"~(^\w{3},\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{4})$)~", "dy, dd mon yyyy"},
+    {R"~(^\w{3},\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s\-\\]*)\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "dy, dd mon yyyy hh24:mi:ss TZR"},
+    {R"~(^\w{3}\s+([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+(GMT)[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "dy mon dd yyyy hh24:mi:ss GMTTZR"},
+    {R"~(^\w{3}\s+([^\d\s\-\\]*)\s+([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?\s+(\d{4})$)~",
+     "dy mon dd hh24:mi:ss TZR yyyy"},
+    {R"~(^ISODATE)~", "ISODate"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "yyyy-mm-dd hh24:mi:ssTZR"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])Z$)~",
+     "yyyy-mm-dd hh24:mi:ssZ"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])Z$)~",
+     "yyyy-mm-ddThh24:mi:ssZ"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})Z$)~",
+     "yyyy-mm-ddThh24:mi:ss.fffZ"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{6})Z$)~",
+     "yyyy-mm-ddThh24:mi:ss.ffffffZ"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{6})$)~",
+     "yyyy-mm-ddThh24:mi:ss.ffffff"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy-mm-ddThh24:mi:ss"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "yyyy-mm-ddThh24:mi:ssTZR"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])T(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\.(\d{3})[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "yyyy-mm-ddThh24:mi:ss.fffTZR"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\.(1[0-2]|0?[0-9])\.(\d{4})\.$)~", "dd.mm.yyyy."},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\.(1[0-2]|0?[0-9])\.(\d{4})\.\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "dd.mm.yyyy. hh24:mi:ss"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])\.(1[0-2]|0?[0-9])\.(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "dd.mm.yyyy hh24:mi:ss"},
+    {R"~(^(\d{4})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy/mm/dd hh24:mi:ss"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{2})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "mm/dd/yy hh24:mi:ss"},
+    {R"~(^(\d{2})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
+     "dd-mm-yy hh24:mi"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+([^\d\s]*)$)~",
+     "mm/dd/yyyy hh:mi:ss AM"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+([^\d\s]*)$)~",
+     "dd/mm/yyyy hh:mi:ss AM"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{2})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])\s+([^\d\s]*)$)~",
+     "mm/dd/yy hh:mi AM"},
+    {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9])\.([0-5]?[0-9])$)~",
+     "dd/mm/yyyy hh24.mi"},
+    {R"~(^(\d{4})_(1[0-2]|0?[0-9])_([1|2][0-9]|3[0-1]|0?[0-9])_(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy_mm_dd_hh24:mi:ss"},
+    {R"~(^(\d{4})_(1[0-2]|0?[0-9])_([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy_mm_dd hh24:mi:ss"},
+    {R"~(^(\d{4})_(1[0-2]|0?[0-9])_([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9])_([0-5]?[0-9])_(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy_mm_dd hh24_mi_ss"},
+    {R"~(^(\d{4}):(1[0-2]|0?[0-9]):([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yyyy:mm:dd"},
+    {R"~(^(\d{4}):(1[0-2]|0?[0-9]):([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "yyyy:mm:dd hh24:mi:ss"},
+    {R"~(^(\d{4}):(1[0-2]|0?[0-9]):([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
+     "yyyy:mm:dd hh24:mi:ssTZR"},
+    {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+(UTC)$)~",
+     "yyyy-mm-dd hh24:mi:ss UTC"},
+    {R"~(^0\.(\d*)$)~", "Excel Time"},
+    {R"~(^(\d{1,5})$)~", "Excel Date"},
+    {R"~(^(\d{1,5})\.(\d*)$)~", "Excel DateTime"},
+};
+
+constexpr int RowCount = int(sizeof(DatePatternRows) / sizeof(DatePatternRows[0]));
+static_assert(RowCount == 88, "the date-format table has 88 rows");
+
+// Every anchored pattern runs in time linear in the text: no row has two
+// repeats over overlapping character sets next to each other. The match
+// limit still bounds any surprise.
+constexpr uint32_t MatchLimit = 1000000;
+
+struct TCompiledTable {
+  std::vector<std::string> Patterns;
+  std::vector<std::string> Formats;
+  std::vector<pcre2_code*> Codes;
+  pcre2_match_context* Context = nullptr;
+  uint32_t MaxGroups = 0;
+  std::string CannotDetect = "Cannot Detect";
+
+  TCompiledTable() {
+    Context = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(Context, MatchLimit);
+    for (const auto& row : DatePatternRows) {
+      Patterns.emplace_back(row.Pattern);
+      Formats.emplace_back(row.Format);
+      int err = 0;
+      PCRE2_SIZE errOffset = 0;
+      pcre2_code* code =
+          pcre2_compile(reinterpret_cast<PCRE2_SPTR>(row.Pattern), PCRE2_ZERO_TERMINATED,
+                        PCRE2_CASELESS | PCRE2_UTF, &err, &errOffset, nullptr);
+      if (!code) {
+        PCRE2_UCHAR msg[256];
+        pcre2_get_error_message(err, msg, sizeof msg);
+        throw Exception("Date pattern of \"" + std::string(row.Format) +
+                        "\" does not compile: " + reinterpret_cast<const char*>(msg));
+      }
+      // JIT is an optimisation only: the interpreter serves when it is
+      // missing.
+      pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+      uint32_t groups = 0;
+      pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+      if (groups > MaxGroups) MaxGroups = groups;
+      Codes.push_back(code);
+    }
+  }
+  ~TCompiledTable() {
+    for (auto* c : Codes) pcre2_code_free(c);
+    pcre2_match_context_free(Context);
+  }
+};
+
+const TCompiledTable& Table() {
+  static const TCompiledTable table;
+  return table;
+}
+
+bool IsUtf8Error(int rc) { return rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21; }
+
+}  // namespace
+
+TDateFormatDetector::TDateFormatDetector() {
+  MatchData_ = pcre2_match_data_create(Table().MaxGroups + 1, nullptr);
+  if (!MatchData_) throw std::bad_alloc();
+}
+
+TDateFormatDetector::~TDateFormatDetector() { pcre2_match_data_free(MatchData_); }
+
+const std::string& TDateFormatDetector::CannotDetect() { return Table().CannotDetect; }
+
+int TDateFormatDetector::Count() { return RowCount; }
+
+const std::string& TDateFormatDetector::Pattern(int index) {
+  return Table().Patterns[size_t(index)];
+}
+
+const std::string& TDateFormatDetector::FormatName(int index) {
+  return Table().Formats[size_t(index)];
+}
+
+int TDateFormatDetector::IndexOfFormat(std::string_view format) {
+  const auto& formats = Table().Formats;
+  for (size_t i = 0; i < formats.size(); ++i)
+    if (SameText(formats[i], format)) return int(i);
+  return -1;
+}
+
+const std::string& TDateFormatDetector::Detect(std::string_view text) {
+  // Trim and upper-case into the reused buffer.
+  size_t b = 0, e = text.size();
+  while (b < e && (unsigned char)text[b] <= ' ') ++b;
+  while (e > b && (unsigned char)text[e - 1] <= ' ') --e;
+  Normalised_.assign(text.substr(b, e - b));
+  for (char& c : Normalised_) c = AsciiUpper(c);
+  DequoteInPlace(Normalised_, '"');
+  DequoteInPlace(Normalised_, '\'');
+
+  const auto& table = Table();
+  uint32_t options = 0;
+  for (int i = 0; i < RowCount; ++i) {
+    int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
+                         Normalised_.size(), 0, options, MatchData_, table.Context);
+    if (rc > 0) return table.Formats[size_t(i)];
+    if (IsUtf8Error(rc)) return table.CannotDetect;
+    // The first match has checked the text's UTF-8; the others need not.
+    options = PCRE2_NO_UTF_CHECK;
+  }
+  return table.CannotDetect;
+}
+
+bool TDateFormatDetector::Match(int index, std::string_view text) {
+  LastGroups_ = 0;
+  if (index < 0 || index >= RowCount) return false;
+  const auto& table = Table();
+  pcre2_code* code = table.Codes[size_t(index)];
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
+                       MatchData_, table.Context);
+  if (rc <= 0) return false;
+  uint32_t groups = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+  LastSubject_ = text;
+  LastGroups_ = int(groups);
+  return true;
+}
+
+bool TDateFormatDetector::Capture(int group, std::string_view& out) const {
+  out = {};
+  if (group < 1 || group > LastGroups_) return false;
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(MatchData_);
+  uint32_t pairs = pcre2_get_ovector_count(MatchData_);
+  if (uint32_t(group) >= pairs) return false;
+  PCRE2_SIZE s = ov[2 * group], e = ov[2 * group + 1];
+  if (s == PCRE2_UNSET || e == PCRE2_UNSET || e < s) return false;
+  out = LastSubject_.substr(s, e - s);
+  return true;
+}

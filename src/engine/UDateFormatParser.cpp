@@ -1,0 +1,232 @@
+#include "UDateFormatParser.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "UException.h"
+#include "URegionalSettings.h"
+#include "USqliteDateFormatParser.h"
+#include "UStrUtils.h"
+
+namespace {
+
+const char* const DefaultFormat = "yyyy-mm-dd hh24:mi:ss";
+const char* const UpperCannotDetect = "CANNOT DETECT";
+
+// Spreadsheet serial numbers count days from 1899-12-30; the runtime's
+// date-time range ends with 9999-12-31 and starts with 0001-01-01.
+constexpr int64_t SerialMaxDays = 2958465;
+constexpr int64_t SerialMinDays = -693593;
+constexpr int64_t MsPerDay = 86400000;
+
+// Civil date of a day count from 1970-01-01 (proleptic Gregorian).
+void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = unsigned(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = int(int64_t(yoe) + era * 400 + (m <= 2));
+}
+
+void AppendPadded(std::string& out, int64_t v, int width) {
+  std::string digits = IntToStr(v);
+  if (int(digits.size()) < width) out.append(size_t(width) - digits.size(), '0');
+  out += digits;
+}
+
+[[noreturn]] void RaiseInvalidDateTime(std::string_view text) {
+  throw Exception("'" + std::string(text) + "' is not a valid date and time");
+}
+
+}  // namespace
+
+TDateFormatParser::TDateFormatParser()
+    : FDetector(std::make_unique<TDateFormatDetector>()),
+      FTranslator(std::make_unique<TDateLocaleTranslator>()) {
+  Initialize();
+}
+
+TDateFormatParser::~TDateFormatParser() = default;
+
+void TDateFormatParser::Initialize() {
+  const int n = TDateFormatDetector::Count();
+  FDBNames.clear();
+  FFormatList.Clear();
+  FFormatList.Add("Auto Detect");
+  for (int i = 0; i < n; ++i) {
+    FDBNames.push_back(ToDBFormat(TDateFormatDetector::FormatName(i)));
+    FFormatList.Add(FDBNames.back());
+  }
+  FConvertibleFormats.Clear();
+  InitFormats();
+  FConvertibleRows.assign(size_t(n), false);
+  for (int i = 0; i < n; ++i)
+    FConvertibleRows[size_t(i)] =
+        FConvertibleFormats.IndexOf(TDateFormatDetector::FormatName(i)) >= 0;
+  FMonthFormats.assign(size_t(n), false);
+  FAmPmFormats.assign(size_t(n), false);
+}
+
+std::string TDateFormatParser::ToDBFormat(std::string_view format) { return std::string(format); }
+
+std::string TDateFormatParser::ToGenericFormat(std::string_view format) {
+  return std::string(format);
+}
+
+void TDateFormatParser::ResetTranslations() {
+  FMonthFormats.assign(FMonthFormats.size(), false);
+  FAmPmFormats.assign(FAmPmFormats.size(), false);
+}
+
+const std::string& TDateFormatParser::DetectFormat(std::string_view text) {
+  ResetTranslations();
+  return FDetector->Detect(text);
+}
+
+std::string TDateFormatParser::GetDefaultFormat() { return ToDBFormat(DefaultFormat); }
+
+std::string TDateFormatParser::DetectDBFormat(std::string_view text) {
+  std::string f = ToDBFormat(DetectFormat(text));
+  if (SameText(f, UpperCannotDetect)) return GetDefaultFormat();
+  return f;
+}
+
+std::string TDateFormatParser::DetectColumnFormat(const std::vector<TStringList>& rows,
+                                                  int column) {
+  const std::string def = GetDefaultFormat();
+  if (rows.empty() || column < 0 || column >= rows.front().Count()) return def;
+  std::string result = def;
+  for (const auto& row : rows) {
+    if (column >= row.Count()) continue;
+    const std::string& text = row[column];
+    // Blank texts are as empty as empty ones: they say nothing of a date.
+    if (Trim(text).empty() || SameText(text, "N/A")) continue;
+    result = DetectFormat(text);
+  }
+  if (SameText(result, TDateFormatDetector::CannotDetect())) return def;
+  if (result != def) return ToDBFormat(result);
+  return result;
+}
+
+std::string TDateFormatParser::DetectColumnFormatRaw(const std::vector<TStringList>& rows,
+                                                     int column) {
+  std::string result = UpperCannotDetect;
+  if (rows.empty() || column < 0 || column >= rows.front().Count()) return result;
+  for (const auto& row : rows) {
+    if (column >= row.Count() || Trim(row[column]).empty()) continue;
+    result = DetectFormat(row[column]);
+  }
+  return result;
+}
+
+const std::string& TDateFormatParser::ConvertDate(std::string_view text, std::string_view format) {
+  FValue.assign(text);
+  if (FValue.empty()) return FValue;
+  FRequestedFormat.assign(format);
+  FFormatIndex = -1;
+  if (SameText(format, DetectPerRecord)) {
+    FFormat = FDetector->Detect(text);
+    FFormatIndex = TDateFormatDetector::IndexOfFormat(FFormat);
+  } else {
+    for (size_t i = 0; i < FDBNames.size(); ++i) {
+      if (SameText(FDBNames[i], format)) {
+        FFormatIndex = int(i);
+        break;
+      }
+    }
+    if (FFormatIndex >= 0)
+      FFormat = TDateFormatDetector::FormatName(FFormatIndex);
+    else
+      FFormat.assign(format);  // "auto detect" and unknown names stay as they are
+  }
+  if (FFormatIndex >= 0 && FConvertibleRows[size_t(FFormatIndex)])
+    ConvertValue();
+  else if (SameText(FFormat, "Excel DateTime") || SameText(FFormat, "Excel Date") ||
+           SameText(FFormat, "Excel Time"))
+    ConvertSerialNumber();
+  AfterConvert();
+  return FValue;
+}
+
+// Reads FValue as days since 1899-12-30 with the time of day as fraction,
+// exactly from its digits. Both "." and the regional decimal separator are
+// accepted (the serial-number patterns use "."); a text that is no number
+// stays as it is instead of becoming a made-up date.
+void TDateFormatParser::ConvertSerialNumber() {
+  const std::string text = Trim(FValue);
+  const std::string& regional = TRegionalSettings::Current().DecimalSeparator;
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const size_t intStart = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  std::string_view intDigits(text.data() + intStart, i - intStart);
+  bool hasSeparator = false;
+  if (i < text.size() && text[i] == '.') {
+    hasSeparator = true;
+    ++i;
+  } else if (!regional.empty() && text.compare(i, regional.size(), regional) == 0) {
+    hasSeparator = true;
+    i += regional.size();
+  }
+  const size_t fracStart = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  std::string_view fracDigits(text.data() + fracStart, i - fracStart);
+  if (i != text.size() || (intDigits.empty() && fracDigits.empty())) return;
+
+  while (intDigits.size() > 1 && intDigits.front() == '0') intDigits.remove_prefix(1);
+  if (intDigits.size() > 7) RaiseInvalidDateTime(text);
+  int64_t days = intDigits.empty() ? 0 : StrToInt64Def(intDigits, 0);
+  if (negative ? -days < SerialMinDays : days > SerialMaxDays) RaiseInvalidDateTime(text);
+
+  // The time of day to the millisecond, rounded as the runtime rounds it.
+  long double frac = 0;
+  long double scale = 0.1L;
+  for (size_t k = 0; k < fracDigits.size() && k < 30; ++k, scale /= 10)
+    frac += (fracDigits[k] - '0') * scale;
+  int64_t ms = int64_t(std::llround(frac * MsPerDay));
+  if (ms >= MsPerDay) {
+    ms -= MsPerDay;
+    days += 1;
+  }
+  if (negative) days = -days;
+
+  std::string out;
+  const bool belowOne = negative || days < 1;
+  if (!belowOne) {
+    if (days > SerialMaxDays) RaiseInvalidDateTime(text);
+    int y;
+    unsigned m, d;
+    CivilFromDays(days - 25569, y, m, d);  // 25569 days from 1899-12-30 to 1970-01-01
+    AppendPadded(out, y, 4);
+    out += '-';
+    AppendPadded(out, m, 2);
+    out += '-';
+    AppendPadded(out, d, 2);
+    if (!hasSeparator) {
+      FValue = out;
+      return;
+    }
+    out += ' ';
+  }
+  AppendPadded(out, ms / 3600000, 2);
+  out += ':';
+  AppendPadded(out, ms / 60000 % 60, 2);
+  out += ':';
+  AppendPadded(out, ms / 1000 % 60, 2);
+  // Milliseconds are kept when the serial number has them.
+  if (ms % 1000 != 0) {
+    out += '.';
+    AppendPadded(out, ms % 1000, 3);
+  }
+  FValue = out;
+}
+
+std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind) {
+  if (SameText(kind, "Sqlite")) return std::make_unique<TSqliteDateFormatParser>();
+  return std::make_unique<TDateFormatParser>();
+}

@@ -1,0 +1,107 @@
+// Date formats of one database kind: detection of a date text's notation
+// (one format per value, per sample column), the list of format names the
+// mapping screens offer, and rewriting a date text of a known format into
+// the text the database stores. The base class detects and converts
+// spreadsheet serial numbers only; each database kind has a subclass
+// ("T" + kind + "DateFormatParser") that converts the table's notations.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UDateFormatDetector.h"
+#include "UDateLocaleTranslator.h"
+#include "UStringList.h"
+
+class TDateFormatParser {
+ public:
+  // Builds the format tables from the detector table and the current
+  // regional settings (TRegionalSettings::Current()).
+  TDateFormatParser();
+  virtual ~TDateFormatParser();
+  TDateFormatParser(const TDateFormatParser&) = delete;
+  TDateFormatParser& operator=(const TDateFormatParser&) = delete;
+
+  // The special format names of a date column.
+  static constexpr std::string_view AutoDetect = "auto detect";
+  static constexpr std::string_view DetectPerRecord = "detect per record";
+
+  // Clears both translation caches, then detects (TDateFormatDetector).
+  const std::string& DetectFormat(std::string_view text);
+  // DetectFormat then ToDBFormat; the default format when nothing matches.
+  std::string DetectDBFormat(std::string_view text);
+  // ToDBFormat("yyyy-mm-dd hh24:mi:ss").
+  std::string GetDefaultFormat();
+
+  // The format of one sample column for "auto detect": the format of the
+  // last non-empty, non-"N/A" text of the column; the default format when
+  // there is none, when nothing matches, or when the column is beyond the
+  // first row.
+  std::string DetectColumnFormat(const std::vector<TStringList>& rows, int column);
+  // The format of one sample column for field-kind sampling: the detected
+  // format of the last non-empty text, without defaults or translation;
+  // "CANNOT DETECT" when there is none or the column is beyond the first
+  // row. Compare the result in upper case.
+  std::string DetectColumnFormatRaw(const std::vector<TStringList>& rows, int column);
+
+  // The text rewritten for the database by the format (a format name,
+  // "auto detect" or "detect per record"). An empty text is returned
+  // unchanged; a text that does not match its format comes back unchanged
+  // apart from what AfterConvert does (trimming, for SQLite). The result
+  // stays valid until the next call. Raises Exception for a spreadsheet
+  // serial number that is no valid date-time and for a 12-hour time whose
+  // hour cannot be read.
+  const std::string& ConvertDate(std::string_view text, std::string_view format);
+
+  // Forgets which formats needed regional month or morning/afternoon word
+  // translation (the writer calls it when it builds its statement).
+  void ResetTranslations();
+
+  // "Auto Detect" followed by the database format names in table order.
+  const TStringList& FormatList() const { return FFormatList; }
+  // The formats this parser rewrites (generic names).
+  const TStringList& ConvertibleFormats() const { return FConvertibleFormats; }
+  TDateLocaleTranslator& Translator() { return *FTranslator; }
+
+  virtual std::string ToDBFormat(std::string_view format);
+  virtual std::string ToGenericFormat(std::string_view format);
+
+ protected:
+  // Rebuilds every table with this object's virtual operations; each
+  // subclass constructor calls it once more so its own overrides apply.
+  void Initialize();
+
+  // Fills FConvertibleFormats (nothing in the base).
+  virtual void InitFormats() {}
+  // Rewrites FValue by FFormat (nothing in the base).
+  virtual void ConvertValue() {}
+  // Last touch on FValue after every conversion (nothing in the base).
+  virtual void AfterConvert() {}
+
+  // The spreadsheet serial number in FValue as a date, time or date-time.
+  void ConvertSerialNumber();
+
+  std::unique_ptr<TDateFormatDetector> FDetector;
+  std::unique_ptr<TDateLocaleTranslator> FTranslator;
+  // Per table row: database format name and generic name.
+  std::vector<std::string> FDBNames;
+  TStringList FConvertibleFormats;
+  std::vector<bool> FConvertibleRows;  // per table row, from FConvertibleFormats
+  TStringList FFormatList;
+  // Translation caches, one flag per table row.
+  std::vector<bool> FMonthFormats;
+  std::vector<bool> FAmPmFormats;
+
+  // While converting one value.
+  std::string FRequestedFormat;
+  std::string FFormat;
+  int FFormatIndex = -1;  // table row of FFormat, or -1
+  std::string FValue;
+};
+
+// The date parser of a database kind ("Sqlite"), or the base parser for an
+// empty or unknown kind. The class registry's "DateFormatParser" entries
+// create their objects through this function.
+std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind);

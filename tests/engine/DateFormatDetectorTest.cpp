@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RegionalSettingsScope.h"
+#include "UDateFormatDetector.h"
+#include "UDateFormatParser.h"
+#include "USqliteDateFormatParser.h"
+
+namespace {
+
+struct RowCase {
+  int Row;  // 1-based row of the table
+  const char* Text;
+  const char* Format;
+  const char* Sqlite;  // the SQLite parser's conversion by that format
+};
+
+// One sample per row of the table: each is detected by its own row (no
+// earlier row takes it) and converted by the SQLite parser.
+const RowCase RowCases[] = {
+    {1, "05/Jan/2023:14:30:00 +0100", "dd/mon/yyyy:hh24:mi:ss TZR", "2023-1-05 14:30:00"},
+    {2, "Jan 5 2023 2:30PM", "mon dd yyyy hh:miAM", "2023-1-5 14:30"},
+    {3, "01/02/2023", "mm/dd/yyyy", "2023-01-02"},
+    {4, "2023.01.05", "yyyy.mm.dd", "2023-01-05"},
+    {5, "13/02/2023", "dd/mm/yyyy", "2023-02-13"},
+    {6, "05.01.2023", "dd.mm.yyyy", "2023-01-05"},
+    {7, "05-01-2023", "dd-mm-yyyy", "2023-01-05"},
+    {8, "5 Jan 2023", "dd mon yyyy", "2023-1-5"},
+    {9, "Jan 5, 2023", "mon dd, yyyy", "2023-1-5"},
+    {10, "14:30:05", "hh24:mi:ss", "14:30:05"},
+    {11, "Jan 5 2023 2:30:05:123PM", "mon dd yyyy hh:mi:ss:fffAM", "2023-1-5 14:30:05.123"},
+    {12, "12-31-2023", "mm-dd-yyyy", "2023-12-31"},
+    {13, "2023/01/05", "yyyy/mm/dd", "2023-01-05"},
+    {14, "20230105", "yyyymmdd", "2023-01-05"},
+    {15, "20230105143005", "yyyymmddhh24miss", "2023-01-05 14:30:05"},
+    {16, "05 Jan 2023 14:30:05:123", "dd mon yyyy hh24:mi:ss:fff", "2023-1-05 14:30:05.123"},
+    {17, "14:30:05:123", "hh24:mi:ss:fff", "14:30:05.123"},
+    {18, "02:30:05 PM", "hh24:mi:ss AM", "14:30:05"},
+    {19, "2023-01-05 14:30:05", "yyyy-mm-dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {20, "2023-01-05 14:30", "yyyy-mm-dd hh24:mi", "2023-01-05 14:30"},
+    {21, "20230105 14:30:05", "yyyymmdd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {22, "2023-01-05 14:30:05.1", "yyyy-mm-dd hh24:mi:ss.f", "2023-01-05 14:30:05.1"},
+    {23, "2023-01-05 14:30:05.12", "yyyy-mm-dd hh24:mi:ss.ff", "2023-01-05 14:30:05.12"},
+    {24, "2023-01-05 14:30:05.123", "yyyy-mm-dd hh24:mi:ss.fff", "2023-01-05 14:30:05.123"},
+    {25, "2023-01-05T14:30:05.123", "yyyy-mm-ddThh24:mi:ss.fff", "2023-01-05 14:30:05.123"},
+    {26, "2023.01.05 14:30:05.123", "yyyy.mm.dd hh24:mi:ss.fff", "2023-01-05 14:30:05.123"},
+    {27, "2023 01 05 14:30:05", "yyyy mm dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {28, "01/05/23", "mm/dd/yy", "2023-01-05"},
+    {29, "23.01.05", "yy.mm.dd", "2023-01-05"},
+    {30, "13/01/23", "dd/mm/yy", "2023-01-13"},
+    {31, "31.01.45", "dd.mm.yy", "2045-01-31"},
+    {32, "05-01-23", "dd-mm-yy", "2023-01-05"},
+    {33, "5 Jan 23", "dd mon yy", "2023-1-5"},
+    {34, "Jan 5, 23", "mon dd, yy", "2023-1-5"},
+    {35, "12-31-23", "mm-dd-yy", "2023-12-31"},
+    {36, "45/01/05", "yy/mm/dd", "2045-01-05"},
+    {37, "230105", "yymmdd", "2023-01-05"},
+    {38, "202301", "yyyymm", "202301"},
+    {39, "2023-01", "yyyy-mm", "2023-01"},
+    {40, "1/5/23 2:30:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 14:30:00"},
+    {41, "2023-01-05", "yyyy-mm-dd", "2023-01-05"},
+    {42, "13/01/2023 14:30:05", "dd/mm/yyyy hh24:mi:ss", "2023-01-13 14:30:05"},
+    {43, "01.05.2023 14.30.05", "mm.dd.yyyy hh24.mi.ss", "2023-01-05 14:30:05"},
+    {44, "2023/01/05 14:30", "yyyy/mm/dd hh24:mi", "2023-01-05 14:30"},
+    {45, "13/01/2023 14:30", "dd/mm/yyyy hh24:mi", "2023-01-13 14:30"},
+    {46, "05-Jan-23", "dd-mon-yy", "2023-1-05"},
+    {47, "2023/01/05 PM 2:30:05", "yyyy/mm/dd AM hh:mi:ss", "2023-01-05 14:30:05"},
+    {48, "2023-01-05 PM 2:30:05", "yyyy-mm-dd AM hh:mi:ss", "2023-01-05 14:30:05"},
+    {49, "2023-01-05-14.30.05.123456", "yyyy-mm-dd-hh24.mi.ss.ffffff",
+     "2023-01-05 14:30:05.123456"},
+    {50, "2023-01-05 14:30:05.123456", "yyyy-mm-dd hh24:mi:ss.ffffff",
+     "2023-01-05 14:30:05.123456"},
+    {51, "2023-01-05 14:30:05.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff",
+     "2023-01-05 14:30:05.1234567"},
+    {52, "2023-01-05 14:30:05.123456789", "yyyy-mm-dd hh24:mi:ss.fffffffff",
+     "2023-01-05 14:30:05.123456789"},
+    {53, "2023-01-05 14:30:05.1234567 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR",
+     "2023-01-05 14:30:05.1234567"},
+    {54, "2023-01-05 14:30:05.123456+01:00", "yyyy-mm-dd hh24:mi:ss.ffffffTZR",
+     "2023-01-05 14:30:05.123456"},
+    {55, "Thu, 05 Jan 2023", "dy, dd mon yyyy", "2023-1-05"},
+    {56, "Thu, 05 Jan 2023 14:30:05 +0100", "dy, dd mon yyyy hh24:mi:ss TZR", "2023-1-05 14:30:05"},
+    {57, "Thu Jan 05 2023 14:30:05 GMT+0100", "dy mon dd yyyy hh24:mi:ss GMTTZR",
+     "2023-1-05 14:30:05"},
+    {58, "Thu Jan 05 14:30:05 +0100 2023", "dy mon dd hh24:mi:ss TZR yyyy", "2023-1-05 14:30:05"},
+    {59, "ISODate(\"2023-01-05T14:30:05Z\")", "ISODate", "ISODate(\"2023-01-05T14:30:05Z\")"},
+    {60, "2023-01-05 14:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2023-01-05 14:30:00"},
+    {61, "2023-01-05 14:30:05Z", "yyyy-mm-dd hh24:mi:ssZ", "2023-01-05 14:30:05"},
+    {62, "2023-01-05T14:30:05Z", "yyyy-mm-ddThh24:mi:ssZ", "2023-01-05 14:30:05"},
+    {63, "2023-01-05T14:30:05.123Z", "yyyy-mm-ddThh24:mi:ss.fffZ", "2023-01-05 14:30:05.123"},
+    {64, "2023-01-05T14:30:05.123456Z", "yyyy-mm-ddThh24:mi:ss.ffffffZ",
+     "2023-01-05 14:30:05.123456"},
+    {65, "2023-01-05T14:30:05.123456", "yyyy-mm-ddThh24:mi:ss.ffffff",
+     "2023-01-05 14:30:05.123456"},
+    {66, "2023-01-05T14:30:05", "yyyy-mm-ddThh24:mi:ss", "2023-01-05 14:30:05"},
+    {67, "2023-01-05T14:30:05+01:00", "yyyy-mm-ddThh24:mi:ssTZR", "2023-01-05 14:30:05"},
+    {68, "2023-01-05T14:30:05.123+01:00", "yyyy-mm-ddThh24:mi:ss.fffTZR",
+     "2023-01-05 14:30:05.123"},
+    {69, "05.01.2023.", "dd.mm.yyyy.", "2023-01-05"},
+    {70, "05.01.2023. 14:30:05", "dd.mm.yyyy. hh24:mi:ss", "2023-01-05 14:30:05"},
+    {71, "05.01.2023 14:30:05", "dd.mm.yyyy hh24:mi:ss", "2023-01-05 14:30:05"},
+    {72, "2023/01/05 14:30:05", "yyyy/mm/dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {73, "01/05/23 14:30:05", "mm/dd/yy hh24:mi:ss", "2023-01-05 14:30:05"},
+    // The pattern of this row reads year, month, day whatever its name says.
+    {74, "23-01-05 14:30", "dd-mm-yy hh24:mi", "2023-01-05 14:30"},
+    {75, "01/05/2023 02:30:05 PM", "mm/dd/yyyy hh:mi:ss AM", "2023-01-05 14:30:05"},
+    {76, "13/01/2023 02:30:05 PM", "dd/mm/yyyy hh:mi:ss AM", "2023-01-13 14:30:05"},
+    {77, "01/05/23 02:30 PM", "mm/dd/yy hh:mi AM", "2023-01-05 14:30"},
+    {78, "13/01/2023 14.30", "dd/mm/yyyy hh24.mi", "2023-01-13 14:30"},
+    {79, "2023_01_05_14:30:05", "yyyy_mm_dd_hh24:mi:ss", "2023-01-05 14:30:05"},
+    {80, "2023_01_05 14:30:05", "yyyy_mm_dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {81, "2023_01_05 14_30_05", "yyyy_mm_dd hh24_mi_ss", "2023-01-05 14:30:05"},
+    {82, "2023:01:05", "yyyy:mm:dd", "2023-01-05"},
+    {83, "2023:01:05 14:30:05", "yyyy:mm:dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {84, "2023:01:05 14:30:05+01:00", "yyyy:mm:dd hh24:mi:ssTZR", "2023-01-05 14:30:05"},
+    {85, "2023-01-05 14:30:05 UTC", "yyyy-mm-dd hh24:mi:ss UTC", "2023-01-05 14:30:05"},
+    {86, "0.5", "Excel Time", "12:00:00"},
+    {87, "45000", "Excel Date", "2023-03-15"},
+    {88, "45000.5", "Excel DateTime", "2023-03-15 12:00:00"},
+};
+
+class DateFormatTable : public ::testing::Test {
+ protected:
+  RegionalSettingsScope Settings_{EnglishSettings()};
+};
+
+TEST_F(DateFormatTable, EveryRowIsDetectedByItsOwnSampleAndConverted) {
+  ASSERT_EQ(TDateFormatDetector::Count(), 88);
+  ASSERT_EQ(std::size(RowCases), 88u);
+  TDateFormatDetector detector;
+  TSqliteDateFormatParser parser;
+  for (const auto& c : RowCases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(TDateFormatDetector::FormatName(c.Row - 1), c.Format);
+    EXPECT_EQ(detector.Detect(c.Text), c.Format);
+    EXPECT_EQ(parser.ConvertDate(c.Text, c.Format), c.Sqlite);
+    EXPECT_EQ(parser.ConvertDate(c.Text, "detect per record"), c.Sqlite);
+  }
+}
+
+TEST_F(DateFormatTable, DetectionIgnoresCaseBlanksAndOneLevelOfQuotes) {
+  TDateFormatDetector detector;
+  const struct {
+    const char* Text;
+    const char* Format;
+  } cases[] = {
+      {"  2023-01-05  ", "yyyy-mm-dd"},
+      {"\"2023-01-05\"", "yyyy-mm-dd"},
+      {"'2023-01-05'", "yyyy-mm-dd"},
+      {"\"'2023-01-05'\"", "yyyy-mm-dd"},
+      {"5 jan 2023", "dd mon yyyy"},
+      {"2023-01-05t14:30:05z", "yyyy-mm-ddThh24:mi:ssZ"},
+      {"isodate(\"x\")", "ISODate"},
+      {"'2023-01-05", "Cannot Detect"},
+      {"", "Cannot Detect"},
+      {"hello", "Cannot Detect"},
+      {"2023-13-05", "Cannot Detect"},
+      {"123456789", "Cannot Detect"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detector.Detect(c.Text), c.Format) << c.Text;
+}
+
+TEST_F(DateFormatTable, DetectsMonthFirstUnlessTheFirstNumberExceedsTwelve) {
+  TDateFormatDetector detector;
+  const struct {
+    const char* Text;
+    const char* Format;
+  } cases[] = {
+      {"01/02/2023", "mm/dd/yyyy"},    {"12/12/2023", "mm/dd/yyyy"}, {"13/02/2023", "dd/mm/yyyy"},
+      {"31/12/2023", "dd/mm/yyyy"},    {"02/13/2023", "mm/dd/yyyy"}, {"01-02-2023", "dd-mm-yyyy"},
+      {"12-13-2023", "mm-dd-yyyy"},    {"01/02/23", "mm/dd/yy"},     {"13/02/23", "dd/mm/yy"},
+      {"32/01/2023", "Cannot Detect"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detector.Detect(c.Text), c.Format) << c.Text;
+}
+
+TEST_F(DateFormatTable, BadInputIsCannotDetectWithoutCrash) {
+  TDateFormatDetector detector;
+  const std::string invalidUtf8[] = {"2023-01-\xff", "\xc3\x28", "\xed\xa0\x80 Jan 2023",
+                                     std::string("2023-01\0-05", 11)};
+  for (const auto& t : invalidUtf8) EXPECT_EQ(detector.Detect(t), "Cannot Detect");
+
+  // Long texts that keep the repeats of several rows busy: every row must
+  // give up in time linear in the text.
+  for (size_t size : {size_t(10 * 1024), size_t(100 * 1024)}) {
+    const std::string texts[] = {
+        std::string(size, 'a'),
+        std::string(size, '/'),
+        std::string(size, '1'),
+        "1/" + std::string(size, 'x') + "/2023",
+        "Jan " + std::string(size, ' ') + "5 2023",
+        std::string(size, ' ') + "x",
+        "2023-01-05 14:30:05." + std::string(size, '9'),
+        "0." + std::string(size, '5') + "x",
+        "Thu Jan 05 14:30:05 +0100" + std::string(size, ' ') + "x",
+    };
+    for (const auto& t : texts) EXPECT_EQ(detector.Detect(t), "Cannot Detect");
+  }
+}
+
+TEST_F(DateFormatTable, FormatListOffersAutoDetectThenEveryFormatInTableOrder) {
+  TSqliteDateFormatParser parser;
+  const TStringList& list = parser.FormatList();
+  ASSERT_EQ(list.Count(), 89);
+  EXPECT_EQ(list[0], "Auto Detect");
+  for (int i = 0; i < 88; ++i) EXPECT_EQ(list[i + 1], TDateFormatDetector::FormatName(i));
+  // Everything but the serial numbers and "yyyymm" is converted.
+  const TStringList& convertible = parser.ConvertibleFormats();
+  EXPECT_EQ(convertible.Count(), 84);
+  EXPECT_LT(convertible.IndexOf("yyyymm"), 0);
+  EXPECT_LT(convertible.IndexOf("Excel Date"), 0);
+  EXPECT_GE(convertible.IndexOf("ISODate"), 0);
+}
+
+}  // namespace
