@@ -235,6 +235,21 @@ TEST_F(CipherVfs, HotJournalOfACrashIsRolledBackOnlyWithTheRightKey) {
   EXPECT_FALSE(fs::exists(crashed + "-journal"));
 }
 
+TEST_F(CipherVfs, VacuumKeepsTheDatabaseEnciphered) {
+  Db db = Open(Path, "leAES192", kKey);
+  FillRows(db.get(), 3000);
+  Exec(db.get(), "DELETE FROM t WHERE id % 2 = 0");
+  const std::string before = Content(db.get());
+  const auto sizeBefore = fs::file_size(Path);
+  Exec(db.get(), "VACUUM");
+  EXPECT_LT(fs::file_size(Path), sizeBefore);
+  EXPECT_EQ(FilesWithMarker(Dir.Path()), std::vector<std::string>{});
+  db.reset();
+  db = Open(Path, "leAES192", kKey, SQLITE_OPEN_READWRITE);
+  EXPECT_EQ(Content(db.get()), before);
+  EXPECT_EQ(QueryText(db.get(), "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(CipherVfs, PlainFilesOpenThroughTheDefaultVfs) {
   {
     Db db = Open(Path, "leDefault", "");
