@@ -71,6 +71,8 @@ class TDBDictionary : public TObject {
   TDBDictionary();
   // Fills the column lists from the "Columns" metadata.
   void ReadColumns(const std::string& schema, const std::string& table, TTableInfo& info);
+  // The bound connection; raises when there is none.
+  TUniConnection& Connection() const;
 
   TUniConnection* FConnection = nullptr;
   std::string FCurrentSchema;

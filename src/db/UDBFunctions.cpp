@@ -141,3 +141,8 @@ int64_t EstimateRemaining(int64_t done, int64_t total, int64_t elapsed) {
   const double fraction = double(done) / double(total);
   return static_cast<int64_t>(std::llround(double(elapsed) / fraction - double(elapsed)));
 }
+
+std::string KindClassName(std::string_view kind, std::string_view suffix) {
+  const std::string k = NormalizeKind(kind) + std::string(suffix);
+  return "U" + k + ".T" + k;
+}

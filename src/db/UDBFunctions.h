@@ -50,3 +50,8 @@ std::string FormatElapsed(int64_t milliseconds);
 // Milliseconds still needed when done of total took elapsed milliseconds; 0
 // when done or total is 0.
 int64_t EstimateRemaining(int64_t done, int64_t total, int64_t elapsed);
+
+// The unit-qualified class name of a kind's class of a role:
+// "U" + K + suffix + "." + "T" + K + suffix with K = NormalizeKind(kind);
+// ("SQLite", "DBHelper") gives "USqliteDBHelper.TSqliteDBHelper".
+std::string KindClassName(std::string_view kind, std::string_view suffix);

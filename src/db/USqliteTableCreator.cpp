@@ -104,13 +104,16 @@ bool IsParenthesisedExpression(const std::string& s) {
 }
 }  // namespace
 
-std::string TSqliteTableCreator::DefaultLiteral(const std::string& value) {
+bool TSqliteTableCreator::IsDefaultExpression(const std::string& value) {
   static const char* const keywords[] = {"NULL",         "TRUE",         "FALSE",
                                          "CURRENT_TIME", "CURRENT_DATE", "CURRENT_TIMESTAMP"};
   for (const char* k : keywords)
-    if (SameText(value, k)) return value;
-  if (IsSignedNumber(value) || IsStringLiteralAt(value, 0) || IsBlobLiteral(value) ||
-      IsParenthesisedExpression(value))
-    return value;
+    if (SameText(value, k)) return true;
+  return IsSignedNumber(value) || IsStringLiteralAt(value, 0) || IsBlobLiteral(value) ||
+         IsParenthesisedExpression(value);
+}
+
+std::string TSqliteTableCreator::DefaultLiteral(const std::string& value) {
+  if (IsDefaultExpression(value)) return value;
   return "'" + ReplaceAll(value, "'", "''") + "'";
 }

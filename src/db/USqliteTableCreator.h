@@ -23,6 +23,8 @@ class TSqliteTableCreator : public TTableCreator {
   // reports defaults) is written as it is; any other text is written as a
   // string literal with its quotes doubled.
   static std::string DefaultLiteral(const std::string& value);
+  // Whether DefaultLiteral writes the value as it is.
+  static bool IsDefaultExpression(const std::string& value);
 
  protected:
   void InitDBHelper() override;

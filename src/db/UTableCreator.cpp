@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "UAppConfig.h"
 #include "UDBFunctions.h"
 #include "UException.h"
 #include "USqlExecutor.h"
@@ -22,6 +23,8 @@ TTableCreator::~TTableCreator() = default;
 void TTableCreator::Initialize() {
   FillTypeNames();
   FillLobTypeNames();
+  const std::string& configured = TAppConfig::Current().DefaultFieldType;
+  if (!configured.empty()) FDefaultFieldType = configured;
   InitDBHelper();
 }
 

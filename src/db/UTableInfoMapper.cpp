@@ -1,9 +1,13 @@
 #include "UTableInfoMapper.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "UDBDictionary.h"
 #include "UDBFunctions.h"
 #include "UException.h"
 #include "ULog.h"
+#include "USqliteTableCreator.h"
 #include "UStrUtils.h"
 
 TTableInfoMapper::TTableInfoMapper() : TypeMap_(std::make_unique<TDBFieldTypeMap>()) {}
@@ -75,12 +79,25 @@ std::string TTableInfoMapper::SimplifyDefaultValue(const std::string& value) {
   return s;
 }
 
-// Between two SQLite databases a default is kept as the source stores it:
-// the target understands the expression, and simplifying it would turn
-// (datetime('now')) into the text now and CURRENT_TIMESTAMP into a string.
+// Between two SQLite databases a default keeps the expression the source
+// stores: simplifying it would turn (datetime('now')) into the text now and
+// CURRENT_TIMESTAMP into a string. SQLite reports a parenthesised expression
+// without its parentheses; they are put back, so that the table creator
+// writes the expression rather than a string literal. A bare word, which
+// SQLite takes as a string, stays a string.
 void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& info) const {
-  if (SourceKey_ == "sqlite" && TargetKey_ == "sqlite") return;
   TStringList& defaults = info.FDefaultValues;
+  if (SourceKey_ == "sqlite" && TargetKey_ == "sqlite") {
+    for (int i = 0; i < defaults.Count(); ++i) {
+      const std::string value = defaults.ValueFromIndex(i);
+      const bool identifier = std::all_of(value.begin(), value.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+      });
+      if (!identifier && !TSqliteTableCreator::IsDefaultExpression(value))
+        defaults[i] = defaults.Names(i) + "=(" + value + ")";
+    }
+    return;
+  }
   for (int i = defaults.Count() - 1; i >= 0; --i) {
     const std::string name = defaults.Names(i);
     const std::string original = defaults.ValueFromIndex(i);

@@ -103,6 +103,10 @@ TEST(TableInfoMapperTest, KeepsTheSqliteDescriptionAndMakesAutoIncrementAKey) {
   const TTableInfo source = SourceDescription();
   EXPECT_EQ(info.FFieldTypes, source.FFieldTypes);
   EXPECT_EQ(info.FDefaultValues, source.FDefaultValues);
+  info.FDefaultValues = {"born=datetime('now')", "name=1+2", "free=word"};
+  mapper.MapTableInfo(info, "Sqlite", "Sqlite");
+  EXPECT_EQ(info.FDefaultValues,
+            (TStringList{"born=(datetime('now'))", "name=(1+2)", "free=word"}));
   EXPECT_EQ(info.FIndexes, source.FIndexes);
   EXPECT_EQ(info.FIndexTypes, source.FIndexTypes);
   EXPECT_EQ(info.FPrimaryKeys, (TStringList{"id=-1"}));
