@@ -64,6 +64,21 @@ std::vector<std::string> Rows(TUniConnection& c, const std::string& sql,
   return rows;
 }
 
+TEST(DbRegistrationTest, CreatesTheSqliteKindClassesByName) {
+  RegisterDbClasses();
+  RegisterDbClasses();
+  EXPECT_EQ(KindClassName("SQLite", "DBHelper"), "USqliteDBHelper.TSqliteDBHelper");
+  EXPECT_EQ(
+      TRttiUtil::CreateObjectAs<TDBHelper>(KindClassName("SQLite", "DBHelper"))->QuoteName("t"),
+      "[t]");
+  EXPECT_TRUE(TRttiUtil::CreateObjectAs<TTableCreator>(KindClassName("Sqlite", "TableCreator"))
+                  ->SupportsAutoIncrement());
+  EXPECT_NE(TRttiUtil::CreateObjectAs<TDBDictionary>(KindClassName("Sqlite", "DBDictionary")),
+            nullptr);
+  EXPECT_THROW(TRttiUtil::CreateObjectAs<TDBDictionary>(KindClassName("Sqlite", "DBHelper")),
+               Exception);
+}
+
 const char* const kSchema =
     "create table items (id integer primary key autoincrement, name VARCHAR(50), notes TEXT,"
     " price decimal(10,2) not null default 0, free, v varchar, d DECIMAL, c char(10),"

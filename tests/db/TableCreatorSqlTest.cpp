@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "UAppConfig.h"
 #include "USqliteTableCreator.h"
 #include "UStrUtils.h"
 #include "UTableInfo.h"
@@ -85,11 +86,15 @@ TEST(SqliteTableCreatorTest, WritesTypesWithDefaultForUnknownAndNoneForUntyped) 
 }
 
 TEST(SqliteTableCreatorTest, UsesTheConfiguredDefaultType) {
+  const TAppConfig saved = TAppConfig::Current();
+  TAppConfig config;
+  config.DefaultFieldType = "TEXT";
+  TAppConfig::SetCurrent(config);
   TTableInfo info;
   info.FTableName = "t";
   info.FFieldNames = {"c"};
   TSqliteTableCreator creator;
-  creator.SetDefaultFieldType("TEXT");
+  TAppConfig::SetCurrent(saved);
   creator.SetTableInfo(&info);
   creator.BuildStatements();
   EXPECT_EQ(Lines(creator.GetCreateTableSql())[1], "[c] TEXT");
