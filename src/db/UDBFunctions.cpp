@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 
 std::string NormalizeKind(std::string_view text) {
   const std::string s = LowerCase(text);
@@ -145,4 +146,10 @@ int64_t EstimateRemaining(int64_t done, int64_t total, int64_t elapsed) {
 std::string KindClassName(std::string_view kind, std::string_view suffix) {
   const std::string k = NormalizeKind(kind) + std::string(suffix);
   return "U" + k + ".T" + k;
+}
+
+void ReconnectIfNeeded(TUniConnection& connection) {
+  if (connection.ProviderName() != "DBF") return;
+  connection.Disconnect();
+  connection.Connect();
 }

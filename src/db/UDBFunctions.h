@@ -55,3 +55,8 @@ int64_t EstimateRemaining(int64_t done, int64_t total, int64_t elapsed);
 // "U" + K + suffix + "." + "T" + K + suffix with K = NormalizeKind(kind);
 // ("SQLite", "DBHelper") gives "USqliteDBHelper.TSqliteDBHelper".
 std::string KindClassName(std::string_view kind, std::string_view suffix);
+
+class TUniConnection;
+// Closes and reopens a "DBF" connection (after a script ran on it); any
+// other connection is left as it is.
+void ReconnectIfNeeded(TUniConnection& connection);

@@ -186,6 +186,11 @@ TEST_F(DictionaryTest, ReadsKeysWithoutSqliteSequence) {
   EXPECT_TRUE(info->FAutoIncrements.Empty());
 }
 
+TEST_F(DictionaryTest, LeavesAnSqliteConnectionOpenAfterAScript) {
+  ReconnectIfNeeded(*Db);
+  EXPECT_TRUE(Db->Connected());
+}
+
 TEST_F(DictionaryTest, GivesNoFieldNamesForAMissingTable) {
   EXPECT_TRUE(Dict->GetFieldNames("", "missing")->Empty());
   EXPECT_EQ(*Dict->GetFieldNames("", "comp"), (TStringList{"a", "b", "x"}));
