@@ -1,0 +1,81 @@
+// The data dictionary: which tables and views a database has, the columns of
+// a table with their declared types, NOT NULL flags, defaults, primary key,
+// auto-increment column and indexes. Its main product is TTableInfo. One
+// dictionary serves one connection; it keeps no cache, so every call asks the
+// database again. Every returned list or description belongs to the caller.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "UDBHelper.h"
+#include "UObject.h"
+#include "UStringList.h"
+#include "UTableInfo.h"
+
+class TUniConnection;
+
+class TDBDictionary : public TObject {
+ public:
+  ~TDBDictionary() override;
+
+  // Binds the dictionary to a connection (not owned) and creates the dialect
+  // helper of the connection's kind.
+  void SetConnection(TUniConnection* connection);
+  TUniConnection* GetConnection() const { return FConnection; }
+  const TDBHelper& GetDBHelper() const;
+
+  // Fills FIndexes and FIndexTypes from the "Indexes" and "IndexColumns"
+  // metadata.
+  virtual void ReadIndexes(const std::string& schema, const std::string& table, TTableInfo& info);
+  // Fills the primary key and auto-increment lists; nothing in general.
+  virtual void GetConstraints(const std::string& schema, const std::string& table,
+                              TTableInfo& info);
+  virtual std::string NormalizeName(const std::string& name) const;
+  virtual std::string GetConnectionName() const = 0;
+  virtual std::unique_ptr<TStringList> GetSchemas() = 0;
+  virtual std::string GetDefaultSchema() = 0;
+  // Table and view names, ordered by name.
+  virtual std::unique_ptr<TStringList> GetTables(const std::string& schema) = 0;
+  virtual std::unique_ptr<TStringList> GetViews(const std::string& schema) = 0;
+  // Column name = type text, in column order.
+  virtual std::unique_ptr<TStringList> GetDBFieldTypes(const std::string& schema,
+                                                       const std::string& table);
+  virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema,
+                                                   const std::string& table);
+  // Columns that identify a row alone: the single-column unique indexes.
+  virtual std::unique_ptr<TStringList> GetUniqueIndexFields(const std::string& schema,
+                                                            const std::string& table);
+
+  // The connection's provider name ("SQLite").
+  std::string GetProviderName() const;
+  // False for the kinds without schemas (Access, SQLite, DBF).
+  bool HasSchemas() const;
+  // The connection's database (for SQLite the file path).
+  std::string GetDatabaseName() const;
+  std::string GetQualifiedName(const std::string& schema, const std::string& table) const;
+  std::string GetSelectAllSql(const std::string& schema, const std::string& table) const;
+  std::string GetCountSql(const std::string& schema, const std::string& table) const;
+  // The column names of a table in order; empty when the table cannot be
+  // read (the failure is not reported).
+  std::unique_ptr<TStringList> GetFieldNames(const std::string& schema, const std::string& table);
+  // Whether the record count of an open query of this statement is reliable.
+  bool CanCountRecords(const std::string& statement) const;
+
+  const std::string& GetCurrentSchema() const { return FCurrentSchema; }
+  void SetCurrentSchema(const std::string& schema) { FCurrentSchema = schema; }
+  const std::string& GetCurrentTable() const { return FCurrentTable; }
+  void SetCurrentTable(const std::string& table) { FCurrentTable = table; }
+
+ protected:
+  TDBDictionary();
+  // Fills the column lists from the "Columns" metadata.
+  void ReadColumns(const std::string& schema, const std::string& table, TTableInfo& info);
+  // The bound connection; raises when there is none.
+  TUniConnection& Connection() const;
+
+  TUniConnection* FConnection = nullptr;
+  std::string FCurrentSchema;
+  std::string FCurrentTable;
+  std::unique_ptr<TDBHelper> FDBHelper;
+};
