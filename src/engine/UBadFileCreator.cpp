@@ -1,0 +1,75 @@
+#include "UBadFileCreator.h"
+
+#include <filesystem>
+
+#include "UAppFolders.h"
+#include "UDataReader.h"
+#include "UFileUtils.h"
+#include "ULog.h"
+#include "UTxtWriter.h"
+
+TBadFileCreator::TBadFileCreator() : FWriter(std::make_unique<TTxtWriter>()) {
+  FWriter->SetEncoding("UTF-8 + BOM");
+}
+
+TBadFileCreator::~TBadFileCreator() = default;
+
+void TBadFileCreator::SetDataReader(TDataReader* reader) {
+  FDataReader = reader;
+  FFileName = reader->GetBadFileName();
+  FWriter->SetDelimiter(",");
+  FWriter->SetQuote("\"");
+  FWriter->SetWriteHeader(reader->GetHasHeader());
+  FColumnCount = reader->GetFieldCount();
+  TStringList names;
+  for (int i = 0; i < FColumnCount; ++i) names.Add(reader->GetFieldName(i));
+  FWriter->SetFieldNames(names);
+}
+
+void TBadFileCreator::StartCreate() { FHasBadRows = false; }
+
+void TBadFileCreator::OpenFile() {
+  try {
+    FHasBadRows = false;
+    if (!TryCreateFile(FFileName).empty()) {
+      const std::string folder = GetDocumentsFolder() + "/Tabulo";
+      ForceFolders(folder);
+      FFileName = folder + "/" + ExtractFileName(FFileName);
+    }
+    FWriter->SetFileName(FFileName);
+    FWriter->BeforeWork();
+    FFileOpen = true;
+  } catch (const std::exception& e) {
+    TLogger& log = TLog::GlobalLogger();
+    if (log.IsEnabled(llDebug)) log.Debug(std::string("Create bad file error: ") + e.what());
+  }
+}
+
+void TBadFileCreator::AddBadRow() {
+  if (!FFileOpen) OpenFile();
+  try {
+    FWriter->BeginRecord();
+    for (int i = 0; i < FColumnCount; ++i) FWriter->SetValue(i, FDataReader->GetFieldValue(i));
+    FWriter->Write();
+    FHasBadRows = true;
+  } catch (const std::exception& e) {
+    TLogger& log = TLog::GlobalLogger();
+    if (log.IsEnabled(llDebug)) log.Debug(std::string("Write bad file error: ") + e.what());
+  }
+}
+
+void TBadFileCreator::EndCreate() {
+  if (FFileOpen) {
+    FFileOpen = false;
+    try {
+      FWriter->AfterWork();
+    } catch (const std::exception& e) {
+      TLogger& log = TLog::GlobalLogger();
+      if (log.IsEnabled(llDebug)) log.Debug(std::string("Close bad file error: ") + e.what());
+    }
+  }
+  if (!FHasBadRows && !FFileName.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(FFileName, ec);  // a failed deletion is ignored
+  }
+}

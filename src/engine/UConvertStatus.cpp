@@ -1,0 +1,29 @@
+#include "UConvertStatus.h"
+
+#include <chrono>
+
+double TConvertStatus::Now() {
+  using namespace std::chrono;
+  return double(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count()) /
+         1000.0;
+}
+
+void TConvertStatus::Start() {
+  ConvertedRows = 0;
+  ErrorCount = 0;
+  Message.clear();
+  ErrorText.clear();
+  StartTick = Now();
+  Raise(OnStart);
+}
+
+void TConvertStatus::Finish() {
+  EndTick = Now();
+  Raise(OnEnd);
+}
+
+double TConvertStatus::ElapsedMs() const { return Now() - StartTick; }
+
+void TConvertStatus::SettleTotalRows() {
+  if (ConvertedRows != TotalRows && ErrorCount == 0) TotalRows = ConvertedRows;
+}

@@ -1,0 +1,62 @@
+// The live state of one item's record loop: counters, texts and the five
+// events through which the outputers follow the copy.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "UObject.h"
+
+// One status object belongs to one record loop object and is reused for
+// every item: Start clears the counters and texts of the item, Finish
+// stamps its end. TotalRows, SourceDesc and DestDesc are set by the record
+// loop before Start and are left alone by Start. Events are raised
+// synchronously on the main thread; an event without a handler is skipped.
+class TConvertStatus : public TObject {
+ public:
+  using TStatusEvent = std::function<void(TConvertStatus& status)>;
+
+  TStatusEvent OnStart;
+  TStatusEvent OnEnd;
+  TStatusEvent OnError;
+  TStatusEvent OnMessage;
+  TStatusEvent OnProgress;
+
+  // Rows expected; -1 when unknown.
+  int TotalRows = -1;
+  // Rows copied so far: the row index minus the errors, never below 0.
+  int ConvertedRows = 0;
+  // Rows rejected so far.
+  int ErrorCount = 0;
+  // Millisecond tick counts of the item's start and end.
+  double StartTick = 0;
+  double EndTick = 0;
+  // Why the loop stopped early (for example the error-limit text).
+  std::string Message;
+  // The text of the last error.
+  std::string ErrorText;
+  std::string SourceDesc;
+  std::string DestDesc;
+
+  // Clears ConvertedRows, ErrorCount, Message and ErrorText, takes the start
+  // tick and raises OnStart.
+  void Start();
+  // Takes the end tick and raises OnEnd.
+  void Finish();
+  void RaiseError() { Raise(OnError); }
+  void RaiseMessage() { Raise(OnMessage); }
+  void RaiseProgress() { Raise(OnProgress); }
+  // Milliseconds since Start.
+  double ElapsedMs() const;
+  // An item that ended without errors copied every row there was: TotalRows
+  // becomes ConvertedRows. With errors the expected total is kept.
+  void SettleTotalRows();
+
+  // The process's millisecond tick count.
+  static double Now();
+
+ private:
+  void Raise(const TStatusEvent& event) {
+    if (event) event(*this);
+  }
+};

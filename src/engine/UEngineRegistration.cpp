@@ -1,0 +1,10 @@
+#include "UEngineRegistration.h"
+
+#include "URttiUtil.h"
+#include "UUniDBReader.h"
+#include "UUniDBWriter.h"
+
+void RegisterEngineClasses() {
+  TRttiUtil::RegisterType<TUniDBWriter>();
+  TRttiUtil::RegisterType<TUniDBReader>();
+}

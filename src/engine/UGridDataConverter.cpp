@@ -1,0 +1,183 @@
+#include "UGridDataConverter.h"
+
+#include "UBadFileCreator.h"
+#include "UDBFunctions.h"
+#include "UDataReader.h"
+#include "UDataWriter.h"
+#include "UException.h"
+#include "ULog.h"
+#include "URecordLoopItem.h"
+#include "UStrUtils.h"
+
+namespace {
+
+TLogger& Log() { return TLog::GlobalLogger(); }
+
+void Debug(std::string_view text) {
+  TLogger& log = Log();
+  if (log.IsEnabled(llDebug)) log.Debug(text);
+}
+
+}  // namespace
+
+bool TGridDataConverter::WriterStartsHere() const {
+  return !FConvertItem->IsNTo1() || FConvertItem->IsFirstItem();
+}
+
+bool TGridDataConverter::WriterEndsHere() const {
+  return !FConvertItem->IsNTo1() || FConvertItem->IsLastItem();
+}
+
+void TGridDataConverter::Init() {
+  FDataReader = nullptr;
+  FDataWriter = nullptr;
+  FBadFileCreator = nullptr;
+  if (!FConvertItem) throw Exception("TGridDataConverter: no convert item");
+  Debug("TGridDataConverter.Init ConvertItem.Prepare");
+  FConvertItem->Prepare();
+  Debug("TGridDataConverter.Init DataReader");
+  FDataReader = FConvertItem->DataReader();
+  Debug("TGridDataConverter.Init DataWriter");
+  FDataWriter = FConvertItem->DataWriter();
+  Debug("TGridDataConverter.Init BadFileCreator");
+  FBadFileCreator = FConvertItem->BadFileCreator();
+  FErrorsToAllow = FConvertItem->ErrorsToAllow();
+  if (!FDataReader) throw Exception("TGridDataConverter: no data reader");
+  if (!FDataWriter) throw Exception("TGridDataConverter: no data writer");
+  FStatus->SourceDesc = FDataReader->GetDesc();
+  FStatus->DestDesc = FDataWriter->GetDesc();
+  Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
+  Debug("TGridDataConverter.Init DataReader.Open");
+  FDataReader->Open();
+  Debug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
+  FConvertItem->DoAfterDataReaderOpen();
+  Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
+  if (FBadFileCreator) FBadFileCreator->StartCreate();
+  FColumnCount = FDataReader->GetFieldCount();
+}
+
+void TGridDataConverter::CalcTotalRows() {
+  FStatus->TotalRows = FDataReader->GetRecordCount();
+  TLogger& log = Log();
+  if (log.IsEnabled(llDebug)) log.Debug("CalcTotalRows: " + IntToStr(FStatus->TotalRows));
+}
+
+void TGridDataConverter::StartConvert() {
+  TIterativeConverter::StartConvert();
+  try {
+    if (WriterStartsHere()) {
+      Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+      FDataWriter->BeforeWork();
+    }
+    Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
+    FDataReader->GotoIndex(1);
+    Debug("TGridDataConverter.StartConvert Done");
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    ReportError(e);
+    throw Exception(e.what());
+  }
+}
+
+void TGridDataConverter::EndConvert() {
+  try {
+    if (WriterEndsHere()) {
+      Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+      FDataWriter->AfterWork();
+    }
+    Debug("TGridDataConverter.EndConvert Done");
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    ReportError(e);
+    FFinishError = e.what();
+    return;
+  }
+  if (FBadFileCreator && FBadFileCreator->HasBadRows())
+    ReportError("Please see the Bad File: " + FBadFileCreator->FileName() + ".");
+  TIterativeConverter::EndConvert();
+}
+
+void TGridDataConverter::Finalize() {
+  if (FBadFileCreator) FBadFileCreator->EndCreate();
+  if (FDataReader) FDataReader->Close();
+}
+
+bool TGridDataConverter::HasNext() { return FDataReader->HasNext(); }
+
+void TGridDataConverter::Next() { FDataReader->Next(); }
+
+int TGridDataConverter::GetRowIndex() { return FDataReader ? FDataReader->GetRowIndex() : 0; }
+
+void TGridDataConverter::ConvertOneRecord() {
+  FDataWriter->BeginRecord();
+  for (int c = 0; c < FColumnCount; ++c) {
+    TFieldValue value;
+    try {
+      value = FDataReader->FilteredFieldValue(c);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      TLogger& log = Log();
+      if (log.IsEnabled(llDebug))
+        log.Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + IntToStr(c) +
+                  ")");
+      ReadError(e);
+      return;
+    }
+    try {
+      FDataWriter->SetValue(c, value);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      TLogger& log = Log();
+      if (log.IsEnabled(llDebug))
+        log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + IntToStr(c) + ")");
+      SetValueError(e, c, value.Text);
+      return;
+    }
+  }
+  try {
+    FDataWriter->Write();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    TLogger& log = Log();
+    if (FStatus->ErrorCount < 20) {
+      if (log.IsEnabled(llDebug))
+        log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
+                  FDataReader->GetPositionText() + ": " + e.what());
+    } else if (FStatus->ErrorCount == 20) {
+      Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+    }
+    WriteError(e);
+  }
+}
+
+void TGridDataConverter::ReadError(const std::exception& e) {
+  ++FStatus->ErrorCount;
+  ReportRowError("Read Data Error, at: " + FDataReader->GetPositionText(), e);
+}
+
+void TGridDataConverter::SetValueError(const std::exception& e, int column,
+                                       std::string_view value) {
+  ++FStatus->ErrorCount;
+  const std::string text = "Set Value Error, at " + FDataReader->GetPositionText() +
+                           ", Col: " + IntToStr(column) + " [" + FDataReader->GetFieldName(column) +
+                           "]" + ", Value: " + std::string(value);
+  if (FBadFileCreator) FBadFileCreator->AddBadRow();
+  ReportRowError(text, e);
+}
+
+void TGridDataConverter::WriteError(const std::exception& e) {
+  ++FStatus->ErrorCount;
+  std::string text = "Write Data Error, at: " + FDataReader->GetPositionText() + "\r\n";
+  for (int i = 0; i < FColumnCount; ++i) {
+    const std::string v = Trim(FDataReader->GetValue(i));
+    text += "Col: " + IntToStr(i) + "  Value: " + v +
+            "  Length: " + IntToStr(int64_t(Utf8Length(v))) + "\r\n";
+  }
+  if (FBadFileCreator) FBadFileCreator->AddBadRow();
+  ReportRowError(text, e);
+}

@@ -1,0 +1,75 @@
+// The run protocol of the record loop: its steps, its stop conditions and
+// the bookkeeping of rejected rows. TGridDataConverter binds it to a reader
+// and a writer.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "UConvertStatus.h"
+#include "UObject.h"
+
+class TIterativeConverter : public TObject {
+ public:
+  TIterativeConverter();
+  ~TIterativeConverter() override;
+
+  // Runs one item: Init, StartConvert, the loop, EndConvert, and Finalize
+  // in every case. Raises when the item cannot be run (Init or StartConvert
+  // failed), and when its writer could not finish (a failed final commit):
+  // the rows of that item are not all stored, so the item must not count as
+  // a success. Rows that fail are counted and skipped, never raised.
+  bool Execute();
+  // The loop ends after the current record.
+  void Stop() { FStopRequested = true; }
+  bool IsStopped() const { return FStopRequested; }
+  TConvertStatus& Status() { return *FStatus; }
+  const TConvertStatus& Status() const { return *FStatus; }
+
+  // Records processed in this item, from 0, and the step in progress
+  // ("HasNext", "ConvertOneRecord", "DoAfterConvertOneRecord", "Next"):
+  // read by the executor when Execute raises.
+  int DataIndex() const { return FDataIndex; }
+  const std::string& MaybeExceptReason() const { return FMaybeExceptReason; }
+
+  // Error limit; 0 or less means no limit.
+  int ErrorsToAllow() const { return FErrorsToAllow; }
+  void SetErrorsToAllow(int n) { FErrorsToAllow = n; }
+
+ protected:
+  virtual void Init() {}
+  virtual void StartConvert();
+  virtual void EndConvert();
+  virtual void Finalize() {}
+  virtual bool HasNext() = 0;
+  virtual void Next() = 0;
+  virtual void ConvertOneRecord() = 0;
+  virtual void CalcTotalRows() = 0;
+  virtual int GetRowIndex() = 0;
+  virtual void DoAfterConvertOneRecord();
+
+  // True when the loop must end before the next record: a stop request,
+  // more rejected rows than allowed (sets and announces the message), or a
+  // row index past a known total.
+  bool ShouldStop();
+  // A failure of the current row: the status's ErrorText, OnError, and an
+  // error-level log line for the first 5 rows of the item.
+  void ReportRowError(const std::string& text, const std::exception& e);
+  // A failure outside a row: "On record index " + row + ", " + message,
+  // OnError and an error-level log line.
+  void ReportError(const std::exception& e);
+  void ReportError(const std::string& message);
+
+  bool FStopRequested = false;
+  int FErrorsToAllow = 0;
+  std::unique_ptr<TConvertStatus> FStatus;
+  int FErrorLogCount = 0;
+  int FDataIndex = 0;
+  std::string FMaybeExceptReason;
+  // The writer's finishing failed (see Execute).
+  std::string FFinishError;
+
+ private:
+  void RecordLoop();
+};

@@ -1,0 +1,297 @@
+#include "UUniDBWriter.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "UDBFunctions.h"
+#include "UDBHelper.h"
+#include "UException.h"
+#include "ULog.h"
+#include "URegionalSettings.h"
+#include "URttiUtil.h"
+#include "UStrUtils.h"
+#include "UTableStruct.h"
+#include "UUniConnection.h"
+#include "UUniParam.h"
+#include "UUniQuery.h"
+
+namespace {
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool IsIntegerKind(TFieldType kind) {
+  return kind == ftSmallint || kind == ftInteger || kind == ftWord || kind == ftAutoInc;
+}
+
+bool IsRealKind(TFieldType kind) {
+  return kind == ftFloat || kind == ftCurrency || kind == ftBCD || kind == ftLargeint;
+}
+
+bool IsCharLob(TFieldType kind) {
+  return kind == ftMemo || kind == ftFmtMemo || kind == ftOraClob || kind == ftWideMemo;
+}
+
+bool IsNumberNullText(std::string_view t) {
+  return t.empty() || t == "-" || t == "--" || SameText(t, "N/A");
+}
+
+bool ParseInt64(std::string_view s, int64_t& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+// Digits a double keeps for any decimal text: 15 significant digits always
+// read back to the same digits.
+bool FitsDouble(std::string_view number) {
+  int significant = 0;
+  bool leading = true;
+  int trailingZeros = 0;
+  for (char c : number) {
+    if (c == 'e' || c == 'E') break;
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++significant;
+    trailingZeros = c == '0' ? trailingZeros + 1 : 0;
+  }
+  return significant - trailingZeros <= 15;
+}
+
+}  // namespace
+
+TUniDBWriter::TUniDBWriter() : FQuery(std::make_unique<TUniQuery>()) {}
+
+TUniDBWriter::~TUniDBWriter() = default;
+
+void TUniDBWriter::SetConnection(TUniConnection* connection) {
+  FConnection = connection;
+  FQuery->SetConnection(connection);
+  const std::string kind =
+      connection && !connection->ProviderName().empty() ? connection->ProviderName() : "Sqlite";
+  FDBHelper = TRttiUtil::CreateObjectAs<TDBHelper>(KindClassName(kind, "DBHelper"));
+}
+
+std::string TUniDBWriter::GetDesc() const {
+  return "To Table: " + FSqlCreator->GetQualifiedTableName();
+}
+
+const std::string& TUniDBWriter::Sql() const { return FQuery->SQL(); }
+
+void TUniDBWriter::RaiseStatementError(const std::exception& e) const {
+  throw Exception(FQuery->SQL() + "\r\n" + e.what());
+}
+
+void TUniDBWriter::BeforeWork() {
+  if (!FConnection || !FDBHelper) throw Exception("TUniDBWriter: no connection");
+  FProviderName = LowerCase(FConnection->ProviderName());
+  FAllDates.clear();
+  FWriteCount = 0;
+  FSkipWork = false;
+  FCommitCount = FDBHelper->GetCommitInterval();
+  if (FCommitCount <= 0) FCommitCount = 1000;
+  FFieldCount = GetFieldCount();
+  if (FFieldCount == 0) throw Exception("FieldNames is not init.");
+  DoBeforeWork();
+  if (FSkipWork) return;
+  FUseUnicode = FConnection->UseUnicode();
+  if (LowerCase(FTableStruct->LoadType()) == "replace") {
+    ReleaseStatement();
+    FQuery->SetSQL(FSqlCreator->GetDeleteSql());
+    try {
+      FQuery->ExecSQL();
+    } catch (const std::exception& e) {
+      RaiseStatementError(e);
+    }
+  }
+  DoBeforePrepare();
+  PrepareStatement();
+}
+
+bool TUniDBWriter::CanPrepare() { return !FSqlCreator->HasLobFields(); }
+
+void TUniDBWriter::ReleaseStatement() {
+  if (FConnection && FConnection->Connected() && FConnection->InTransaction())
+    FConnection->Rollback();
+  FQuery->Unprepare();
+}
+
+void TUniDBWriter::PrepareStatement() {
+  ReleaseStatement();
+  // A refused statement (an update without a key field) has no text yet.
+  FQuery->SetSQL(FSqlCreator->GetSql());
+  try {
+    if (CanPrepare()) FQuery->Prepare();
+    if (FDBHelper->UseTransactions()) FConnection->StartTransaction();
+    FParams.assign(size_t(FFieldCount), nullptr);
+    FKinds.assign(size_t(FFieldCount), ftUnknown);
+    for (int i = 0; i < FFieldCount; ++i) {
+      FParams[size_t(i)] = &FQuery->ParamByName(FSqlCreator->GetParamName(i));
+      FKinds[size_t(i)] = FSqlCreator->GetFieldKind(i);
+      FParams[size_t(i)]->SetDataType(FKinds[size_t(i)]);
+    }
+  } catch (const std::exception& e) {
+    RaiseStatementError(e);
+  }
+  TLogger& log = TLog::GlobalLogger();
+  FLogDates = log.IsEnabled(llError);
+}
+
+void TUniDBWriter::FinishStatement() {
+  if (FConnection->InTransaction()) FConnection->Commit();
+  FQuery->Unprepare();
+}
+
+void TUniDBWriter::AfterWork() {
+  try {
+    FinishStatement();
+  } catch (...) {
+    // The rows of the failed commit are not stored: end the transaction so
+    // that the connection is usable, and report the failure.
+    ReleaseStatement();
+    FAllDates.clear();
+    throw;
+  }
+  ReleaseStatement();
+  FAllDates.clear();
+}
+
+void TUniDBWriter::Write() {
+  ++FWriteCount;
+  try {
+    FQuery->ExecSQL();
+  } catch (const std::exception& e) {
+    if (FWriteCount <= 20 && !FAllDates.empty()) {
+      TLog::GlobalLogger().Error("In TUniDBWriter.Write, All Date: " + FAllDates);
+      FAllDates.clear();
+    }
+    RaiseStatementError(e);
+  }
+  if (FWriteCount % FCommitCount == 0 && FConnection->InTransaction()) {
+    FConnection->Commit();
+    FConnection->StartTransaction();
+  }
+  FAllDates.clear();
+}
+
+void TUniDBWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
+  try {
+    SetParam(index, value, hasNullFlag);
+  } catch (const std::exception& e) {
+    throw Exception("Set value to field " + FSqlCreator->FieldName(index) + "\r\n" + e.what());
+  }
+}
+
+void TUniDBWriter::SetParam(int index, const TFieldValue& value, bool hasNullFlag) {
+  if (index < 0 || index >= FFieldCount) throw Exception("Field index out of range");
+  TUniParam& p = *FParams[size_t(index)];
+  const TFieldType kind = FKinds[size_t(index)];
+  const std::string_view text = value.Text;
+  p.Clear();
+  if (value.IsNull() || FSqlCreator->IsNullValue(index, text)) return;
+  if (!hasNullFlag && (text == "null" || text == "(null)")) return;
+  if (value.StorageClass == TStorageClass::Blob) {
+    p.SetBlob(text);
+    return;
+  }
+  if (FSqlCreator->IsUntyped(index) && hasNullFlag) {
+    // A column without a declared type stores what the source had.
+    int64_t i = 0;
+    double d = 0;
+    if (value.StorageClass == TStorageClass::Integer && ParseInt64(text, i))
+      p.SetInt64(i);
+    else if (value.StorageClass == TStorageClass::Float && ParseDouble(text, d))
+      p.SetDouble(d);
+    else
+      p.SetText(text);
+    return;
+  }
+  if (IsCharLob(kind)) {
+    p.SetText(text);
+    return;
+  }
+  if (IsLobField(kind)) {
+    if (kind == ftVarBytes)
+      p.SetText(text);
+    else
+      p.SetBlob(text);
+    return;
+  }
+  if (kind == ftBoolean) {
+    const std::string_view t = TrimView(text);
+    if (t.empty() || SameText(t, "N/A")) return;
+    if (SameText(t, "True")) return p.SetInt64(1);
+    if (SameText(t, "False")) return p.SetInt64(0);
+    double d = 0;
+    const std::string& sep = TRegionalSettings::Current().DecimalSeparator;
+    if (sep != "." && t.find(sep) != std::string_view::npos) {
+      FScratch = ReplaceAll(t, sep, ".");
+      if (ParseDouble(FScratch, d)) return p.SetInt64(d != 0 ? 1 : 0);
+    } else if (ParseDouble(t, d)) {
+      return p.SetInt64(d != 0 ? 1 : 0);
+    }
+    return p.SetInt64(0);
+  }
+  const bool integerKind = IsIntegerKind(kind);
+  if (integerKind || IsRealKind(kind)) {
+    // Exact values of the source are bound as they are.
+    int64_t i = 0;
+    double d = 0;
+    if (hasNullFlag && value.StorageClass == TStorageClass::Integer && ParseInt64(text, i))
+      return p.SetInt64(i);
+    if (hasNullFlag && value.StorageClass == TStorageClass::Float && ParseDouble(text, d))
+      return p.SetDouble(d);
+    return SetNumber(index, p, text, integerKind);
+  }
+  if (IsDateTimeField(kind)) {
+    if (FLogDates && FWriteCount < 20) {
+      FAllDates += FSqlCreator->FieldName(index);
+      FAllDates += "=>\"";
+      FAllDates += text;
+      FAllDates += "\"    ";
+    }
+    if (!hasNullFlag && TSqlCreator::IsNullDate(text)) return;
+    p.SetText(FSqlCreator->FormatDate(index, text));
+    return;
+  }
+  p.SetText(text);
+}
+
+void TUniDBWriter::SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind) {
+  std::string_view t = TrimView(text);
+  if (IsNumberNullText(t)) return;
+  std::string inner;
+  if (t.find('(') != std::string_view::npos) {
+    inner = TSqlCreator::InsideBrackets(t);
+    t = TrimView(inner);
+    if (IsNumberNullText(t)) return;
+  }
+  FScratch = FSqlCreator->ParseNumber(index, t, "DB");
+  // The "DB" text carries the regional decimal separator.
+  const std::string& sep = TRegionalSettings::Current().DecimalSeparator;
+  if (sep != "." && FScratch.find(sep) != std::string::npos)
+    FScratch = ReplaceAll(FScratch, sep, ".");
+  const std::string_view n = TrimView(FScratch);
+  int64_t i = 0;
+  if (ParseInt64(n, i)) return p.SetInt64(i);
+  if (integerKind) {
+    // A long text goes to the database as it is; a short one is no integer.
+    if (n.size() >= 10) return p.SetText(n);
+    throw Exception("'" + std::string(text) + "' is not a valid integer value");
+  }
+  if (!TSqlCreator::IsNumberText(n))
+    throw Exception("'" + std::string(text) + "' is not a valid floating point value");
+  double d = 0;
+  if (FitsDouble(n) && ParseDouble(n, d)) return p.SetDouble(d);
+  p.SetText(n);
+}

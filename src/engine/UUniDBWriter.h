@@ -1,0 +1,98 @@
+// The database writer over the data-access layer: one prepared insert,
+// update or upsert per run, executed once per row inside transactions of a
+// fixed number of rows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UDBWriter.h"
+#include "UFieldTypes.h"
+
+class TDBHelper;
+class TUniConnection;
+class TUniParam;
+class TUniQuery;
+
+// A run: BeforeWork (empties the table for "Replace", builds and prepares
+// the statement, looks its parameters up once, opens a transaction) -> rows
+// (BeginRecord, SetValue..., Write; a commit and a new transaction after
+// every GetCommitInterval executed rows) -> AfterWork (final commit,
+// statement released). Rows of an abandoned run stay in the open
+// transaction until the next PrepareStatement rolls it back.
+//
+// Values (see TDataWriter for the NULL flag):
+//  - NULL (flagged, the field's null text, or for a bare text "null" and
+//    "(null)") is bound as NULL whatever the field's kind.
+//  - A blob is bound as its bytes; a field without a declared type keeps
+//    the value's storage class.
+//  - Booleans: "True"/"False" in any case or a number (non-zero is true);
+//    other texts false; empty and "N/A" NULL.
+//  - Numbers: blanks trimmed, "(42)" read as 42, empty, "-", "--" and "N/A"
+//    NULL; the notation of each column is detected from its first text and
+//    kept. Integers are bound exactly (full 64-bit range); reals keep every
+//    digit, and a decimal text with more digits than a double holds is
+//    bound as its text for SQLite's affinity to decide. A text that is no
+//    number rejects the row.
+//  - Dates: converted by the field's date format; for a bare text the
+//    null-date texts ("1899-12-30" ...) are NULL.
+// A value that cannot be set raises "Set value to field " + name + CR LF +
+// the reason.
+class TUniDBWriter : public TDBWriter {
+ public:
+  TUniDBWriter();
+  ~TUniDBWriter() override;
+
+  // Binds the writer to the destination connection (not owned) and creates
+  // the dialect helper of its kind.
+  void SetConnection(TUniConnection* connection);
+  TUniConnection* Connection() const { return FConnection; }
+
+  // "To Table: " + the qualified table name.
+  std::string GetDesc() const override;
+  // Raises "FieldNames is not init." without destination fields, and the
+  // statement text + CR LF + the error when emptying or preparing fails.
+  void BeforeWork() override;
+  void AfterWork() override;
+  void BeginRecord() override {}
+  // Executes the statement; raises the statement text + CR LF + the error.
+  void Write() override;
+
+  // Rows executed in this run, the failed ones included.
+  int WriteCount() const { return FWriteCount; }
+  int CommitCount() const { return FCommitCount; }
+  const std::string& Sql() const;
+
+ protected:
+  void DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) override;
+
+  virtual void PrepareStatement();
+  virtual void FinishStatement();
+  // True when the statement has no large-object field.
+  virtual bool CanPrepare();
+  virtual void DoBeforeWork() {}
+  virtual void DoBeforePrepare() {}
+  virtual void ReleaseStatement();
+
+ private:
+  void SetParam(int index, const TFieldValue& value, bool hasNullFlag);
+  void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
+  [[noreturn]] void RaiseStatementError(const std::exception& e) const;
+
+  std::string FAllDates;
+  std::string FProviderName;
+  int FFieldCount = 0;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  std::vector<TUniParam*> FParams;
+  std::vector<TFieldType> FKinds;
+  std::unique_ptr<TUniQuery> FQuery;
+  TUniConnection* FConnection = nullptr;
+  int FCommitCount = 1000;
+  int FWriteCount = 0;
+  bool FUseUnicode = false;
+  bool FSkipWork = false;
+  bool FLogDates = false;
+  // Reused per value.
+  std::string FScratch;
+};
