@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CopyFixture.h"
+#include "UAppFolders.h"
+
+namespace {
+
+class BadFileTest : public CopyFixture {};
+
+// A Python program that prints each row of a CSV file as its values joined
+// by "|", one row per line.
+std::string ReadCsvWithPython(const std::string& file) {
+  const auto r = tabulo::test::RunShell(
+      "python3 -c \"import csv,sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+      "print(len(rows))\n"
+      "for row in rows: print('|'.join(row))\" '" +
+      file + "'");
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  return r.Out;
+}
+
+TEST_F(BadFileTest, RowsReadBackByACsvReaderAsTheSameValues) {
+  Src.ExecSQL(
+      "create table Parts(id integer, name text, note text);"
+      "insert into Parts values (1, 'a,b', 'say \"hi\"'), (2, 'line1' || char(13,10) || 'line2',"
+      " 'żółw'), (3, NULL, '')");
+  UseSourceTable("Parts");
+  Reader.Open();
+  Bad.SetDataReader(&Reader);
+  Bad.StartCreate();
+  EXPECT_FALSE(Bad.HasBadRows());
+  Reader.GotoIndex(1);
+  while (Reader.HasNext()) {
+    Bad.AddBadRow();
+    Reader.Next();
+  }
+  Bad.EndCreate();
+  Reader.Close();
+  EXPECT_TRUE(Bad.HasBadRows());
+  EXPECT_EQ(Bad.FileName(), GetDocumentsFolder() + "/Tabulo/parts_bad.csv");
+  const std::string bytes = tabulo::test::ReadFile(Bad.FileName());
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  const std::string first = "\"1\",\"a,b\",\"say \"\"hi\"\"\"\r\n";
+  EXPECT_EQ(bytes.substr(3, first.size()), first);
+  // The carriage return inside a value becomes a blank, the line feed goes.
+  EXPECT_EQ(ReadCsvWithPython(Bad.FileName()), "3\n1|a,b|say \"hi\"\n2|line1 line2|żółw\n3||\n");
+}
+
+TEST_F(BadFileTest, AnItemWithoutRejectedRowsLeavesNoBadFile) {
+  Src.ExecSQL("create table Parts(id integer)");
+  UseSourceTable("Parts");
+  Reader.Open();
+  Bad.SetDataReader(&Reader);
+  tabulo::test::WriteFile(Bad.FileName(), "from an earlier run");
+  Bad.StartCreate();
+  Bad.EndCreate();
+  Reader.Close();
+  EXPECT_FALSE(std::filesystem::exists(Bad.FileName()));
+}
+
+}  // namespace

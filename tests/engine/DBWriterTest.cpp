@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CopyFixture.h"
+#include "USqlCreator.h"
+#include "UTableStruct.h"
+
+namespace {
+
+struct StatementCase {
+  const char* LoadType;
+  const char* Key;
+  const char* Sql;
+};
+
+class SqlCreatorStatementTest : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(SqlCreatorStatementTest, BuildsTheLoadTypesStatement) {
+  RegisterDbClasses();
+  TTableStruct s;
+  s.SetDBType("Sqlite");
+  s.SetTableName("people");
+  s.SetFieldNames({"id", "name"});
+  s.SetLoadType(GetParam().LoadType);
+  s.SetUpdateKey(GetParam().Key);
+  TSqlCreator c;
+  c.SetTableStruct(&s);
+  EXPECT_EQ(c.GetSql(), GetParam().Sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadTypes, SqlCreatorStatementTest,
+    ::testing::Values(
+        StatementCase{"Append", "",
+                      "insert into [people] ([id],[name]) \r\n  values (:p_id_0,:p_name_0) "},
+        StatementCase{"Replace", "",
+                      "insert into [people] ([id],[name]) \r\n  values (:p_id_0,:p_name_0) "},
+        StatementCase{"Update", "ID",
+                      "update [people] set [name]=:p_name_0\r\nwhere [id]=:p_id_0 "},
+        StatementCase{"update", "name",
+                      "update [people] set [id]=:p_id_0\r\nwhere [name]=:p_name_0 "},
+        StatementCase{
+            "Upsert", "id",
+            "INSERT OR REPLACE INTO [people] ([id],[name])\r\nVALUES (:p_id_0,:p_name_0)"}));
+
+TEST(SqlCreatorTest, RefusesAnUpdateWhoseKeyMatchesNoField) {
+  RegisterDbClasses();
+  for (const char* key : {"", "nope"}) {
+    TTableStruct s;
+    s.SetTableName("people");
+    s.SetFieldNames({"id", "name"});
+    s.SetLoadType("Update");
+    s.SetUpdateKey(key);
+    TSqlCreator c;
+    c.SetTableStruct(&s);
+    try {
+      c.GetSql();
+      ADD_FAILURE() << "an update without a key was built for key '" << key << "'";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("an update without a key is refused"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(SqlCreatorTest, MakesParameterNamesUniqueAndUsableAndTheDeleteStatement) {
+  RegisterDbClasses();
+  TTableStruct s;
+  s.SetTableName("order lines");
+  s.SetFieldNames({"Order ID", "Order-ID", "a,b", "Order ID2"});
+  TSqlCreator c;
+  c.SetTableStruct(&s);
+  const std::string sql = c.GetSql();
+  EXPECT_EQ(c.GetParamName(0), "p_Order_ID_0");
+  EXPECT_EQ(c.GetParamName(1), "p_Order_ID_0_1");
+  EXPECT_EQ(c.GetParamName(2), "p_a_b_0");
+  EXPECT_EQ(c.GetDeleteSql(), "delete from [order lines]");
+  EXPECT_NE(sql.find("([Order ID],[Order-ID],[a,b],[Order ID2])"), std::string::npos) << sql;
+}
+
+// One value through the writer into a one-column table of the given type;
+// the stored value as quote() and typeof() show it.
+class WriterValueTest : public CopyFixture {
+ protected:
+  std::string Store(const std::string& type, const TFieldValue& value, bool flagged,
+                    const std::string& nullText = "") {
+    Dst.ExecSQL("drop table if exists t; create table t(v " + type + ")");
+    UseDestTable("t");
+    if (!nullText.empty()) Dest.NullValues().SetValue("v", nullText);
+    Writer.BeforeWork();
+    Writer.BeginRecord();
+    if (flagged)
+      Writer.SetValue(0, value);
+    else
+      Writer.SetValue(0, value.Text);
+    Writer.Write();
+    Writer.AfterWork();
+    return Scalar(Dst, "select typeof(v) || ':' || quote(v) from t");
+  }
+};
+
+struct ValueCase {
+  const char* Type;
+  const char* Text;
+  TStorageClass Class;
+  bool Flagged;  // the value comes with its NULL flag (from a reader)
+  const char* Stored;
+};
+
+TEST_F(WriterValueTest, AppliesTheValueRules) {
+  using C = TStorageClass;
+  const std::vector<ValueCase> cases = {
+      // Implicit NULL texts stand for NULL only for bare texts.
+      {"text", "null", C::Text, false, "null:NULL"},
+      {"text", "(null)", C::Text, false, "null:NULL"},
+      {"text", "NULL", C::Text, false, "text:'NULL'"},
+      {"text", "null", C::Text, true, "text:'null'"},
+      {"text", "", C::Null, true, "null:NULL"},
+      {"integer", "", C::Null, true, "null:NULL"},
+      {"datetime", "1899-12-30 00:00:00", C::Null, true, "null:NULL"},
+      {"datetime", "1899-12-30 00:00:00", C::Text, false, "null:NULL"},
+      {"date", "1900-01-01", C::Text, false, "null:NULL"},
+      {"date", "1900-01-01", C::Text, true, "text:'1900-01-01'"},
+      {"datetime", "1899-12-31 00:00:00", C::Text, false, "text:'1899-12-31 00:00:00'"},
+      // Numbers: brackets, blanks, NULL texts, exact 64-bit integers.
+      {"integer", "(42)", C::Text, false, "integer:42"},
+      {"integer", " 7 ", C::Text, false, "integer:7"},
+      {"integer", "-", C::Text, false, "null:NULL"},
+      {"integer", "N/A", C::Text, false, "null:NULL"},
+      {"integer", "9223372036854775807", C::Text, false, "integer:9223372036854775807"},
+      {"integer", "-9223372036854775808", C::Integer, true, "integer:-9223372036854775808"},
+      {"bigint", "9007199254740993", C::Text, false, "integer:9007199254740993"},
+      {"bigint", "9007199254740993", C::Integer, true, "integer:9007199254740993"},
+      {"real", "0.1", C::Float, true, "real:0.1"},
+      {"real", "1,234.5", C::Text, false, "real:1234.5"},
+      {"real", "(2.25)", C::Text, false, "real:2.25"},
+      // Booleans.
+      {"boolean", "True", C::Text, false, "integer:1"},
+      {"boolean", "fALSE", C::Text, false, "integer:0"},
+      {"boolean", "2.5", C::Text, false, "integer:1"},
+      {"boolean", "0", C::Text, false, "integer:0"},
+      {"boolean", "yes", C::Text, false, "integer:0"},
+      {"boolean", "N/A", C::Text, false, "null:NULL"},
+      {"boolean", "", C::Text, false, "null:NULL"},
+      // A column without a declared type keeps the source's storage class.
+      {"", "42", C::Integer, true, "integer:42"},
+      {"", "1.5", C::Float, true, "real:1.5"},
+      {"", "42", C::Text, true, "text:'42'"},
+      {"", std::string_view("\0\xff", 2).data(), C::Blob, true, "blob:X'00FF'"},
+      // Text stays text, whatever it looks like.
+      {"text", "żółw 🐢", C::Text, true, "text:'żółw 🐢'"},
+  };
+  for (const ValueCase& c : cases) {
+    std::string_view text = c.Text;
+    if (c.Class == C::Blob) text = std::string_view("\0\xff", 2);
+    EXPECT_EQ(Store(c.Type, TFieldValue{text, c.Class}, c.Flagged), c.Stored)
+        << "type " << c.Type << ", text '" << c.Text << "', flagged " << c.Flagged;
+  }
+}
+
+TEST_F(WriterValueTest, ConfiguredNullTextAppliesToEveryValue) {
+  EXPECT_EQ(Store("text", TFieldValue::OfText("n.a."), true, "N.A."), "null:NULL");
+  EXPECT_EQ(Store("text", TFieldValue::OfText("NULL"), false, "null"), "null:NULL");
+  EXPECT_EQ(Store("integer", TFieldValue::OfText("x"), true, "X"), "null:NULL");
+}
+
+TEST_F(WriterValueTest, ConvertsDatesByTheFieldsFormat) {
+  Dst.ExecSQL("create table t(v date)");
+  UseDestTable("t");
+  Dest.DateFormats().SetValue("v", "dd/mm/yyyy");
+  Writer.BeforeWork();
+  Writer.SetValue(0, TFieldValue::OfText("13/02/2023"));
+  Writer.Write();
+  Writer.AfterWork();
+  EXPECT_EQ(Scalar(Dst, "select v from t"), "2023-02-13");
+}
+
+TEST_F(WriterValueTest, RejectsATextThatIsNoNumberWithTheFieldsName) {
+  Dst.ExecSQL("create table t(id integer, amount real)");
+  UseDestTable("t");
+  Writer.BeforeWork();
+  for (const char* bad : {"abc", "1;drop table t"}) {
+    try {
+      Writer.SetValue(1, TFieldValue::OfText(bad));
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Set value to field amount\r\n", 0), 0u) << e.what();
+    }
+  }
+  Writer.AfterWork();
+}
+
+TEST_F(WriterValueTest, DetectsEachColumnsNumberFormatFromItsFirstText) {
+  Dst.ExecSQL("create table t(v real)");
+  UseDestTable("t");
+  Writer.BeforeWork();
+  for (const char* text : {"1,5", "2.5"}) {
+    Writer.SetValue(0, TFieldValue::OfText(text));
+    Writer.Write();
+  }
+  Writer.AfterWork();
+  // The notation is detected once, from the first text; a later text that is
+  // not in it is read as a plain number.
+  EXPECT_EQ(Scalar(Dst, "select group_concat(v, '|') from t"), "1.5|2.5");
+  EXPECT_NE(Log.GetText().find("In TSqlCreator.ParseNumber, v => nfNethedland"), std::string::npos);
+}
+
+TEST_F(WriterValueTest, ReplaceEmptiesTheTableAndUpdateChangesOnlyTheKeyedRow) {
+  Dst.ExecSQL("create table t(id integer, name text); insert into t values (1,'a'),(2,'b')");
+  UseDestTable("t", "Update", "ID");
+  Writer.BeforeWork();
+  Writer.SetValue(0, TFieldValue{"2", TStorageClass::Integer});
+  Writer.SetValue(1, TFieldValue::OfText("B"));
+  Writer.Write();
+  Writer.AfterWork();
+  EXPECT_EQ(Scalar(Dst, "select group_concat(id || name, ',') from t"), "1a,2B");
+
+  UseDestTable("t", "Replace");
+  Writer.BeforeWork();
+  Writer.SetValue(0, TFieldValue{"3", TStorageClass::Integer});
+  Writer.SetValue(1, TFieldValue::OfText("c"));
+  Writer.Write();
+  Writer.AfterWork();
+  EXPECT_EQ(Scalar(Dst, "select group_concat(id || name, ',') from t"), "3c");
+}
+
+TEST_F(WriterValueTest, RefusesBeforeAnyRowWithoutFieldsOrWithAnUnknownUpdateKey) {
+  Dst.ExecSQL("create table t(id integer, name text); insert into t values (1,'a')");
+  Dest.Clear();
+  EXPECT_THROW(
+      {
+        try {
+          Writer.BeforeWork();
+        } catch (const Exception& e) {
+          EXPECT_STREQ(e.what(), "FieldNames is not init.");
+          throw;
+        }
+      },
+      Exception);
+  UseDestTable("t", "Update", "code");
+  EXPECT_THROW(Writer.BeforeWork(), Exception);
+  EXPECT_EQ(Scalar(Dst, "select count(*) from t where name = 'a'"), "1");
+}
+
+TEST_F(WriterValueTest, CommitsAfterEvery1000RowsAndAtTheEnd) {
+  Dst.ExecSQL("create table t(id integer)");
+  UseDestTable("t");
+  TUniConnection other;
+  OpenDb(other, "target.db");
+  auto committed = [&] { return Scalar(other, "select count(*) from t"); };
+  Writer.BeforeWork();
+  EXPECT_EQ(Writer.CommitCount(), 1000);
+  std::vector<std::string> seen;
+  for (int i = 1; i <= 2500; ++i) {
+    const std::string text = std::to_string(i);
+    Writer.SetValue(0, TFieldValue{text, TStorageClass::Integer});
+    Writer.Write();
+    if (i == 999 || i == 1000 || i == 1999 || i == 2000 || i == 2500) seen.push_back(committed());
+  }
+  Writer.AfterWork();
+  seen.push_back(committed());
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "1000", "1000", "2000", "2000", "2500"}));
+}
+
+}  // namespace

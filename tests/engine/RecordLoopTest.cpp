@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CopyFixture.h"
+#include "UGridDataConverter.h"
+
+namespace {
+
+class RecordLoopTest : public CopyFixture {
+ protected:
+  void SetUp() override {
+    CopyFixture::SetUp();
+    Converter.SetConvertItem(&Item);
+  }
+  // Source s(id, name, amount) with rows 1..rows; amount is 'x' (no number)
+  // for the ids in bad.
+  void MakeSource(int rows, const std::string& bad = "") {
+    Src.ExecSQL(
+        "create table s(id integer, name text, amount text);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        std::to_string(rows) + ") insert into s select i, 'name ' || i, case when i in (" + bad +
+        ") then 'x' else i || '.5' end from n");
+    UseSourceTable("s");
+  }
+  void MakeTarget(const std::string& columns = "id integer primary key, name text, amount real") {
+    Dst.ExecSQL("create table d(" + columns + ")");
+    UseDestTable("d");
+  }
+  std::string Rows(const std::string& where = "1") {
+    return Scalar(Dst, "select count(*) from d where " + where);
+  }
+
+  TGridDataConverter Converter;
+};
+
+TEST_F(RecordLoopTest, CopiesGoodRowsAndSendsBadRowsToTheBadFile) {
+  MakeSource(10000, "17, 5000, 9999");
+  MakeTarget();
+  std::string errors;
+  Converter.Status().OnError = [&](TConvertStatus& s) { errors += s.ErrorText + "\n"; };
+  EXPECT_TRUE(Converter.Execute());
+
+  const TConvertStatus& st = Converter.Status();
+  EXPECT_EQ(Rows(), "9997");
+  EXPECT_EQ(Rows("id in (17, 5000, 9999)"), "0");
+  EXPECT_EQ(Rows("amount = id + 0.5"), "9997");
+  EXPECT_EQ(st.ConvertedRows, 9997);
+  EXPECT_EQ(st.ErrorCount, 3);
+  EXPECT_EQ(st.TotalRows, 10000);
+  EXPECT_EQ(st.SourceDesc, "From Table: s");
+  EXPECT_EQ(st.DestDesc, "To Table: [d]");
+  EXPECT_NE(errors.find("Set Value Error, at  Row 17, Col: 2 [amount], Value: x\r\n"
+                        "Set value to field amount\r\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("On record index 10001, Please see the Bad File: " + Bad.FileName() + "."),
+            std::string::npos)
+      << errors;
+
+  const auto csv = tabulo::test::RunShell(
+      "python3 -c \"import csv,sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+      "print(len(rows), [r[0] for r in rows], rows[0])\" '" +
+      Bad.FileName() + "'");
+  EXPECT_EQ(csv.Out, "3 ['17', '5000', '9999'] ['17', 'name 17', 'x']\n") << csv.Err;
+}
+
+TEST_F(RecordLoopTest, StopsWhenTheErrorLimitIsExceeded) {
+  MakeSource(10, "1,2,3,4,5,6,7,8,9,10");
+  MakeTarget();
+  Item.Errors = 2;
+  std::string messages;
+  Converter.Status().OnMessage = [&](TConvertStatus& s) { messages += s.Message; };
+  Converter.Execute();
+  EXPECT_EQ(Converter.Status().ErrorCount, 3);
+  EXPECT_EQ(Converter.DataIndex(), 3);
+  EXPECT_EQ(messages, "Maxinum error count (2) exceeded. ");
+  EXPECT_EQ(Converter.Status().TotalRows, 10);
+
+  // Without a limit the whole source is read.
+  Item.Errors = 0;
+  Converter.Execute();
+  EXPECT_EQ(Converter.Status().ErrorCount, 10);
+  EXPECT_EQ(Converter.DataIndex(), 10);
+}
+
+TEST_F(RecordLoopTest, StopRequestEndsAfterTheCurrentRecordWithoutSettlingTheTotal) {
+  MakeSource(10);
+  MakeTarget();
+  Converter.Status().OnProgress = [&](TConvertStatus& s) {
+    if (s.ConvertedRows == 4) Converter.Stop();
+  };
+  Converter.Execute();
+  EXPECT_TRUE(Converter.IsStopped());
+  EXPECT_EQ(Rows(), "4");
+  EXPECT_EQ(Converter.Status().TotalRows, 10);
+}
+
+// A reader that reports fewer rows than its source holds.
+class TShortCountReader : public TUniDBReader {
+ public:
+  int GetRecordCount() const override { return 10; }
+};
+
+TEST_F(RecordLoopTest, StopsOnceTheRowIndexPassesTheReportedTotal) {
+  MakeSource(15);
+  MakeTarget();
+  TShortCountReader shortReader;
+  shortReader.SetConnection(&Src);
+  shortReader.SetSourceType("Table");
+  shortReader.SetTableName("s");
+  shortReader.SetSql("select * from s");
+  Item.Reader = &shortReader;
+  Converter.Execute();
+  EXPECT_EQ(Rows(), "10");
+}
+
+TEST_F(RecordLoopTest, AnEmptySourceSettlesTheTotalToZero) {
+  MakeSource(0);
+  Src.ExecSQL("delete from s");
+  MakeTarget();
+  Converter.Execute();
+  EXPECT_EQ(Converter.Status().ConvertedRows, 0);
+  EXPECT_EQ(Converter.Status().TotalRows, 0);
+  EXPECT_FALSE(std::filesystem::exists(Bad.FileName()));
+}
+
+TEST_F(RecordLoopTest, CapsTheLogLinesOfFailingRows) {
+  MakeSource(25);
+  MakeTarget("id integer primary key, name text, amount real check (amount < 0)");
+  Converter.Execute();
+  const std::string log = Log.GetText();
+  EXPECT_EQ(Converter.Status().ErrorCount, 25);
+  EXPECT_EQ(Count(log, "TGridDataConverter.ConvertOneRecord DataWriter.Write  Row "), 20u);
+  EXPECT_EQ(Count(log, "TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"), 1u);
+  EXPECT_EQ(Count(log, "[error]\tinsert into [d]"), 5u);
+  EXPECT_EQ(Rows(), "0");
+  // A write failure's description lists every column of the row.
+  EXPECT_NE(Converter.Status().ErrorText.find("Please see the Bad File"), std::string::npos);
+}
+
+TEST_F(RecordLoopTest, DescribesAWriteFailureWithEveryColumn) {
+  MakeSource(1);
+  MakeTarget("id integer primary key, name text, amount real check (amount < 0)");
+  std::string first;
+  Converter.Status().OnError = [&](TConvertStatus& s) {
+    if (first.empty()) first = s.ErrorText;
+  };
+  Converter.Execute();
+  EXPECT_EQ(first.rfind("Write Data Error, at:  Row 1\r\n"
+                        "Col: 0  Value: 1  Length: 1\r\n"
+                        "Col: 1  Value: name 1  Length: 6\r\n"
+                        "Col: 2  Value: 1.5  Length: 3\r\n\r\n"
+                        "insert into [d]",
+                        0),
+            0u)
+      << first;
+}
+
+TEST_F(RecordLoopTest, AFailedFinalCommitIsNotReportedAsSuccess) {
+  MakeSource(3);
+  Dst.ExecSQL(
+      "pragma foreign_keys = on; create table p(id integer primary key);"
+      "create table d(id integer references p(id) deferrable initially deferred, name text,"
+      " amount real)");
+  UseDestTable("d");
+  EXPECT_THROW(Converter.Execute(), Exception);
+  EXPECT_EQ(Rows(), "0");
+  EXPECT_FALSE(Dst.InTransaction());
+}
+
+TEST_F(RecordLoopTest, RefusesAnUpdateWithoutKeyBeforeAnyRow) {
+  MakeSource(3);
+  MakeTarget();
+  Dst.ExecSQL("insert into d values (1, 'keep', 0)");
+  UseDestTable("d", "Update", "nothing");
+  EXPECT_THROW(Converter.Execute(), Exception);
+  EXPECT_EQ(Scalar(Dst, "select name from d"), "keep");
+}
+
+// Values of every storage class pass through reader and writer unchanged.
+TEST_F(RecordLoopTest, KeepsNullsIntegersRealsBlobsAndUnicode) {
+  const std::string ddl = "create table f(u, i integer, r real, b blob, t text, n numeric)";
+  Src.ExecSQL(ddl +
+              ";insert into f values"
+              "(NULL, NULL, NULL, NULL, NULL, NULL),"
+              "(9223372036854775807, -9223372036854775808, 0.1, x'00ff10', 'żółw 🐢', 1e300),"
+              "(1.7976931348623157e308, 9007199254740993, 1e-300, x'', '', 12345678901234567),"
+              "(x'00', 42, 3.141592653589793, zeroblob(3), 'null', 0.30000000000000004),"
+              "('text', 0, -0.0, x'ff', '1899-12-30 00:00:00', -7)");
+  Dst.ExecSQL(ddl);
+  UseSourceTable("f");
+  UseDestTable("f");
+  Converter.Execute();
+  EXPECT_EQ(Converter.Status().ErrorCount, 0) << Converter.Status().ErrorText;
+  Dst.ExecSQL("attach database '" + Dir.File("source.db") + "' as src");
+  const std::string typed =
+      "select typeof(u), typeof(i), typeof(r), typeof(b), typeof(t), typeof(n), "
+      "u, i, r, b, t, n from ";
+  EXPECT_EQ(Scalar(Dst, "select count(*) from (" + typed + "src.f except " + typed + "main.f)"),
+            "0");
+  EXPECT_EQ(Scalar(Dst, "select count(*) from (" + typed + "main.f except " + typed + "src.f)"),
+            "0");
+  EXPECT_EQ(Scalar(Dst, "select count(*) from main.f"), "5");
+}
+
+}  // namespace
