@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "UAppConfig.h"
 #include "UException.h"
 
 namespace {
@@ -134,7 +135,10 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string PasswordPassPhrase() { return kDefaultPasswordPassPhrase; }
+std::string PasswordPassPhrase() {
+  const std::string& configured = TAppConfig::Current().PasswordPassPhrase;
+  return configured.empty() ? std::string(kDefaultPasswordPassPhrase) : configured;
+}
 
 std::string Md5HexUpper(std::string_view text) {
   const std::u16string units = Utf8ToUtf16(text);

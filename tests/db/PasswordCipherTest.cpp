@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "TestSupport.h"
+#include "UAppConfig.h"
 #include "UException.h"
 #include "UPasswordCipher.h"
 
@@ -96,6 +98,25 @@ TEST(PasswordCipherTest, OtherPassPhraseGivesOtherTextAndRoundTrips) {
   const std::string hex = EncryptPassword("secret", "another phrase");
   EXPECT_NE(hex, "3393352e30d2523b");
   EXPECT_EQ(DecryptPassword(hex, "another phrase"), "secret");
+}
+
+}  // namespace
+
+namespace {
+
+// The pass phrase is a setting of "config.ini"; without one the stored
+// files of earlier versions keep reading.
+TEST(PasswordCipherTest, PassPhraseComesFromConfigIniWithBuiltInDefault) {
+  tabulo::test::TempDir dir;
+  const std::string file = dir.File("config.ini");
+  tabulo::test::WriteFile(file, "[Security]\r\nPasswordPassPhrase=another phrase\r\n");
+  TAppConfig::SetCurrent(TAppConfig::LoadFromFile(file));
+  EXPECT_EQ(PasswordPassPhrase(), "another phrase");
+  EXPECT_EQ(DecryptPassword(EncryptPassword("secret", "another phrase")), "secret");
+
+  TAppConfig::SetCurrent(TAppConfig::LoadFromFile(dir.File("missing.ini")));
+  EXPECT_EQ(PasswordPassPhrase(), "80613");
+  EXPECT_EQ(EncryptPassword("secret"), "3393352e30d2523b");
 }
 
 }  // namespace
