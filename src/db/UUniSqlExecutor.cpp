@@ -1,5 +1,6 @@
 #include "UUniSqlExecutor.h"
 
+#include "UDBFunctions.h"
 #include "UException.h"
 #include "ULog.h"
 #include "UUniConnection.h"
@@ -20,8 +21,7 @@ bool TUniSqlExecutor::Execute(const std::string& text) {
   FScript->SetConnection(FConnection);
   FScript->SetSQL(text);
   FScript->Execute();
-  // Only a DBF connection would need closing and reopening here; SQLite
-  // connections stay as they are.
+  if (FConnection) ReconnectIfNeeded(*FConnection);
   return FSucceeded;
 }
 
