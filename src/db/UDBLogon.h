@@ -54,6 +54,9 @@ class TDBLogon {
  private:
   void CreateProvider();
   void OpenTunnel();
+  // Connects; a failure raises "Can not via " + source + " login database
+  // " + database + ". " + the reason.
+  bool ConnectVia(const std::string& source);
 
   std::string FDBType;
   std::unique_ptr<TUniProvider> FProvider;

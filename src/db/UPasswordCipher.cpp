@@ -7,6 +7,7 @@
 
 #include "UAppConfig.h"
 #include "UException.h"
+#include "UStrUtils.h"
 
 namespace {
 
@@ -126,13 +127,6 @@ class TDesEcb {
   EVP_CIPHER* Cipher_ = nullptr;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string PasswordPassPhrase() {
@@ -153,13 +147,7 @@ std::string Md5HexUpper(std::string_view text) {
   unsigned int len = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr) != 1)
     throw Exception("Error: MD5 failed.");
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0xF]);
-  }
-  return out;
+  return BytesToHex(std::string_view((const char*)digest, len), true);
 }
 
 std::string DesEncryptToHex(std::string_view plain, std::string_view keyText) {
@@ -177,25 +165,14 @@ std::string DesEncryptToHex(std::string_view plain, std::string_view keyText) {
   }
   block.resize((block.size() + 7) / 8 * 8, '\0');
   const std::string cipher = TDesEcb::Instance().Run(DesKey(keyText), block, true);
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(cipher.size() * 2);
-  for (unsigned char b : cipher) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0xF]);
-  }
-  return out;
+  return BytesToHex(cipher);
 }
 
 std::string DesDecryptFromHex(std::string_view hex, std::string_view keyText) {
   std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    const int hi = HexDigit(hex[i]);
-    const int lo = HexDigit(hex[i + 1]);
-    if (hi < 0 || lo < 0) throw Exception("Error: not a Hex String");
-    bytes.push_back(char(hi * 16 + lo));
-  }
+  // An odd last digit is ignored.
+  if (!HexToBytes(hex.substr(0, hex.size() / 2 * 2), bytes))
+    throw Exception("Error: not a Hex String");
   bytes.resize(bytes.size() / 8 * 8);  // a trailing partial block is dropped
   std::string plain = TDesEcb::Instance().Run(DesKey(keyText), bytes, false);
   while (!plain.empty() && plain.back() == '\0') plain.pop_back();
