@@ -1,0 +1,159 @@
+#include "UUniDBReader.h"
+
+#include <climits>
+
+#include "UAppStores.h"
+#include "UException.h"
+#include "UFieldText.h"
+#include "ULog.h"
+#include "UStrUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+#include "UUniScript.h"
+
+namespace {
+constexpr int kQueryFetchRows = 50;
+
+int CountAsInt(int64_t count) { return count <= INT_MAX ? int(count) : -1; }
+
+void LogDebug(std::string_view a, std::string_view b = {}) {
+  TLogger& log = TLog::GlobalLogger();
+  if (!log.IsEnabled(llDebug)) return;
+  log.Debug(std::string(a) + std::string(b));
+}
+
+std::unique_ptr<TUniQuery> NewQuery(TUniConnection* connection, int fetchRows) {
+  auto q = std::make_unique<TUniQuery>(connection);
+  q->SetFetchRows(fetchRows);
+  q->SpecificOptions().SetValue("FetchAll", "False");
+  return q;
+}
+}  // namespace
+
+TUniDBReader::TUniDBReader()
+    : FQuery(NewQuery(nullptr, kQueryFetchRows)), FScript(std::make_unique<TUniScript>()) {
+  FScript->SetDataSet(FQuery.get());
+  FScript->OnError = [](const std::string& statement, const std::string& message,
+                        TErrorAction& /*action*/) {
+    LogDebug("Script Error: " + statement + "\r\n", message);
+    TLog::GetLogger("cmdline").Error("Run sql error: " + statement + "\r\n" + message);
+  };
+}
+
+TUniDBReader::~TUniDBReader() = default;
+
+void TUniDBReader::SetConnection(TUniConnection* connection) {
+  FQuery->SetConnection(connection);
+  FScript->SetConnection(connection);
+  FQuery->SpecificOptions().SetValue("FetchAll", "False");
+  FQueryRecCount = !(connection && SameText(connection->ProviderName(), "DBF"));
+}
+
+void TUniDBReader::Open() {
+  LogDebug("TUniDBReader.Open");
+  LogDebug(FSql);
+  FQuery->Close();
+  // A fresh query per open: nothing of an earlier result or statement
+  // survives. The fetch size carries over so that the read setting holds.
+  auto query = NewQuery(FQuery->Connection(), FQuery->FetchRows());
+  FScript->SetDataSet(query.get());
+  FQuery = std::move(query);
+  FUniDirectional = !ContainsText(FSql, "declare ");
+  FScript->SetSQL(FSql);
+  FScript->Execute();
+  FillFieldNames();
+  CountRecords();
+  FRowIndex = 1;
+}
+
+void TUniDBReader::OpenFirst(int count) {
+  if (SameText(FSourceType, "Query")) {
+    Open();
+    return;
+  }
+  FSql = LimitSql(count);
+  LogDebug("TUniDBReader.OpenFirst");
+  LogDebug(FSql);
+  FQuery->Close();
+  FUniDirectional = true;
+  FQuery->SetSQL(FSql);
+  FQuery->Open();
+  FillFieldNames();
+  CountRecords();
+}
+
+void TUniDBReader::FillFieldNames() {
+  FScratch.assign(size_t(FQuery->FieldCount()), std::string());
+  if (!FFieldNames.Empty()) return;
+  for (int i = 0; i < FQuery->FieldCount(); ++i) FFieldNames.Add(FQuery->FieldName(i));
+}
+
+std::string TUniDBReader::LimitSql(int count) const { return FSql + " limit " + IntToStr(count); }
+
+bool TUniDBReader::CanUseRecordCount() const { return FQueryRecCount; }
+
+void TUniDBReader::CountRecords() {
+  if (CanUseRecordCount()) {
+    try {
+      FRecordCount = CountAsInt(FQuery->RecordCount());
+      return;
+    } catch (const Exception&) {
+      // The query cannot count this result: the count query below decides.
+    }
+  }
+  const std::string countSql = "select count(1) from (" + FSql + ") a";
+  try {
+    TUniQuery counter(FQuery->Connection());
+    counter.SetSQL(countSql);
+    counter.Open();
+    FRecordCount = counter.Eof() ? -1 : CountAsInt(counter.AsInt64(0));
+  } catch (const Exception& e) {
+    LogDebug("count query error: " + countSql + "\r\n", e.Message());
+    FRecordCount = -1;
+  }
+}
+
+void TUniDBReader::Close() {
+  FFieldNames.Clear();
+  FQuery->Close();
+  FRecordCount = 0;
+}
+
+void TUniDBReader::GotoIndex(int row) {
+  if (TLog::GlobalLogger().IsEnabled(llDebug))
+    LogDebug("TUniDBReader.GotoIndex, param index: " + IntToStr(row) +
+             ", self index: " + IntToStr(FRowIndex) + ", RecNo: " + IntToStr(FQuery->RecNo()));
+  if (row == 1 && FRowIndex != 1) {
+    if (!FQuery) throw Exception("Query is nil");
+    if (!FQuery->Active()) throw Exception("Query is not active");
+    if (FQuery->Eof()) throw Exception("Query is end");
+  }
+  while (FRowIndex < row) {
+    // Past the end every further Next only counts: jump there at once.
+    if (!HasNext()) {
+      FRowIndex = row;
+      return;
+    }
+    Next();
+  }
+}
+
+bool TUniDBReader::HasNext() const { return FQuery->Active() && !FQuery->Eof(); }
+
+void TUniDBReader::Next() {
+  ++FRowIndex;
+  FQuery->Next();
+}
+
+std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldName(column); }
+
+TFieldValue TUniDBReader::GetFieldValue(int column) {
+  const TFieldValue stored{FQuery->Text(column), FQuery->StorageClass(column)};
+  if (size_t(column) >= FScratch.size()) FScratch.resize(size_t(column) + 1);
+  return FieldText(FQuery->FieldKind(column), stored, GlobalFixedDateTimeText,
+                   FScratch[size_t(column)]);
+}
+
+void TUniDBReader::SetFetchRows(int count) { FQuery->SetFetchRows(count); }
+
+int TUniDBReader::GetFetchRows() const { return FQuery->FetchRows(); }

@@ -1,0 +1,78 @@
+// The database reader over the data-access layer: runs the source's SELECT
+// and streams its rows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UDBReader.h"
+
+class TUniConnection;
+class TUniQuery;
+class TUniScript;
+
+// Life: created (no connection) -> SetConnection -> Open or OpenFirst ->
+// Close -> open again as often as needed. Rows stream: the query fetches
+// forward only, on demand, so memory does not grow with the rows; the row
+// count is taken once per open.
+//
+// Values (GetFieldValue, FilteredFieldValue) follow FieldText with the
+// application's switch GlobalFixedDateTimeText; they carry the NULL flag and
+// the storage class of the stored value and allocate nothing.
+class TUniDBReader : public TDBReader {
+ public:
+  TUniDBReader();
+  ~TUniDBReader() override;
+
+  // Binds the reader to a connection (not owned; it must outlive the
+  // reader's use or detach first).
+  void SetConnection(TUniConnection* connection);
+
+  // Logs, rebuilds the query, runs Sql as a script (the last statement
+  // that returns rows opens the result), takes the field names when there
+  // are none, counts the rows and stands on row 1.
+  void Open() override;
+  // A table source: Sql becomes, for good, the dialect's limited form of
+  // Sql ("... limit count") and runs as one statement; a query source
+  // ("Query") runs Open unchanged. The row index is left as it is.
+  void OpenFirst(int count) override;
+  // Clears the field names, closes the query, sets the count to 0.
+  void Close() override;
+  // Moves forward with Next up to row. GotoIndex(1) on a reader that is not
+  // on row 1 first raises "Query is nil", "Query is not active" or
+  // "Query is end" when there is no row to go to.
+  void GotoIndex(int row) override;
+  bool HasNext() const override;
+  void Next() override;
+  std::string GetFieldName(int column) const override;
+  TFieldValue GetFieldValue(int column) override;
+  void SetFetchRows(int count) override;
+  int GetFetchRows() const override;
+
+  // Takes the row count of the open result: the query's own count, or
+  // "select count(1) from (Sql) a" when that is not available; -1 (and a
+  // "count query error: " debug line) when neither works.
+  void CountRecords();
+
+  // The open result; for the reader's owner and tests.
+  TUniQuery* Query() const { return FQuery.get(); }
+  // Whether the last open asked for a forward-only result (false when Sql
+  // declares variables: "declare " in any letter case).
+  bool UniDirectional() const { return FUniDirectional; }
+  // The query record count switch: off for a "DBF" provider.
+  bool QueryRecCount() const { return FQueryRecCount; }
+
+ private:
+  void FillFieldNames();
+  std::string LimitSql(int count) const;
+  bool CanUseRecordCount() const;
+
+  std::unique_ptr<TUniQuery> FQuery;
+  // Runs Sql; its result data set is FQuery.
+  std::unique_ptr<TUniScript> FScript;
+  bool FQueryRecCount = true;
+  bool FUniDirectional = true;
+  // Per column: the text that FieldText builds (hexadecimal), reused.
+  std::vector<std::string> FScratch;
+};
