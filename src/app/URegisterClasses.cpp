@@ -1,6 +1,7 @@
 #include "URegisterClasses.h"
 
 #include "UDbRegistration.h"
+#include "UEngineRegistration.h"
 
 void RegisterAllClasses() {
   // One call per layer that registers classes, lowest layer first; the
@@ -8,4 +9,5 @@ void RegisterAllClasses() {
   // helper, dictionary), the engine (date parser) and the windows (logon
   // form) add theirs here as they appear.
   RegisterDbClasses();
+  RegisterEngineClasses();
 }

@@ -3,9 +3,11 @@
 #include <climits>
 
 #include "UAppStores.h"
+#include "UDBFunctions.h"
 #include "UException.h"
 #include "UFieldText.h"
 #include "ULog.h"
+#include "URttiUtil.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -47,6 +49,10 @@ void TUniDBReader::SetConnection(TUniConnection* connection) {
   FScript->SetConnection(connection);
   FQuery->SpecificOptions().SetValue("FetchAll", "False");
   FQueryRecCount = !(connection && SameText(connection->ProviderName(), "DBF"));
+  FDBHelper.reset();
+  if (!connection) return;
+  const std::string kind = NormalizeKind(connection->ProviderName());
+  FDBHelper = TRttiUtil::CreateObjectAs<TDBHelper>("U" + kind + "DBHelper.T" + kind + "DBHelper");
 }
 
 void TUniDBReader::Open() {
@@ -71,7 +77,7 @@ void TUniDBReader::OpenFirst(int count) {
     Open();
     return;
   }
-  FSql = LimitSql(count);
+  if (FDBHelper) FSql = FDBHelper->LimitSql(FSql, count);
   LogDebug("TUniDBReader.OpenFirst");
   LogDebug(FSql);
   FQuery->Close();
@@ -88,9 +94,10 @@ void TUniDBReader::FillFieldNames() {
   for (int i = 0; i < FQuery->FieldCount(); ++i) FFieldNames.Add(FQuery->FieldName(i));
 }
 
-std::string TUniDBReader::LimitSql(int count) const { return FSql + " limit " + IntToStr(count); }
-
-bool TUniDBReader::CanUseRecordCount() const { return FQueryRecCount; }
+bool TUniDBReader::CanUseRecordCount() const {
+  if (!FQueryRecCount) return false;
+  return !FDBHelper || FDBHelper->CanUseRecordCount(FQuery->Connection(), FSql);
+}
 
 void TUniDBReader::CountRecords() {
   if (CanUseRecordCount()) {

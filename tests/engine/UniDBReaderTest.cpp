@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ReaderFixture.h"
+#include "UEngineRegistration.h"
 #include "UException.h"
 #include "UFieldText.h"
+#include "URttiUtil.h"
 #include "UStrUtils.h"
 #include "UUniQuery.h"
 
@@ -313,4 +316,16 @@ TEST_F(UniDBReaderTest, KeepsTheFetchSizeAcrossOpens) {
   EXPECT_EQ(Reader.GetFetchRows(), 200);
   EXPECT_EQ(Reader.Query()->SpecificOptions().Values("FetchAll"), "False");
   EXPECT_TRUE(Reader.QueryRecCount());
+}
+
+TEST_F(UniDBReaderTest, IsCreatedByNameOnceTheEngineRegistersItsClasses) {
+  RegisterEngineClasses();
+  std::unique_ptr<TDBReader> reader =
+      TRttiUtil::CreateObjectAs<TDBReader>("UUniDBReader.TUniDBReader");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->ClassName(), "TUniDBReader");
+  auto* uni = TRttiUtil::CheckedCast<TUniDBReader>(reader.get());
+  uni->SetConnection(&Conn);
+  EXPECT_NE(uni->DBHelper(), nullptr);
+  EXPECT_EQ(uni->DBHelper()->ClassName(), "TSqliteDBHelper");
 }
