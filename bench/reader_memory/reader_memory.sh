@@ -1,6 +1,7 @@
 #!/bin/sh
 # Peak memory of reading a table of 10,000 and of 1,000,000 rows through the
-# database reader. Rows stream, so the two peaks must be about the same.
+# database reader. Rows stream, so the two peaks must be about the same (the
+# small difference is SQLite's page cache, bounded at about 2 MB).
 # Usage: bench/reader_memory/reader_memory.sh [build folder]   (default: build)
 set -eu
 build=${1:-build}

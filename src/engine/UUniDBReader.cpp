@@ -89,7 +89,15 @@ void TUniDBReader::OpenFirst(int count) {
 }
 
 void TUniDBReader::FillFieldNames() {
-  FScratch.assign(size_t(FQuery->FieldCount()), std::string());
+  // The rendering rules depend on declared kinds only (binary and
+  // date-time kinds are never derived from a value), so a column without a
+  // declared type never makes the query read ahead to learn its kind.
+  const int n = FQuery->FieldCount();
+  const bool wide = FQuery->Connection() && FQuery->Connection()->UseUnicode();
+  FScratch.assign(size_t(n), std::string());
+  FKinds.resize(size_t(n));
+  for (int i = 0; i < n; ++i)
+    FKinds[size_t(i)] = FieldTypeFromDeclaredType(FQuery->FieldDeclaredType(i), wide);
   if (!FFieldNames.Empty()) return;
   for (int i = 0; i < FQuery->FieldCount(); ++i) FFieldNames.Add(FQuery->FieldName(i));
 }
@@ -156,8 +164,9 @@ std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldN
 
 TFieldValue TUniDBReader::GetFieldValue(int column) {
   const TFieldValue stored{FQuery->Text(column), FQuery->StorageClass(column)};
-  if (size_t(column) >= FScratch.size()) FScratch.resize(size_t(column) + 1);
-  return FieldText(FQuery->FieldKind(column), stored, GlobalFixedDateTimeText,
+  // The query was not opened by Open or OpenFirst: no kinds, no rules.
+  if (size_t(column) >= FKinds.size()) return stored;
+  return FieldText(FKinds[size_t(column)], stored, GlobalFixedDateTimeText,
                    FScratch[size_t(column)]);
 }
 

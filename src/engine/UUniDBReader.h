@@ -80,4 +80,6 @@ class TUniDBReader : public TDBReader {
   bool FUniDirectional = true;
   // Per column: the text that FieldText builds (hexadecimal), reused.
   std::vector<std::string> FScratch;
+  // Per column: the declared kind that chooses the rendering rule.
+  std::vector<TFieldType> FKinds;
 };
