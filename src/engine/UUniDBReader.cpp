@@ -3,11 +3,10 @@
 #include <climits>
 
 #include "UAppStores.h"
-#include "UDBFunctions.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFieldText.h"
 #include "ULog.h"
-#include "URttiUtil.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -51,8 +50,7 @@ void TUniDBReader::SetConnection(TUniConnection* connection) {
   FQueryRecCount = !(connection && SameText(connection->ProviderName(), "DBF"));
   FDBHelper.reset();
   if (!connection) return;
-  const std::string kind = NormalizeKind(connection->ProviderName());
-  FDBHelper = TRttiUtil::CreateObjectAs<TDBHelper>("U" + kind + "DBHelper.T" + kind + "DBHelper");
+  FDBHelper = TDBObjectFactory::CreateDBHelper(connection->ProviderName());
 }
 
 void TUniDBReader::Open() {

@@ -28,9 +28,8 @@ class TUniDBReader : public TDBReader {
 
   // Binds the reader to a connection (not owned; it must outlive the
   // reader's use or detach first) and creates the dialect helper of the
-  // connection's provider ("T" + kind + "DBHelper" from the class
-  // registry).
-  void SetConnection(TUniConnection* connection);
+  // connection's provider through the database object factory.
+  void SetConnection(TUniConnection* connection) override;
 
   // Logs, rebuilds the query, runs Sql as a script (the last statement
   // that returns rows opens the result), takes the field names when there
