@@ -75,7 +75,7 @@ TEST(UniConnection, RefusesFolderAndNonDatabaseFileWithClearMessage) {
   EXPECT_EQ(tabulo::test::ReadFile(dir.File("notes.txt")), std::string(4096, 'x'));
 }
 
-TEST(UniConnection, EncryptionKeyIsRefusedUntilEncipheredFilesAreSupported) {
+TEST(UniConnection, EncryptionKeyOnPlainFileFailsAndLeavesItUnchanged) {
   TempDir dir;
   const std::string path = dir.File("plain.db");
   CreateDatabase(path, "create table t(a)");
