@@ -83,8 +83,8 @@ std::shared_ptr<const TPageCipher::TKeys> KeysForExisting(const std::string& pat
 
   auto keys = TPageCipher::DeriveKeys(algorithm, key, header->Salt, header->Iterations);
   if (!TCipherVfs::KeysMatchHeader(*keys, bytes.data(), bytes.size()))
-    throw Exception("Cannot open the encrypted database file " + path +
-                    ": the encryption key or the encryption algorithm is wrong.");
+    throw EEncryptionKeyMismatch("Cannot open the encrypted database file " + path +
+                                 ": the encryption key or the encryption algorithm is wrong.");
 
   // A trailing partial page is damage, unless a hot journal is there to
   // repair it.

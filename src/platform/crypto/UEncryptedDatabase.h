@@ -23,7 +23,17 @@
 
 #include "UPageCipher.h"
 
+#include "UException.h"
+
 struct sqlite3;
+
+// The failure of an existing enciphered file's key check: the key or the
+// algorithm is wrong. Nothing was read or written, so another algorithm may
+// be tried; every other failure of OpenEncryptedDatabase is a plain Exception.
+class EEncryptionKeyMismatch : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // Registers the enciphering VFS with SQLite. Safe to call from any thread and
 // any number of times; OpenEncryptedDatabase calls it itself.

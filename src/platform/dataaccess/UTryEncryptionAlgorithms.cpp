@@ -48,15 +48,21 @@ std::string TryEncryptionAlgorithms(TUniConnection& connection) {
     return ConnectAsAsked(connection);
   }
 
-  std::string lastError;
+  // A try whose key check failed says nothing about the file; any other
+  // failure (a damaged file, a lock, a cipher this build cannot use) tells
+  // more than a later "wrong key", so the first of those is reported.
+  std::string lastMismatch;
+  std::string otherError;
   for (const std::string& name : EncryptionAlgorithmNames()) {
     options.SetValue(kAlgorithm, name);
     try {
       connection.Connect();
       return name;
+    } catch (const EEncryptionKeyMismatch& e) {
+      lastMismatch = e.Message();
     } catch (const Exception& e) {
-      lastError = e.Message();
+      if (otherError.empty()) otherError = e.Message();
     }
   }
-  throw Exception(lastError);
+  throw Exception(otherError.empty() ? lastMismatch : otherError);
 }

@@ -20,7 +20,9 @@ class TUniConnection;
 //    "leBlowfish", "leAES128", "leAES192", "leAES256", "leCast128", "leRC4"
 //    in turn is set as "EncryptionAlgorithm" and tried; the first that opens
 //    the file stays set and connected. A try with the wrong algorithm writes
-//    nothing. When none opens, the message of the last try is raised.
+//    nothing. When none opens, the message raised is that of the first try
+//    that failed for another reason than a wrong key (the file is damaged or
+//    locked, or a cipher cannot be used), else that of the last try.
 //  - Password given and any other file (missing, empty, plain, damaged):
 //    "EncryptionKey" := the password; "EncryptionAlgorithm" keeps a name the
 //    caller set and is otherwise "leDefault"; connect once. So with
