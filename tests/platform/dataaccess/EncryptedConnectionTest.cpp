@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "DataAccessFixture.h"
 #include "TestSupport.h"
 #include "UEncryptedDatabase.h"
 #include "UException.h"
@@ -37,15 +38,6 @@ void PrepareConnection(TUniConnection& c, const std::string& path, bool create =
 void SetEncryption(TUniConnection& c, const std::string& algorithm, const std::string& key) {
   c.SpecificOptions().SetValue("EncryptionAlgorithm", algorithm);
   c.SpecificOptions().SetValue("EncryptionKey", key);
-}
-
-std::string ConnectError(TUniConnection& c) {
-  try {
-    c.Connect();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
 }
 
 std::string TryAllError(TUniConnection& c) {

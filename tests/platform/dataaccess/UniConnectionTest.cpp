@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "DataAccessFixture.h"
 #include "TestSupport.h"
 #include "UException.h"
 #include "UUniConnection.h"
@@ -10,14 +11,6 @@
 using tabulo::test::TempDir;
 
 namespace {
-std::string ConnectError(TUniConnection& c) {
-  try {
-    c.Connect();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 void CreateDatabase(const std::string& path, std::string_view sql) {
   TUniConnection c;
