@@ -44,7 +44,7 @@ std::string TryEncryptionAlgorithms(TUniConnection& connection) {
 
   options.SetValue(kKey, password);
   if (!LooksEncrypted(connection.Database())) {
-    if (Trim(options.Values(kAlgorithm)).empty()) options.SetValue(kAlgorithm, kDefault);
+    options.SetValue(kAlgorithm, kDefault);
     return ConnectAsAsked(connection);
   }
 

@@ -24,11 +24,12 @@ class TUniConnection;
 //    that failed for another reason than a wrong key (the file is damaged or
 //    locked, or a cipher cannot be used), else that of the last try.
 //  - Password given and any other file (missing, empty, plain, damaged):
-//    "EncryptionKey" := the password; "EncryptionAlgorithm" keeps a name the
-//    caller set and is otherwise "leDefault"; connect once. So with
-//    "ForceCreateDatabase" a missing file becomes an enciphered empty
-//    database (AES-256 unless another name was set), and a plain file fails
-//    with a message that it is not encrypted.
+//    "EncryptionKey" := the password, "EncryptionAlgorithm" := "leDefault";
+//    connect once. So with "ForceCreateDatabase" a missing file, and any
+//    empty file, becomes an AES-256 enciphered empty database (whatever
+//    name an earlier logon left set), and a plain file fails with a message
+//    that it is not encrypted. A caller that wants a new file made with
+//    another algorithm sets both options and calls Connect itself.
 //
 // On success "EncryptionAlgorithm" holds the name that opened the file (or
 // "leDefault" for a plain file), so a later Connect of the same connection

@@ -332,18 +332,22 @@ TEST(TryEncryptionAlgorithms, NewOrEmptyFileWithPasswordBecomesEncipheredWithAes
   EXPECT_FALSE(AnyFileHoldsMarker(dir.Path()));
 }
 
-TEST(TryEncryptionAlgorithms, CallerChosenAlgorithmIsUsedForANewFile) {
+TEST(TryEncryptionAlgorithms, NewFileIgnoresTheAlgorithmAnEarlierLogonLeftSet) {
   TempDir dir;
-  const std::string path = dir.File("new.db");
+  CreateFilled(dir.File("old.db"), "leRC4", 1);
   TUniConnection c;
-  PrepareConnection(c, path, true);
-  c.SpecificOptions().SetValue("EncryptionAlgorithm", "leBlowfish");
+  PrepareConnection(c, dir.File("old.db"), true);
   c.SetPassword(kKey);
-  EXPECT_EQ(TryEncryptionAlgorithms(c), "leBlowfish");
+  EXPECT_EQ(TryEncryptionAlgorithms(c), "leRC4");
+  c.Disconnect();
+
+  c.SetDatabase(dir.File("new.db"));
+  c.SetPassword("another password");
+  EXPECT_EQ(TryEncryptionAlgorithms(c), "leAES256");
   c.Disconnect();
   TUniConnection check;
-  PrepareConnection(check, path);
-  SetEncryption(check, "leBlowfish", kKey);
+  PrepareConnection(check, dir.File("new.db"));
+  SetEncryption(check, "leAES256", "another password");
   EXPECT_EQ(ConnectError(check), "");
 }
 
