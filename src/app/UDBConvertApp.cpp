@@ -1,24 +1,79 @@
 #include "UDBConvertApp.h"
 
+#include "UDBConvertObjectFactory.h"
+#include "UDBGlobalStore.h"
+#include "UDBLogon.h"
+#include "UDBLogonOption.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "URttiUtil.h"
+#include "UUniConnection.h"
+
+TDBConvertApp::TDBConvertApp() = default;
 
 TDBConvertApp::~TDBConvertApp() { FreeDBObjects(); }
 
 void TDBConvertApp::CreateDBObjects() {
   InitSourceDBType();
   InitDestDBType();
-  // The database layer builds here a database object factory per non-empty
-  // kind (the source's for both when IsSameSourceAndDest), a convert object
-  // factory per side given its factory's connection, and publishes them as
-  // SourceDBObjectFactory, TargetDBObjectFactory,
-  // SourceDBConvertObjectFactory and TargetDBConvertObjectFactory.
+  if (!FSourceDBType.empty())
+    FSourceDBObjectFactory = std::make_unique<TDBObjectFactory>(FSourceDBType);
+  if (!IsSameSourceAndDest() && !FDestDBType.empty())
+    FTargetDBObjectFactory = std::make_unique<TDBObjectFactory>(FDestDBType);
+  TDBObjectFactory* target = TargetFactory();
+  if (FSourceDBObjectFactory)
+    FSourceDBConvertObjectFactory =
+        std::make_unique<TDBConvertObjectFactory>(&FSourceDBObjectFactory->GetConnection());
+  if (target)
+    FTargetDBConvertObjectFactory =
+        std::make_unique<TDBConvertObjectFactory>(&target->GetConnection());
+
+  SourceDBObjectFactory = FSourceDBObjectFactory.get();
+  TargetDBObjectFactory = target;
+  SourceDBConvertObjectFactory = FSourceDBConvertObjectFactory.get();
+  TargetDBConvertObjectFactory = FTargetDBConvertObjectFactory.get();
 }
 
 void TDBConvertApp::FreeDBObjects() {
-  // Frees what CreateDBObjects built, the shared factory once.
+  SourceDBObjectFactory = nullptr;
+  TargetDBObjectFactory = nullptr;
+  SourceDBConvertObjectFactory = nullptr;
+  TargetDBConvertObjectFactory = nullptr;
+  FSourceDBObjectFactory.reset();
+  FTargetDBObjectFactory.reset();
+  FSourceDBConvertObjectFactory.reset();
+  FTargetDBConvertObjectFactory.reset();
 }
+
+namespace {
+
+TObject* LogonOptionOf(TDBObjectFactory* factory) {
+  return factory ? &factory->GetDBLogon().GetLogonOption() : nullptr;
+}
+
+std::string ServerVersionOf(TDBObjectFactory* factory) {
+  if (!factory || !factory->GetConnection().Connected()) return std::string();
+  return factory->GetConnection().ServerVersion();
+}
+
+}  // namespace
+
+TDBObjectFactory* TDBConvertApp::TargetFactory() const {
+  return IsSameSourceAndDest() ? FSourceDBObjectFactory.get() : FTargetDBObjectFactory.get();
+}
+
+TObject* TDBConvertApp::GetSourceLogonOption() {
+  return LogonOptionOf(FSourceDBObjectFactory.get());
+}
+
+TObject* TDBConvertApp::GetDestLogonOption() { return LogonOptionOf(TargetFactory()); }
+
+std::string TDBConvertApp::SourceServerVersion() const {
+  return ServerVersionOf(FSourceDBObjectFactory.get());
+}
+
+std::string TDBConvertApp::DestServerVersion() const { return ServerVersionOf(TargetFactory()); }
 
 bool TDBConvertApp::RunCmdLine() {
   // The command-line layer's TDBConvertCmdLineProcessor runs here, given the

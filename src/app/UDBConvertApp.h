@@ -2,12 +2,17 @@
 // and, per side, a database object factory and a convert object factory.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "UConvertApp.h"
 
+class TDBObjectFactory;
+class TDBConvertObjectFactory;
+
 class TDBConvertApp : public TConvertApp {
  public:
+  TDBConvertApp();
   ~TDBConvertApp() override;
 
   // Runs the command-line processor with the factories of both sides.
@@ -25,8 +30,13 @@ class TDBConvertApp : public TConvertApp {
   const std::string& DestDBType() const { return FDestDBType; }
 
  protected:
-  // Sets the side kinds; the database layer's factories are built from them.
+  // Sets the side kinds, builds a database object factory per non-empty
+  // kind (the source's for both sides when IsSameSourceAndDest) and a
+  // convert object factory per side on its connection, and publishes them
+  // in the database layer's global store.
   void CreateDBObjects() override;
+  // Clears the global store and frees the factories: source, target (when
+  // separate), then the convert factories.
   void FreeDBObjects() override;
   virtual void InitSourceDBType() = 0;
   virtual void InitDestDBType() = 0;
@@ -34,18 +44,27 @@ class TDBConvertApp : public TConvertApp {
   virtual bool IsSameSourceAndDest() const { return false; }
 
   // The logon option of the side's database object factory's logon; none
-  // until the database layer provides the factories.
-  TObject* GetSourceLogonOption() override { return nullptr; }
-  TObject* GetDestLogonOption() override { return nullptr; }
+  // when the side has no factory.
+  TObject* GetSourceLogonOption() override;
+  TObject* GetDestLogonOption() override;
 
   // The server version text of the side's connection when it is connected,
-  // else empty. The database layer's connections answer it; without them
-  // no connection exists.
-  virtual std::string SourceServerVersion() const { return std::string(); }
-  virtual std::string DestServerVersion() const { return std::string(); }
+  // else empty.
+  virtual std::string SourceServerVersion() const;
+  virtual std::string DestServerVersion() const;
 
   std::string FSourceDBType;
   std::string FDestDBType;
+
+ private:
+  // The target's factory: the source's one when the sides share it.
+  TDBObjectFactory* TargetFactory() const;
+
+  std::unique_ptr<TDBObjectFactory> FSourceDBObjectFactory;
+  // Empty when the target shares the source's factory.
+  std::unique_ptr<TDBObjectFactory> FTargetDBObjectFactory;
+  std::unique_ptr<TDBConvertObjectFactory> FSourceDBConvertObjectFactory;
+  std::unique_ptr<TDBConvertObjectFactory> FTargetDBConvertObjectFactory;
 };
 
 // The application object as a TDBConvertApp; raises "TDBConvertApp not

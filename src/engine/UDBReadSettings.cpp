@@ -1,9 +1,10 @@
 #include "UDBReadSettings.h"
 
 #include "UAppConfig.h"
+#include "UDBConvertObjectFactory.h"
 
 int TDBReadSettings::ReadBuffer() { return TAppConfig::Current().ReadBuffer; }
 
 int TDBReadSettings::FetchRowsFor(int readBuffer) {
-  return readBuffer >= 1 && readBuffer <= MaxReadBuffer ? readBuffer : DefaultReadBuffer;
+  return TDBConvertObjectFactory::FetchRowsFor(readBuffer);
 }

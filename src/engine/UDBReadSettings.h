@@ -3,15 +3,12 @@
 
 class TDBReadSettings {
  public:
-  static constexpr int DefaultReadBuffer = 50;
-  static constexpr int MaxReadBuffer = 65535;
-
   // Rows fetched per round trip: "DBRead"/"ReadBuffer" of config.ini, or
   // "Unload"/"ReadBuffer" when the former is 50; 50 without the file. Read
   // once at program start (TAppConfig::Load).
   static int ReadBuffer();
-  // The fetch size a new database reader gets: ReadBuffer, or 50 when that
-  // is not in 1..65535.
+  // The fetch size a new database reader gets from the convert object
+  // factory: ReadBuffer, or 50 when that is not in 1..65535.
   static int FetchRows() { return FetchRowsFor(ReadBuffer()); }
   static int FetchRowsFor(int readBuffer);
 };

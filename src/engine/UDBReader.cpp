@@ -6,7 +6,7 @@
 #include "UStrUtils.h"
 
 std::string TDBReader::GetDesc() const {
-  if (FSourceType != "Table") return "From Query: " + FSql;
+  if (!SameText(FSourceType, "Table")) return "From Query: " + FSql;
   if (!FSchemaName.empty()) return "From Table: " + FSchemaName + "." + FTableName;
   return "From Table: " + FTableName;
 }

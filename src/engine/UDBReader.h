@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "UDBReaderBinding.h"
 #include "UDataReader.h"
 #include "UStringList.h"
 
+// The convert object factory creates database readers by name and binds
+// them through TDBReaderBinding (connection, rows per fetch).
+//
 // The source options set SourceType, Sql, SchemaName and TableName while
 // the reader is closed. The field names survive between opens until Close
 // clears them; when they are set before Open they are kept as they are.
-class TDBReader : public TDataReader {
+class TDBReader : public TDataReader, public TDBReaderBinding {
  public:
   const std::string& SourceType() const { return FSourceType; }
   // "Table" or "Query".
@@ -38,7 +42,7 @@ class TDBReader : public TDataReader {
   std::string GetBadFileName() const override;
 
   // Rows fetched per round trip.
-  virtual void SetFetchRows(int count) = 0;
+  void SetFetchRows(int count) override = 0;
   virtual int GetFetchRows() const = 0;
 
  protected:

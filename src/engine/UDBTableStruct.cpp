@@ -4,28 +4,40 @@
 
 #include "UDBDictionary.h"
 #include "UDBFunctions.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
-#include "URttiUtil.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
+void TDBTableStruct::SetFactory(TDBObjectFactory* factory) {
+  FFactory = factory;
+  FConnection = nullptr;
+  if (factory) SetDBType(factory->GetDBType());
+}
+
+TUniConnection* TDBTableStruct::Connection() const {
+  return FFactory ? &FFactory->GetConnection() : FConnection;
+}
+
 void TDBTableStruct::SetConnection(TUniConnection* connection) {
+  FFactory = nullptr;
   FConnection = connection;
   if (connection) SetDBType(NormalizeKind(connection->ProviderName()));
 }
 
 TUniConnection& TDBTableStruct::CheckedConnection() const {
-  if (!FConnection) throw Exception("TDBTableStruct: no connection");
-  return *FConnection;
+  TUniConnection* connection = Connection();
+  if (!connection) throw Exception("TDBTableStruct: no connection");
+  return *connection;
 }
 
 void TDBTableStruct::FillStruct() {
   TLogger& log = TLog::GlobalLogger();
   log.Info("TDBTableStruct.FillStruct, DBType: " + FDBType);
-  auto dictionary =
-      TRttiUtil::CreateObjectAs<TDBDictionary>(KindClassName(FDBType, "DBDictionary"));
-  dictionary->SetConnection(&CheckedConnection());
+  std::unique_ptr<TDBDictionary> own;
+  if (!FFactory) own = TDBObjectFactory::CreateDBDictionary(CheckedConnection());
+  TDBDictionary* dictionary = FFactory ? &FFactory->GetDBDictionary() : own.get();
   FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName);
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, GetFieldDBTypes: " + FSchemaName + "." + FTableName);

@@ -6,14 +6,21 @@
 
 #include "UTableStruct.h"
 
+class TDBObjectFactory;
 class TUniConnection;
 
 class TDBTableStruct : public TTableStruct {
  public:
-  // Binds the structure to its side's connection (not owned) and takes the
-  // database kind from the connection's provider name.
+  // Keeps the database object factory of the structure's side (not owned)
+  // and takes its database kind; the factory's connection and dictionary
+  // serve FillStruct.
+  void SetFactory(TDBObjectFactory* factory);
+  TDBObjectFactory* Factory() const { return FFactory; }
+  // Binds the structure to a connection alone (not owned), without a
+  // factory: the kind comes from the provider name and FillStruct makes
+  // its own dictionary.
   void SetConnection(TUniConnection* connection);
-  TUniConnection* Connection() const { return FConnection; }
+  TUniConnection* Connection() const;
 
   // Reads the database type names of SchemaName.TableName from the data
   // dictionary, then the field names and kinds from the table's empty
@@ -27,5 +34,6 @@ class TDBTableStruct : public TTableStruct {
  private:
   TUniConnection& CheckedConnection() const;
 
+  TDBObjectFactory* FFactory = nullptr;
   TUniConnection* FConnection = nullptr;
 };

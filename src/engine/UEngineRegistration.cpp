@@ -5,6 +5,6 @@
 #include "UUniDBWriter.h"
 
 void RegisterEngineClasses() {
-  TRttiUtil::RegisterType<TUniDBWriter>();
   TRttiUtil::RegisterType<TUniDBReader>();
+  TRttiUtil::RegisterType<TUniDBWriter>();
 }

@@ -1,6 +1,7 @@
-// Registers the engine's classes that are created by name (the database
-// writer and reader of the data-access layer) with the class registry.
-// Called once at program start; calling it again changes nothing.
+// Registers the conversion engine's classes with the class registry, so that
+// the database object factories create them by name ("UUniDBReader.
+// TUniDBReader"). Called once at program start; calling it again changes
+// nothing.
 #pragma once
 
 void RegisterEngineClasses();

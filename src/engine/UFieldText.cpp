@@ -1,13 +1,9 @@
 #include "UFieldText.h"
 
+#include "UDBFunctions.h"
 #include "UStrUtils.h"
 
 namespace {
-bool IsDateTimeKind(TFieldType kind) {
-  return kind == ftDate || kind == ftTime || kind == ftDateTime || kind == ftTimeStamp ||
-         kind == ftTimeStampOffset;
-}
-
 std::string_view ZeroDateTimeText(TFieldType kind) {
   switch (kind) {
     case ftDate:
@@ -31,7 +27,7 @@ TFieldValue FieldText(TFieldType kind, TFieldValue stored, bool fixedDateTimeTex
     scratch = BytesToHex(stored.Text, true);
     return TFieldValue::OfText(scratch);
   }
-  if (fixedDateTimeText && IsDateTimeKind(kind) && stored.IsNull())
+  if (fixedDateTimeText && IsDateTimeField(kind) && stored.IsNull())
     return TFieldValue::Null(ZeroDateTimeText(kind));
   return stored;
 }

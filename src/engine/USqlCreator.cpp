@@ -5,11 +5,11 @@
 
 #include "UDBFunctions.h"
 #include "UDBHelper.h"
+#include "UDBObjectFactory.h"
 #include "UDateFormatParser.h"
 #include "UException.h"
 #include "ULog.h"
 #include "UNumberFormatParser.h"
-#include "URttiUtil.h"
 #include "UStrUtils.h"
 #include "UTableStruct.h"
 
@@ -75,7 +75,7 @@ void TSqlCreator::SetTableStruct(TTableStruct* structure) {
   FTableStruct = structure;
   const std::string kind =
       structure && !structure->DBType().empty() ? structure->DBType() : std::string("Sqlite");
-  FDBHelper = TRttiUtil::CreateObjectAs<TDBHelper>(KindClassName(kind, "DBHelper"));
+  FDBHelper = TDBObjectFactory::CreateDBHelper(kind);
 }
 
 const TDBHelper& TSqlCreator::DBHelper() const {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "UAppStores.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFieldText.h"
 #include "ULog.h"
@@ -47,6 +48,9 @@ void TUniDBReader::SetConnection(TUniConnection* connection) {
   FScript->SetConnection(connection);
   FQuery->SpecificOptions().SetValue("FetchAll", "False");
   FQueryRecCount = !(connection && SameText(connection->ProviderName(), "DBF"));
+  FDBHelper.reset();
+  if (!connection) return;
+  FDBHelper = TDBObjectFactory::CreateDBHelper(connection->ProviderName());
 }
 
 void TUniDBReader::Open() {
@@ -71,7 +75,7 @@ void TUniDBReader::OpenFirst(int count) {
     Open();
     return;
   }
-  FSql = LimitSql(count);
+  if (FDBHelper) FSql = FDBHelper->LimitSql(FSql, count);
   LogDebug("TUniDBReader.OpenFirst");
   LogDebug(FSql);
   FQuery->Close();
@@ -83,14 +87,23 @@ void TUniDBReader::OpenFirst(int count) {
 }
 
 void TUniDBReader::FillFieldNames() {
-  FScratch.assign(size_t(FQuery->FieldCount()), std::string());
+  // The rendering rules depend on declared kinds only (binary and
+  // date-time kinds are never derived from a value), so a column without a
+  // declared type never makes the query read ahead to learn its kind.
+  const int n = FQuery->FieldCount();
+  const bool wide = FQuery->Connection() && FQuery->Connection()->UseUnicode();
+  FScratch.assign(size_t(n), std::string());
+  FKinds.resize(size_t(n));
+  for (int i = 0; i < n; ++i)
+    FKinds[size_t(i)] = FieldTypeFromDeclaredType(FQuery->FieldDeclaredType(i), wide);
   if (!FFieldNames.Empty()) return;
   for (int i = 0; i < FQuery->FieldCount(); ++i) FFieldNames.Add(FQuery->FieldName(i));
 }
 
-std::string TUniDBReader::LimitSql(int count) const { return FSql + " limit " + IntToStr(count); }
-
-bool TUniDBReader::CanUseRecordCount() const { return FQueryRecCount; }
+bool TUniDBReader::CanUseRecordCount() const {
+  if (!FQueryRecCount) return false;
+  return !FDBHelper || FDBHelper->CanUseRecordCount(FQuery->Connection(), FSql);
+}
 
 void TUniDBReader::CountRecords() {
   if (CanUseRecordCount()) {
@@ -149,8 +162,9 @@ std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldN
 
 TFieldValue TUniDBReader::GetFieldValue(int column) {
   const TFieldValue stored{FQuery->Text(column), FQuery->StorageClass(column)};
-  if (size_t(column) >= FScratch.size()) FScratch.resize(size_t(column) + 1);
-  return FieldText(FQuery->FieldKind(column), stored, GlobalFixedDateTimeText,
+  // The query was not opened by Open or OpenFirst: no kinds, no rules.
+  if (size_t(column) >= FKinds.size()) return stored;
+  return FieldText(FKinds[size_t(column)], stored, GlobalFixedDateTimeText,
                    FScratch[size_t(column)]);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UDBHelper.h"
 #include "UDBReader.h"
 
 class TUniConnection;
@@ -26,8 +27,9 @@ class TUniDBReader : public TDBReader {
   ~TUniDBReader() override;
 
   // Binds the reader to a connection (not owned; it must outlive the
-  // reader's use or detach first).
-  void SetConnection(TUniConnection* connection);
+  // reader's use or detach first) and creates the dialect helper of the
+  // connection's provider through the database object factory.
+  void SetConnection(TUniConnection* connection) override;
 
   // Logs, rebuilds the query, runs Sql as a script (the last statement
   // that returns rows opens the result), takes the field names when there
@@ -62,17 +64,21 @@ class TUniDBReader : public TDBReader {
   bool UniDirectional() const { return FUniDirectional; }
   // The query record count switch: off for a "DBF" provider.
   bool QueryRecCount() const { return FQueryRecCount; }
+  // The dialect helper of the bound connection; null before SetConnection.
+  TDBHelper* DBHelper() const { return FDBHelper.get(); }
 
  private:
   void FillFieldNames();
-  std::string LimitSql(int count) const;
   bool CanUseRecordCount() const;
 
   std::unique_ptr<TUniQuery> FQuery;
   // Runs Sql; its result data set is FQuery.
   std::unique_ptr<TUniScript> FScript;
+  std::unique_ptr<TDBHelper> FDBHelper;
   bool FQueryRecCount = true;
   bool FUniDirectional = true;
   // Per column: the text that FieldText builds (hexadecimal), reused.
   std::vector<std::string> FScratch;
+  // Per column: the declared kind that chooses the rendering rule.
+  std::vector<TFieldType> FKinds;
 };

@@ -5,10 +5,10 @@
 
 #include "UDBFunctions.h"
 #include "UDBHelper.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "URegionalSettings.h"
-#include "URttiUtil.h"
 #include "UStrUtils.h"
 #include "UTableStruct.h"
 #include "UUniConnection.h"
@@ -79,7 +79,7 @@ void TUniDBWriter::SetConnection(TUniConnection* connection) {
   FQuery->SetConnection(connection);
   const std::string kind =
       connection && !connection->ProviderName().empty() ? connection->ProviderName() : "Sqlite";
-  FDBHelper = TRttiUtil::CreateObjectAs<TDBHelper>(KindClassName(kind, "DBHelper"));
+  FDBHelper = TDBObjectFactory::CreateDBHelper(kind);
 }
 
 std::string TUniDBWriter::GetDesc() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UDBWriter.h"
+#include "UDBWriterBinding.h"
 #include "UFieldTypes.h"
 
 class TDBHelper;
@@ -39,14 +40,14 @@ class TUniQuery;
 //    null-date texts ("1899-12-30" ...) are NULL.
 // A value that cannot be set raises "Set value to field " + name + CR LF +
 // the reason.
-class TUniDBWriter : public TDBWriter {
+class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
  public:
   TUniDBWriter();
   ~TUniDBWriter() override;
 
   // Binds the writer to the destination connection (not owned) and creates
   // the dialect helper of its kind.
-  void SetConnection(TUniConnection* connection);
+  void SetConnection(TUniConnection* connection) override;
   TUniConnection* Connection() const { return FConnection; }
 
   // "To Table: " + the qualified table name.

@@ -113,6 +113,15 @@ void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
   }
 }
 
+void RestrictToOwner(const std::string& fileName) {
+  int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) RaiseCreate(fileName, errno);
+  const bool ok = ::fchmod(fd, 0600) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok) RaiseCreate(fileName, err);
+}
+
 std::string ExtractFileDir(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return std::string();

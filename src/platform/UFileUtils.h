@@ -25,6 +25,11 @@ void WriteTextLine(const std::string& fileName, std::string_view text);
 // the target. An existing file keeps its permission bits.
 void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
 
+// Makes the file readable and writable by its owner only, creating it
+// empty when missing, so that secrets written to it afterwards (also through
+// AtomicWriteFile, which keeps the bits) are never readable by others.
+void RestrictToOwner(const std::string& fileName);
+
 // The folder part of a path without the trailing separator ("" for none),
 // and the name part.
 std::string ExtractFileDir(const std::string& path);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "UApp.h"
 #include "UConvertApp.h"
 #include "UDBConvertApp.h"
+#include "UDBConvertObjectFactory.h"
+#include "UDBGlobalStore.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
+#include "URegisterClasses.h"
 #include "UStrUtils.h"
 #include "UTabulo.h"
+#include "UUniConnection.h"
 
 TEST(AppTest, ExeNameDropsFolderAndOnlyALowerCaseExe) {
   struct Case {
@@ -40,6 +46,7 @@ TEST(AppTest, StoresRaiseTheirMessagesWithoutAnApplicationObject) {
 }
 
 TEST(AppTest, OneApplicationObjectWithThreeLinesOfEnvironmentText) {
+  RegisterAllClasses();
   TTabulo& app = TTabulo::Instance();
   EXPECT_EQ(&TTabulo::Instance(), &app);
   EXPECT_EQ(&ConvertApp(), &app);
@@ -55,4 +62,30 @@ TEST(AppTest, OneApplicationObjectWithThreeLinesOfEnvironmentText) {
   EXPECT_TRUE(StartsText("System Decimal Separator: ", lines[2]));
   EXPECT_EQ(app.GetSourceDBInfo(), "");
   EXPECT_FALSE(app.GUIMode());
+}
+
+TEST(AppTest, PublishesTwoSeparateSqliteFactoriesWithClosedConnections) {
+  RegisterAllClasses();
+  TTabulo::Instance();
+  ASSERT_NE(SourceDBObjectFactory, nullptr);
+  ASSERT_NE(TargetDBObjectFactory, nullptr);
+  EXPECT_NE(SourceDBObjectFactory, TargetDBObjectFactory);
+  EXPECT_EQ(SourceDBObjectFactory->GetDBType(), "Sqlite");
+  EXPECT_NE(&SourceDBObjectFactory->GetConnection(), &TargetDBObjectFactory->GetConnection());
+  EXPECT_FALSE(SourceDBObjectFactory->GetConnection().Connected());
+  ASSERT_NE(SourceDBConvertObjectFactory, nullptr);
+  ASSERT_NE(TargetDBConvertObjectFactory, nullptr);
+  EXPECT_EQ(SourceDBConvertObjectFactory->GetConnection(), &SourceDBObjectFactory->GetConnection());
+  EXPECT_EQ(TargetDBConvertObjectFactory->GetConnection(), &TargetDBObjectFactory->GetConnection());
+
+  // A connected side reports its version.
+  tabulo::test::TempDir dir;
+  TUniConnection& source = SourceDBObjectFactory->GetConnection();
+  source.SetDatabase(dir.File("source.db"));
+  source.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  source.Connect();
+  EXPECT_EQ(DBConvertApp().GetSourceDBInfo(),
+            "DB Type: Sqlite\r\nVersion: " + source.ServerVersion());
+  EXPECT_EQ(DBConvertApp().GetDestDBInfo(), "");
+  source.Disconnect();
 }

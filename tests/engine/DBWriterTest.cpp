@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CopyFixture.h"
+#include "UDBConvertObjectFactory.h"
+#include "UEngineRegistration.h"
 #include "USqlCreator.h"
 #include "UTableStruct.h"
 
@@ -262,6 +264,27 @@ TEST_F(WriterValueTest, CommitsAfterEvery1000RowsAndAtTheEnd) {
   Writer.AfterWork();
   seen.push_back(committed());
   EXPECT_EQ(seen, (std::vector<std::string>{"0", "1000", "1000", "2000", "2000", "2500"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WriterValueTest, TheConvertFactoryCreatesABoundDatabaseWriterByName) {
+  RegisterEngineClasses();
+  TDBConvertObjectFactory factory(&Dst);
+  auto writer = factory.CreateWriterAs<TUniDBWriter>();
+  ASSERT_TRUE(writer);
+  EXPECT_EQ(writer->Connection(), &Dst);
+  Dst.ExecSQL("create table t(v integer)");
+  UseDestTable("t");
+  writer->SetTableStruct(&Dest);
+  writer->BeforeWork();
+  writer->SetValue(0, TFieldValue{"5", TStorageClass::Integer});
+  writer->Write();
+  writer->AfterWork();
+  EXPECT_EQ(writer->GetInfo(), "DataWriter class TUniDBWriter\r\n Desc: To Table: [t]");
+  EXPECT_EQ(Scalar(Dst, "select v from t"), "5");
 }
 
 }  // namespace

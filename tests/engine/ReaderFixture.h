@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "UAppStores.h"
+#include "UDbRegistration.h"
 #include "ULog.h"
 #include "UMemoryLogAppender.h"
 #include "UUniConnection.h"
@@ -21,6 +22,7 @@ class ReaderFixture : public ::testing::Test {
     Conn.SetDatabase(Dir.File("source.db"));
     Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
     Conn.Connect();
+    RegisterDbClasses();
     Reader.SetConnection(&Conn);
     TLog::GlobalLogger().AddAppender(&Log);
     TLog::GetLogger("cmdline").AddAppender(&CmdLog);

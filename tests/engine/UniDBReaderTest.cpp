@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ReaderFixture.h"
+#include "UAppConfig.h"
+#include "UDBConvertObjectFactory.h"
+#include "UEngineRegistration.h"
 #include "UException.h"
 #include "UFieldText.h"
 #include "UStrUtils.h"
@@ -313,4 +318,28 @@ TEST_F(UniDBReaderTest, KeepsTheFetchSizeAcrossOpens) {
   EXPECT_EQ(Reader.GetFetchRows(), 200);
   EXPECT_EQ(Reader.Query()->SpecificOptions().Values("FetchAll"), "False");
   EXPECT_TRUE(Reader.QueryRecCount());
+}
+
+TEST_F(UniDBReaderTest, ConvertFactoryCreatesABoundReaderWithTheReadBuffer) {
+  RegisterEngineClasses();
+  MakeNumbers(3);
+  TDBConvertObjectFactory factory(&Conn);
+  const TAppConfig saved = TAppConfig::Current();
+  for (const auto& [readBuffer, fetchRows] : {std::pair{200, 200}, {0, 50}, {70000, 50}}) {
+    TAppConfig config;
+    config.ReadBuffer = readBuffer;
+    TAppConfig::SetCurrent(config);
+    auto reader = factory.CreateReaderAs<TUniDBReader>();
+    EXPECT_EQ(reader->ClassName(), "TUniDBReader");
+    EXPECT_EQ(reader->GetFetchRows(), fetchRows) << readBuffer;
+    ASSERT_NE(reader->DBHelper(), nullptr);
+    EXPECT_EQ(reader->DBHelper()->ClassName(), "TSqliteDBHelper");
+    reader->SetSourceType("Table");
+    reader->SetTableName("t");
+    reader->SetSql("select * from [t]");
+    reader->OpenFirst(2);
+    EXPECT_EQ(reader->Sql(), "select * from [t] limit 2");
+    EXPECT_EQ(reader->GetRecordCount(), 2);
+  }
+  TAppConfig::SetCurrent(saved);
 }

@@ -17,6 +17,7 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.DefaultFieldType = ini.ReadString("DBImport", "DefaultFieldType", "");
   c.ReadBuffer = ini.ReadInteger("DBRead", "ReadBuffer", 50);
   if (c.ReadBuffer == 50) c.ReadBuffer = ini.ReadInteger("Unload", "ReadBuffer", 50);
+  c.PasswordPassPhrase = ini.ReadString("Security", "PasswordPassPhrase", "");
   return c;
 }
 

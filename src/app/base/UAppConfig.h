@@ -12,6 +12,9 @@ class TAppConfig {
   // Rows fetched per round trip by database readers: "DBRead"/"ReadBuffer",
   // or "Unload"/"ReadBuffer" when the former is 50 (the default of both).
   int ReadBuffer = 50;
+  // "Security"/"PasswordPassPhrase": the pass phrase of the stored-password
+  // cipher; empty means the built-in default.
+  std::string PasswordPassPhrase;
 
   // Reads fileName; a missing file leaves every default.
   static TAppConfig LoadFromFile(const std::string& fileName);

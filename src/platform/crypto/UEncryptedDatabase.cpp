@@ -53,13 +53,14 @@ void ReadSchema(sqlite3* db, const std::string& path) {
   if (rc != SQLITE_OK) Fail(db, rc, path);
 }
 
-sqlite3* OpenPlain(const std::string& path, int flags) {
+sqlite3* OpenPlain(const std::string& path, int flags, int busyTimeoutMs) {
   if (InspectDatabaseFile(path) == TDatabaseFileKind::Encrypted)
     throw Exception("The database file " + path +
                     " is encrypted: an encryption key is needed to open it.");
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) Fail(db, rc, path);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
   ReadSchema(db, path);
   return db;
 }
@@ -82,8 +83,8 @@ std::shared_ptr<const TPageCipher::TKeys> KeysForExisting(const std::string& pat
 
   auto keys = TPageCipher::DeriveKeys(algorithm, key, header->Salt, header->Iterations);
   if (!TCipherVfs::KeysMatchHeader(*keys, bytes.data(), bytes.size()))
-    throw Exception("Cannot open the encrypted database file " + path +
-                    ": the encryption key or the encryption algorithm is wrong.");
+    throw EEncryptionKeyMismatch("Cannot open the encrypted database file " + path +
+                                 ": the encryption key or the encryption algorithm is wrong.");
 
   // A trailing partial page is damage, unless a hot journal is there to
   // repair it.
@@ -123,12 +124,12 @@ bool LooksEncrypted(const std::string& path) {
 }
 
 sqlite3* OpenEncryptedDatabase(const std::string& path, const std::string& algorithm,
-                               const std::string& key, int sqliteOpenFlags,
-                               uint32_t kdfIterations) {
+                               const std::string& key, int sqliteOpenFlags, uint32_t kdfIterations,
+                               int busyTimeoutMs) {
   const bool isDefault = algorithm.empty() || SameText(algorithm, "leDefault");
   const auto named = TPageCipher::AlgorithmByName(algorithm);
   if (!isDefault && !named) throw Exception("Unknown encryption algorithm \"" + algorithm + "\".");
-  if (key.empty()) return OpenPlain(path, sqliteOpenFlags);
+  if (key.empty()) return OpenPlain(path, sqliteOpenFlags, busyTimeoutMs);
   const TCipherAlgorithm cipher = named.value_or(TCipherAlgorithm::Aes256);
 
   RegisterCipherVfs();
@@ -160,6 +161,7 @@ sqlite3* OpenEncryptedDatabase(const std::string& path, const std::string& algor
     rc = sqlite3_open_v2(path.c_str(), &db, sqliteOpenFlags, TCipherVfs::kName);
   }
   if (rc != SQLITE_OK) Fail(db, rc, path);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
   if (isNew) {
     // Room for each page's IV and MAC, then page 1 written at once: the new
     // file is an enciphered empty database from now on.

@@ -23,7 +23,17 @@
 
 #include "UPageCipher.h"
 
+#include "UException.h"
+
 struct sqlite3;
+
+// The failure of an existing enciphered file's key check: the key or the
+// algorithm is wrong. Nothing was read or written, so another algorithm may
+// be tried; every other failure of OpenEncryptedDatabase is a plain Exception.
+class EEncryptionKeyMismatch : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // Registers the enciphering VFS with SQLite. Safe to call from any thread and
 // any number of times; OpenEncryptedDatabase calls it itself.
@@ -63,9 +73,12 @@ bool LooksEncrypted(const std::string& path);
 //  - an existing enciphered file opens only with its own algorithm and
 //    password; the iteration count stored in the file is used;
 //  - a plain database, a file of another kind, or a damaged file fails.
+// `busyTimeoutMs` is set on the handle before its first read, so a file that
+// another connection holds locked for a moment is waited for, not refused.
 // Failures throw Exception with a message that names the file, never the key.
 // WAL journal mode is not available on enciphered databases (setting it
 // leaves the rollback journal in place), nor is a later change of page size.
 sqlite3* OpenEncryptedDatabase(const std::string& path, const std::string& algorithm,
                                const std::string& key, int sqliteOpenFlags,
-                               uint32_t kdfIterations = kDefaultKdfIterations);
+                               uint32_t kdfIterations = kDefaultKdfIterations,
+                               int busyTimeoutMs = 0);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "UEncryptedDatabase.h"
 #include "UException.h"
 #include "UStrUtils.h"
 #include "UUniQuery.h"
@@ -69,10 +70,6 @@ void TUniConnection::Connect() {
   if (Db_) return;
   const bool create = OptionIsTrue(SpecificOptions_, "ForceCreateDatabase");
   CheckPathBeforeOpen(Database_, create);
-  if (!SpecificOptions_.Values("EncryptionKey").empty())
-    throw Exception("Cannot open database " + Quoted(Database_) +
-                    " with an encryption key: enciphered databases are not supported by this "
-                    "build. The file was not opened.");
 
   // An absolute path never starts with "file:", so it is never read as a URI.
   std::error_code ec;
@@ -80,6 +77,20 @@ void TUniConnection::Connect() {
   const std::string openPath = ec ? Database_ : abs.string();
   int flags = SQLITE_OPEN_READWRITE;
   if (create) flags |= SQLITE_OPEN_CREATE;
+  const std::string key = SpecificOptions_.Values("EncryptionKey");
+  if (key.empty())
+    OpenPlain(openPath, flags);
+  else
+    OpenEnciphered(openPath, flags, key);
+}
+
+// An enciphered file is refused before SQLite sees it: read as plain text it
+// is "not a database", and a hot journal of it must not be rolled back
+// without the key.
+void TUniConnection::OpenPlain(const std::string& openPath, int flags) {
+  if (InspectDatabaseFile(openPath) == TDatabaseFileKind::Encrypted)
+    throw Exception("Cannot open database " + Quoted(Database_) +
+                    ": the file is encrypted. Give its password to open it.");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(openPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -97,6 +108,20 @@ void TUniConnection::Connect() {
     Db_ = nullptr;
     throw;
   }
+}
+
+// The encryption layer checks the key against the file's header before
+// SQLite reads a page, so a wrong key or algorithm fails without a write.
+// An existing empty file has no content to protect; like plain SQLite, which
+// takes it as an empty database, it becomes an enciphered empty database.
+void TUniConnection::OpenEnciphered(const std::string& openPath, int flags,
+                                    const std::string& key) {
+  if (InspectDatabaseFile(openPath) == TDatabaseFileKind::Empty) flags |= SQLITE_OPEN_CREATE;
+  const uint32_t iterations =
+      NewFileKdfIterations_ == 0 ? kDefaultKdfIterations : NewFileKdfIterations_;
+  Db_ = OpenEncryptedDatabase(openPath, Trim(SpecificOptions_.Values("EncryptionAlgorithm")), key,
+                              flags, iterations, BusyTimeoutMs_);
+  sqlite3_extended_result_codes(Db_, 1);
 }
 
 void TUniConnection::Disconnect() {

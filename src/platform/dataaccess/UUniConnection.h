@@ -2,6 +2,7 @@
 // connection component.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,17 @@ class TUniQuery;
 //                          missing file fails to open (SQLite alone would
 //                          create it silently).
 //   "UseUnicode"           "True": text columns report the wide text kinds.
-//   "EncryptionAlgorithm", "EncryptionKey": an enciphered database; a
-//                          non-empty key is refused until enciphered files
-//                          are supported, so such a file is never opened as
-//                          plain text.
+//   "EncryptionKey"        non-empty: the file is an enciphered database and
+//                          this is its password (used as given, never
+//                          trimmed, never put in a message). Empty: a plain
+//                          file; an enciphered file then fails with a message
+//                          asking for its password.
+//   "EncryptionAlgorithm"  with a key: one of "leTripleDES", "leBlowfish",
+//                          "leAES128", "leAES192", "leAES256", "leCast128",
+//                          "leRC4"; "leDefault" or empty means "leAES256".
+//                          An existing file opens only with the algorithm
+//                          and key it was made with; a wrong one fails and
+//                          leaves the file untouched. Ignored without a key.
 //   "Direct", "NativeDate" kept for the logon settings; no effect.
 //
 // Every failure raises Exception with a message that names the file and
@@ -67,9 +75,19 @@ class TUniConnection {
   int BusyTimeoutMs() const { return BusyTimeoutMs_; }
   void SetBusyTimeout(int ms);
 
+  // Iteration count of the password-based key derivation for enciphered
+  // files that Connect creates (opening uses the count stored in the file);
+  // 0, the default, means the encryption layer's own count. Not a specific
+  // option, so no session or settings file can lower it;
+  // tests lower it to stay quick.
+  uint32_t NewFileKdfIterations() const { return NewFileKdfIterations_; }
+  void SetNewFileKdfIterations(uint32_t iterations) { NewFileKdfIterations_ = iterations; }
+
   // Opens the file. Refuses a missing file (unless "ForceCreateDatabase"),
-  // a folder, and a file that is not a database, before anything is
-  // written. Does nothing when already connected.
+  // a folder, a file that is not a database, an enciphered file without
+  // its key and a key that does not fit, before anything is written. With
+  // a key, a missing file ("ForceCreateDatabase") or an empty file becomes
+  // an enciphered empty database. Does nothing when already connected.
   void Connect();
   // Closes the file; every query on the connection is closed and
   // unprepared first, an open transaction is rolled back.
@@ -120,6 +138,8 @@ class TUniConnection {
  private:
   void CheckPathBeforeOpen(const std::string& path, bool create) const;
   void CheckIsDatabase();
+  void OpenPlain(const std::string& openPath, int flags);
+  void OpenEnciphered(const std::string& openPath, int flags, const std::string& key);
   void Exec(const char* sql, std::string_view context);
 
   std::string ProviderName_;
@@ -131,6 +151,7 @@ class TUniConnection {
   bool LoginPrompt_ = false;
   TStringList SpecificOptions_;
   int BusyTimeoutMs_ = DefaultBusyTimeoutMs;
+  uint32_t NewFileKdfIterations_ = 0;
   sqlite3* Db_ = nullptr;
   std::vector<TUniQuery*> Queries_;
 };

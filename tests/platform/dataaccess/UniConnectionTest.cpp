@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "DataAccessFixture.h"
 #include "TestSupport.h"
 #include "UException.h"
 #include "UUniConnection.h"
@@ -10,14 +11,6 @@
 using tabulo::test::TempDir;
 
 namespace {
-std::string ConnectError(TUniConnection& c) {
-  try {
-    c.Connect();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 void CreateDatabase(const std::string& path, std::string_view sql) {
   TUniConnection c;
@@ -75,7 +68,7 @@ TEST(UniConnection, RefusesFolderAndNonDatabaseFileWithClearMessage) {
   EXPECT_EQ(tabulo::test::ReadFile(dir.File("notes.txt")), std::string(4096, 'x'));
 }
 
-TEST(UniConnection, EncryptionKeyIsRefusedUntilEncipheredFilesAreSupported) {
+TEST(UniConnection, EncryptionKeyOnPlainFileFailsAndLeavesItUnchanged) {
   TempDir dir;
   const std::string path = dir.File("plain.db");
   CreateDatabase(path, "create table t(a)");

@@ -1,0 +1,140 @@
+#include "UDBLogon.h"
+
+#include "UAppHooks.h"
+#include "UDBFunctions.h"
+#include "UDBHelper.h"
+#include "UDBLogonForm.h"
+#include "UDBLogonOption.h"
+#include "UDBObjectFactory.h"
+#include "UException.h"
+#include "ULog.h"
+#include "URttiUtil.h"
+#include "USSHConnection.h"
+#include "UUniConnection.h"
+#include "UUniProvider.h"
+#include "UUniQuery.h"
+
+namespace {
+
+// The data-access provider prefix of a kind ("Sqlite" gives "SQLite").
+std::string ProviderPrefix(const std::string& kind) {
+  if (kind == "Postgres") return "PostgreSQL";
+  if (kind == "Mysql") return "MySQL";
+  if (kind == "MsSql") return "SQLServer";
+  if (kind == "Sqlite") return "SQLite";
+  if (kind == "Dbf") return "DBF";
+  return kind;
+}
+
+}  // namespace
+
+TDBLogon::TDBLogon(std::string kind) : FDBType(std::move(kind)) {
+  CreateProvider();
+  FConnection = TDBObjectFactory::CreateConnection(FDBType);
+  FSSHConnection = std::make_unique<TSSHConnection>();
+  FLogonOption = TDBObjectFactory::CreateLogonOption(FDBType);
+  FLogonOption->SetConnectionDefaults(*FConnection);
+}
+
+TDBLogon::~TDBLogon() {
+  FLogonForm.reset();
+  FLogonOption.reset();
+  FSSHConnection->Close();
+  FSSHConnection.reset();
+  FProvider.reset();
+  FConnection.reset();
+}
+
+void TDBLogon::CreateProvider() {
+  const std::string unit = ProviderPrefix(NormalizeKind(FDBType)) + "UniProvider";
+  FProvider = TRttiUtil::CreateObjectAs<TUniProvider>(unit + ".T" + unit);
+}
+
+TDBLogonForm* TDBLogon::GetLogonForm() {
+  if (!FLogonForm) {
+    FLogonForm = TDBObjectFactory::CreateLogonForm(FDBType);
+    FLogonForm->SetSSHConnection(FSSHConnection.get());
+    FLogonForm->SetDBLogonOption(FLogonOption.get());
+  }
+  FLogonForm->SetConnection(FConnection.get());
+  return FLogonForm.get();
+}
+
+void TDBLogon::OpenTunnel() {
+  FSSHConnection->SetDestPort(FConnection->Port());
+  FSSHConnection->Open();
+  FConnection->SetServer("127.0.0.1");
+  FConnection->SetPort(FSSHConnection->LocalPort());
+}
+
+bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& section) {
+  FLogonOption->LoadFromIni(fileName, section);
+  FLogonOption->SaveToConnection(*FConnection, *FSSHConnection);
+  if (FLogonOption->GetUseSSH()) {
+    try {
+      OpenTunnel();
+    } catch (const std::exception& e) {
+      throw Exception("Can not via ini login database " + FConnection->Database() +
+                      ". At SSH connect: " + e.what());
+    }
+  }
+  try {
+    FConnection->Connect();
+  } catch (const std::exception& e) {
+    throw Exception("Can not via ini login database " + FConnection->Database() + ". " + e.what());
+  }
+  const bool connected = FConnection->Connected();
+  FLogonOption->AfterConnect(*FConnection);
+  return connected;
+}
+
+bool TDBLogon::LogonFromParams(const TStringList& params) {
+  FLogonOption->LoadFromParams(params);
+  FLogonOption->SaveToConnection(*FConnection, *FSSHConnection);
+  try {
+    FConnection->Connect();
+  } catch (const std::exception& e) {
+    throw Exception("Can not via cmd login database " + FConnection->Database() + ". " + e.what());
+  }
+  const bool connected = FConnection->Connected();
+  FLogonOption->AfterConnect(*FConnection);
+  return connected;
+}
+
+bool TDBLogon::EnsureConnected() {
+  const std::unique_ptr<TDBHelper> helper =
+      TDBObjectFactory::CreateDBHelper(FConnection->ProviderName());
+  const std::string probe = helper->GetProbeSql();
+  bool connected = FConnection->Connected();
+  if (connected && !probe.empty()) {
+    try {
+      TUniQuery query(FConnection.get());
+      query.SetSQL(probe);
+      query.Open();
+    } catch (const Exception&) {
+      connected = false;  // a dead connection: reopened below
+    }
+  }
+  if (connected) return true;
+  try {
+    FConnection->Disconnect();
+    FConnection->Connect();
+  } catch (const std::exception& e) {
+    // Shown to the user instead of raised: the caller goes on with a
+    // closed connection and reports that itself.
+    TLog::GlobalLogger().Error(e.what());
+    TAppHooks::ShowErrorReport(e.what());
+  }
+  return FConnection->Connected();
+}
+
+std::string TDBLogon::GetConnectionName() const {
+  return FLogonOption->GetConnectionName(*FConnection);
+}
+
+void TDBLogon::Disconnect() {
+  FConnection->Disconnect();
+  FSSHConnection->Close();
+}
+
+bool TDBLogon::IsConnected() const { return FConnection->Connected(); }
