@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CopyFixture.h"
+#include "UTableDateFormatMatcher.h"
+#include "UTableStruct.h"
+
+namespace {
+
+using Rows = std::vector<TStringList>;
+
+std::unique_ptr<TTableStruct> SqliteStruct(const TStringList& fields) {
+  auto s = std::make_unique<TTableStruct>();
+  s->SetDBType("Sqlite");
+  s->SetFieldNames(fields);
+  return s;
+}
+
+TEST(TableStructTest, AutoDetectTakesTheFormatOfTheSourceColumn) {
+  auto p = SqliteStruct({"id", "born", "seen"});
+  TTableStruct& s = *p;
+  s.DateFormats().SetValue("born", "auto detect");
+  s.DateFormats().SetValue("seen", "Auto Detect");
+  EXPECT_TRUE(s.HasAutoDetect());
+  s.ReadSourceSample(Rows{{"1", "13/02/2023", ""}, {"2", "N/A", ""}});
+  EXPECT_EQ(s.DateFormats().Values("born"), "dd/mm/yyyy");
+  EXPECT_EQ(s.DateFormats().Values("seen"), "yyyy-mm-dd hh24:mi:ss");
+  EXPECT_FALSE(s.HasAutoDetect());
+}
+
+TEST(TableStructTest, RefusesASampleNarrowerThanTheFields) {
+  auto p = SqliteStruct({"a", "b", "c"});
+  TTableStruct& s = *p;
+  s.DateFormats().SetValue("c", "auto detect");
+  const Rows rows{{"1", "2"}};
+  try {
+    s.ReadSourceSample(rows);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "TTableStruct.ReadSourceSample, FieldName: c FieldIndex: 2 >  Source Column "
+                 "Count: 2 - 1");
+  }
+  EXPECT_THROW(s.ReadSourceSampleForNToN(rows), Exception);
+  EXPECT_THROW(s.ReadSourceSampleForFieldTypes(rows), Exception);
+}
+
+TEST(TableStructTest, SqlFileSamplingTellsNumbersFromDates) {
+  auto p = SqliteStruct({"ym", "ymd", "amount", "name"});
+  TTableStruct& s = *p;
+  s.ReadSourceSampleForNToN(
+      Rows{{"202301", "20230105", "1.5", "x"}, {"202312", "20231231", "N/A", "y"}});
+  EXPECT_EQ(s.DateFormats().Values("ymd"), "yyyymmdd");
+  EXPECT_EQ(s.DateFormats().IndexOfName("ym"), -1);
+  EXPECT_EQ(s.NumberFields().IndexOf("ym"), 0);
+  EXPECT_GE(s.NumberFields().IndexOf("amount"), 0);
+  EXPECT_EQ(s.NumberFields().IndexOf("name"), -1);
+}
+
+TEST(TableStructTest, FieldKindSamplingGuessesKindsFromValues) {
+  auto p = SqliteStruct({"memo", "when", "n", "f", "big", "t"});
+  TTableStruct& s = *p;
+  s.ReadSourceSampleForFieldTypes(
+      Rows{{std::string(300, 'x'), "2023-01-05 10:11:12", "7", "1.5", "9223372036854775807", "a"},
+           {"short", "2023-01-06 10:11:12", "", "2", "1", "1"}});
+  const auto kinds = s.GetFieldKindNames();
+  EXPECT_EQ(kinds->Text(),
+            "memo=ftMemo\r\nwhen=ftDateTime\r\nn=ftInteger\r\nf=ftFloat\r\nbig=ftFloat\r\n"
+            "t=ftString\r\n");
+}
+
+TEST(TableStructTest, ClearKeepsTheKindAndSetsReplace) {
+  auto p = SqliteStruct({"a"});
+  TTableStruct& s = *p;
+  s.SetLoadType("Append");
+  s.SetTableName("t");
+  s.AddFieldKind("a", ftInteger);
+  EXPECT_THROW(s.AddFieldKind("A", ftString), Exception);
+  s.Clear();
+  EXPECT_EQ(s.LoadType(), "Replace");
+  EXPECT_EQ(s.TableName(), "");
+  EXPECT_TRUE(s.FieldKinds().empty());
+  EXPECT_EQ(s.DBType(), "Sqlite");
+  EXPECT_THROW(s.IsDateField("a"), Exception);
+}
+
+using DBTableStructTest = CopyFixture;
+
+TEST_F(DBTableStructTest, FillsNamesKindsAndTypesFromTheTable) {
+  Dst.ExecSQL("create table [my t](id integer, born datetime, note text, x)");
+  UseDestTable("my t");
+  EXPECT_EQ(Dest.DBType(), "Sqlite");
+  EXPECT_EQ(Dest.FieldNames().Text(), "id\r\nborn\r\nnote\r\nx\r\n");
+  EXPECT_EQ(Dest.FieldDBTypes().Values("born"), "datetime");
+  EXPECT_EQ(Dest.FieldDBTypes().Values("x"), "");
+  EXPECT_TRUE(Dest.IsDateField("BORN"));
+  EXPECT_FALSE(Dest.IsDateField("id"));
+
+  TTableDateFormatMatcher matcher(&Dest);
+  EXPECT_TRUE(matcher.IsEnabled());
+  EXPECT_EQ(matcher.MatchColumn("born", 1, Rows{{"1", "05.01.2023"}}), "dd.mm.yyyy");
+  EXPECT_EQ(matcher.MatchColumn("note", 1, Rows{{"1", "05.01.2023"}}), "");
+  EXPECT_EQ(matcher.MatchColumn("unknown", 1, Rows{{"1", "05.01.2023"}}), "");
+}
+
+TEST_F(DBTableStructTest, RefusesAQueryWithTwoFieldsOfOneName) {
+  Dst.ExecSQL("create table a(id integer); create table b(id integer)");
+  Dest.SetConnection(&Dst);
+  EXPECT_THROW(Dest.FetchFieldNamesAndTypes("select a.id, b.id from a, b"), Exception);
+}
+
+}  // namespace
