@@ -13,8 +13,23 @@
 #include "UUniConnection.h"
 #include "UUniProvider.h"
 #include "UUniQuery.h"
+#include "UEncryptedDatabase.h"
+#include "UStrUtils.h"
+#include "UTryEncryptionAlgorithms.h"
 
 namespace {
+
+// Session files and command lines carry the file's password. An enciphered
+// file opens with whichever algorithm made it; a plain or a new file opens as
+// it always did, without a key, so stored sessions keep working.
+void ConnectWithStoredPassword(TUniConnection& connection) {
+  if (!Trim(connection.Password()).empty() && LooksEncrypted(connection.Database())) {
+    TryEncryptionAlgorithms(connection);
+    return;
+  }
+  connection.SpecificOptions().SetValue("EncryptionKey", "");
+  connection.Connect();
+}
 
 // The data-access provider prefix of a kind ("Sqlite" gives "SQLite").
 std::string ProviderPrefix(const std::string& kind) {
@@ -79,7 +94,7 @@ bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& sect
     }
   }
   try {
-    FConnection->Connect();
+    ConnectWithStoredPassword(*FConnection);
   } catch (const std::exception& e) {
     throw Exception("Can not via ini login database " + FConnection->Database() + ". " + e.what());
   }
@@ -92,7 +107,7 @@ bool TDBLogon::LogonFromParams(const TStringList& params) {
   FLogonOption->LoadFromParams(params);
   FLogonOption->SaveToConnection(*FConnection, *FSSHConnection);
   try {
-    FConnection->Connect();
+    ConnectWithStoredPassword(*FConnection);
   } catch (const std::exception& e) {
     throw Exception("Can not via cmd login database " + FConnection->Database() + ". " + e.what());
   }

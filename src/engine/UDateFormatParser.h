@@ -13,16 +13,15 @@
 
 #include "UDateFormatDetector.h"
 #include "UDateLocaleTranslator.h"
+#include "UObject.h"
 #include "UStringList.h"
 
-class TDateFormatParser {
+class TDateFormatParser : public TObject {
  public:
   // Builds the format tables from the detector table and the current
   // regional settings (TRegionalSettings::Current()).
   TDateFormatParser();
   virtual ~TDateFormatParser();
-  TDateFormatParser(const TDateFormatParser&) = delete;
-  TDateFormatParser& operator=(const TDateFormatParser&) = delete;
 
   // The special format names of a date column.
   static constexpr std::string_view AutoDetect = "auto detect";

@@ -138,6 +138,30 @@ TEST_F(DBLogonTest, RegistryEntryRoundTripOpensTheSavedFile) {
   EXPECT_EQ(Marker(other.GetConnection()), "from registry");
 }
 
+TEST_F(DBLogonTest, PasswordOpensEncipheredFileWithWhicheverAlgorithmMadeIt) {
+  const std::string path = Dir.File("secret.db");
+  {
+    TUniConnection c;
+    c.SetDatabase(path);
+    c.SetNewFileKdfIterations(1000);
+    c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+    c.SpecificOptions().SetValue("EncryptionAlgorithm", "leCast128");
+    c.SpecificOptions().SetValue("EncryptionKey", kPassword);
+    c.Connect();
+    c.ExecSQL("create table marker(name text)");
+    c.ExecSQL("insert into marker values ('enciphered')");
+  }
+  TStringList params{"sqlite_database=" + path, "sqlite_password=" + std::string(kPassword)};
+  EXPECT_TRUE(Logon->LogonFromParams(params));
+  EXPECT_EQ(Marker(Logon->GetConnection()), "enciphered");
+  EXPECT_EQ(Logon->GetConnection().SpecificOptions().Values("EncryptionAlgorithm"), "leCast128");
+  Logon->Disconnect();
+
+  TStringList wrong{"sqlite_database=" + path, "sqlite_password=not-it"};
+  EXPECT_THROW(Logon->LogonFromParams(wrong), Exception);
+  EXPECT_FALSE(Logon->IsConnected());
+}
+
 TEST_F(DBLogonTest, MissingSourceFileFailsWithIniLogonMessage) {
   const std::string missing = Dir.File("missing.db");
   const std::string msg = IniLogonError(missing);

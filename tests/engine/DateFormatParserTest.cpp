@@ -9,6 +9,8 @@
 #include "UDateFormatParser.h"
 #include "UException.h"
 #include "USqliteDateFormatParser.h"
+#include "UDBConvertObjectFactory.h"
+#include "UEngineRegistration.h"
 
 namespace {
 
@@ -289,3 +291,12 @@ TEST(DateFormatMatcher, DetectsOnlyForDateFieldsOfAnEnabledMatcher) {
 }
 
 }  // namespace
+
+TEST(DateFormatParserRegistry, KindParserIsFoundByNameThroughTheConvertFactory) {
+  RegisterEngineClasses();
+  std::unique_ptr<TDateFormatParser> parser =
+      TDBConvertObjectFactory::CreateDateFormatParserAs<TDateFormatParser>("Sqlite");
+  ASSERT_NE(parser, nullptr);
+  EXPECT_EQ(parser->ClassName(), "TSqliteDateFormatParser");
+  EXPECT_EQ(parser->ConvertDate("31/12/2023", "dd/mm/yyyy"), "2023-12-31");
+}
