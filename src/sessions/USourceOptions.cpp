@@ -1,0 +1,69 @@
+#include "USourceOptions.h"
+
+#include <cstdint>
+
+#include "USessionIniFile.h"
+#include "UStrUtils.h"
+
+void TSourceOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  std::vector<std::string> numbers;
+  for (int k = 0; k < FSelectedColumns.Count(); ++k)
+    numbers.push_back(IntToStr(int64_t(SelectedColumnIndex(k)) + 1));
+  TSessionIniFile(fileName).WriteString(section, "Columns", Join(numbers, "|"));
+}
+
+void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  std::string text = Trim(TSessionIniFile(fileName).ReadString(section, "Columns", ""));
+  if (text.empty()) return;
+  TStringList indexes;
+  for (const auto& piece : Split(text, '|')) {
+    int64_t n = 0;
+    if (!TryStrToInt64(piece, n) || n < 1 || n > INT32_MAX) return;
+    indexes.Add(IntToStr(n - 1));
+  }
+  FSelectedColumns = std::move(indexes);
+}
+
+bool TSourceOptions::IsEqual(const TDataConvertModel& other) const {
+  return FSelectedColumns == SameClass<TSourceOptions>(other).FSelectedColumns;
+}
+
+std::string TSourceOptions::GetDebugInfo() const {
+  return TDataConvertModel::GetDebugInfo() + "\r\n" + "Source:" + GetSourceDescription();
+}
+
+void TSourceOptions::CheckSelectedColumns() {
+  for (int k = 0; k < FSelectedColumns.Count(); ++k) {
+    int i = SelectedColumnIndex(k);
+    if (i < 0 || i >= FOriginColumns.Count()) {
+      FSelectedColumns.Clear();
+      return;
+    }
+  }
+}
+
+int TSourceOptions::SelectedColumnIndex(int k) const {
+  return StrToIntDef(FSelectedColumns[k], -1);
+}
+
+int TSourceOptions::SelectionPosOf(int index) const {
+  for (int k = 0; k < FSelectedColumns.Count(); ++k)
+    if (SelectedColumnIndex(k) == index) return k;
+  return -1;
+}
+
+void TSourceOptions::SelectColumn(int index) { FSelectedColumns.Add(IntToStr(index)); }
+
+void TSourceOptions::SelectAllColumns() {
+  FSelectedColumns.Clear();
+  for (int i = 0; i < FOriginColumns.Count(); ++i) SelectColumn(i);
+}
+
+TStringList TSourceOptions::SelectedColumnNames() const {
+  TStringList names;
+  for (int k = 0; k < FSelectedColumns.Count(); ++k) {
+    int i = SelectedColumnIndex(k);
+    if (i >= 0 && i < FOriginColumns.Count()) names.Add(FOriginColumns[i]);
+  }
+  return names;
+}

@@ -1,0 +1,25 @@
+#include "USourceSchemaOptions.h"
+
+#include "USessionIniFile.h"
+
+TSourceSchemaOptions::TSourceSchemaOptions() { RefreshTableNames(); }
+
+void TSourceSchemaOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  TSessionIniFile ini(fileName);
+  ini.WriteString(section, "SourceSchema", SchemaName);
+  ini.WriteBool(section, "ShowViews", ShowViews);
+}
+
+void TSourceSchemaOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  TSessionIniFile ini(fileName);
+  SchemaName = ini.ReadStringOr(section, "SourceSchema", "Schema");
+  ShowViews = ini.ReadBool(section, "ShowViews", false);
+  RefreshTableNames();
+}
+
+bool TSourceSchemaOptions::IsEqual(const TDataConvertModel& other) const {
+  const auto& o = SameClass<TSourceSchemaOptions>(other);
+  return SchemaName == o.SchemaName && ShowViews == o.ShowViews;
+}
+
+void TSourceSchemaOptions::RefreshTableNames() { FTableNames.Clear(); }

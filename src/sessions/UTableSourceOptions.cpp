@@ -1,0 +1,66 @@
+#include "UTableSourceOptions.h"
+
+#include "UOptionListCodec.h"
+#include "USessionIniFile.h"
+#include "UStrUtils.h"
+
+TTableSourceOptions::TTableSourceOptions()
+    : FSchemaOptions(std::make_unique<TSourceSchemaOptions>()),
+      FTableOptions(std::make_unique<TSourceTableOptions>()) {
+  FTableOptions->SchemaName = FSchemaOptions->SchemaName;
+}
+
+TTableSourceOptions::~TTableSourceOptions() = default;
+
+void TTableSourceOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  TSourceOptions::SaveToFile(fileName, section);
+  FSchemaOptions->SaveToFile(fileName, section);
+  FTableOptions->SaveToFile(fileName, section);
+  TSessionIniFile(fileName).WriteString(section, "SelectedFields",
+                                        TOptionListCodec::DelimitedText(GetSelectedFieldNames()));
+}
+
+void TTableSourceOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  TSourceOptions::LoadFromFile(fileName, section);
+  FSchemaOptions->LoadFromFile(fileName, section);
+  FTableOptions->LoadFromFile(fileName, section);
+  FTableOptions->SchemaName = FSchemaOptions->SchemaName;
+  FTableOptions->ShowViews = FSchemaOptions->ShowViews;
+  if (LowerCase(section) != "unload") return;
+  std::string text =
+      TSessionIniFile(fileName).ReadStringOr(section, "SelectedFields", "UnloadFields");
+  FSelectedFields.Clear();
+  if (text.empty()) return;
+  for (const auto& piece : Split(text, ',')) {
+    std::string name = Trim(piece);
+    DequoteInPlace(name, '"');
+    FSelectedFields.Add(name);
+  }
+}
+
+bool TTableSourceOptions::IsEqual(const TDataConvertModel& other) const {
+  const auto& o = SameClass<TTableSourceOptions>(other);
+  return FSchemaOptions->IsEqual(*o.FSchemaOptions) && FTableOptions->IsEqual(*o.FTableOptions) &&
+         TSourceOptions::IsEqual(other);
+}
+
+std::string TTableSourceOptions::GetSourceDescription() const {
+  std::string schema = Trim(GetSchemaName());
+  return "DB: " + std::string() + ", Table: " + (schema.empty() ? "" : schema + ".") +
+         Trim(GetTableName());
+}
+
+std::string TTableSourceOptions::GetSourceItemName() const { return Trim(GetTableName()); }
+
+void TTableSourceOptions::SetSourceItemName(const std::string& name) { SetTableName(name); }
+
+void TTableSourceOptions::SetSchemaName(const std::string& name) {
+  FSchemaOptions->SchemaName = name;
+  FTableOptions->SchemaName = name;
+}
+
+void TTableSourceOptions::SetTableName(const std::string& name) { FTableOptions->TableName = name; }
+
+TStringList TTableSourceOptions::GetSelectedFieldNames() const {
+  return FSelectedFields.Empty() ? SelectedColumnNames() : FSelectedFields;
+}

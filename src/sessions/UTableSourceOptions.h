@@ -1,0 +1,46 @@
+// A table (or view) of the source database as the source of a copy item.
+// Keys: the base's "Columns", "SourceSchema" and "ShowViews" (schema
+// options), "SourceTable" (table options) and "SelectedFields" (written for
+// older readers; read only from an "Unload" section).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "USourceOptions.h"
+#include "USourceSchemaOptions.h"
+#include "USourceTableOptions.h"
+
+class TTableSourceOptions : public TSourceOptions {
+ public:
+  TTableSourceOptions();
+  ~TTableSourceOptions() override;
+
+  void SaveToFile(const std::string& fileName, const std::string& section) override;
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  // Schema options, table options, then the base's selected columns.
+  bool IsEqual(const TDataConvertModel& other) const override;
+
+  // "DB: " + the source database + ", Table: " + [schema "."] table.
+  std::string GetSourceDescription() const override;
+  // The trimmed table name.
+  std::string GetSourceItemName() const override;
+  void SetSourceItemName(const std::string& name) override;
+
+  const std::string& GetSchemaName() const { return FSchemaOptions->SchemaName; }
+  // Sets the schema in both sub-objects.
+  void SetSchemaName(const std::string& name);
+  const std::string& GetTableName() const { return FTableOptions->TableName; }
+  void SetTableName(const std::string& name);
+  // The field names read from an "Unload" section when there are any,
+  // otherwise the names of the selected columns in selection order.
+  TStringList GetSelectedFieldNames() const;
+
+  TSourceSchemaOptions& SchemaOptions() { return *FSchemaOptions; }
+  TSourceTableOptions& TableOptions() { return *FTableOptions; }
+
+ private:
+  std::unique_ptr<TSourceSchemaOptions> FSchemaOptions;
+  std::unique_ptr<TSourceTableOptions> FTableOptions;
+  TStringList FSelectedFields;
+};
