@@ -1,6 +1,13 @@
 #include "UDestSchemaOptions.h"
 
+#include "UDBDictionary.h"
+#include "USessionDB.h"
 #include "USessionIniFile.h"
+
+TDestSchemaOptions::TDestSchemaOptions() {
+  if (TDBDictionary* d = TSessionDB::TargetDictionaryIfConnected())
+    DestSchema = d->GetDefaultSchema();
+}
 
 void TDestSchemaOptions::SaveToFile(const std::string& fileName, const std::string& section) {
   TSessionIniFile(fileName).WriteString(section, "DestSchema", DestSchema);

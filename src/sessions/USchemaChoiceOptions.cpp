@@ -1,5 +1,7 @@
 #include "USchemaChoiceOptions.h"
 
+#include "UDBDictionary.h"
+#include "USessionDB.h"
 #include "UTableSourceOptions.h"
 
 TSchemaChoiceOptions::TSchemaChoiceOptions()
@@ -42,4 +44,8 @@ int TSchemaChoiceOptions::IndexOfItem(const std::string& name) const {
   return ItemNames().IndexOf(name);
 }
 
-std::string TSchemaChoiceOptions::GetContainerName() const { return FSchemaOptions->SchemaName; }
+std::string TSchemaChoiceOptions::GetContainerName() const {
+  if (!FSchemaOptions->SchemaName.empty()) return FSchemaOptions->SchemaName;
+  TDBDictionary* d = TSessionDB::SourceDictionaryIfConnected();
+  return d ? d->GetDatabaseName() : std::string();
+}

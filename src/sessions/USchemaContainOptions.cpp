@@ -1,5 +1,7 @@
 #include "USchemaContainOptions.h"
 
+#include "UDBDictionary.h"
+#include "USessionDB.h"
 #include "UTableDestOptions.h"
 
 TSchemaContainOptions::TSchemaContainOptions()
@@ -26,7 +28,11 @@ bool TSchemaContainOptions::IsEqual(const TDataConvertModel& other) const {
          FBatchOptions->IsEqual(*o.FBatchOptions);
 }
 
-void TSchemaContainOptions::PrepareConvert() { FExistingTables.Clear(); }
+void TSchemaContainOptions::PrepareConvert() {
+  FExistingTables.Clear();
+  if (TDBDictionary* d = TSessionDB::TargetDictionaryIfConnected())
+    FExistingTables = *d->GetTables(FDestSchemaOptions->DestSchema);
+}
 
 bool TSchemaContainOptions::TableMissing(const std::string& name) const {
   return FExistingTables.IndexOf(name) < 0;
@@ -42,5 +48,7 @@ void TSchemaContainOptions::ConfigDestForItem(TDestOptions& dest, const std::str
 }
 
 std::string TSchemaContainOptions::GetContainerName() const {
-  return FDestSchemaOptions->DestSchema;
+  if (!FDestSchemaOptions->DestSchema.empty()) return FDestSchemaOptions->DestSchema;
+  TDBDictionary* d = TSessionDB::TargetDictionaryIfConnected();
+  return d ? d->GetDatabaseName() : std::string();
 }

@@ -1,8 +1,14 @@
 #include "USourceSchemaOptions.h"
 
+#include "UDBDictionary.h"
+#include "USessionDB.h"
 #include "USessionIniFile.h"
 
-TSourceSchemaOptions::TSourceSchemaOptions() { RefreshTableNames(); }
+TSourceSchemaOptions::TSourceSchemaOptions() {
+  if (TDBDictionary* d = TSessionDB::SourceDictionaryIfConnected())
+    SchemaName = d->GetCurrentSchema().empty() ? d->GetDefaultSchema() : d->GetCurrentSchema();
+  RefreshTableNames();
+}
 
 void TSourceSchemaOptions::SaveToFile(const std::string& fileName, const std::string& section) {
   TSessionIniFile ini(fileName);
@@ -22,4 +28,12 @@ bool TSourceSchemaOptions::IsEqual(const TDataConvertModel& other) const {
   return SchemaName == o.SchemaName && ShowViews == o.ShowViews;
 }
 
-void TSourceSchemaOptions::RefreshTableNames() { FTableNames.Clear(); }
+void TSourceSchemaOptions::RefreshTableNames() {
+  FTableNames.Clear();
+  TDBDictionary* d = TSessionDB::SourceDictionaryIfConnected();
+  if (!d) return;
+  FTableNames = *d->GetTables(SchemaName);
+  if (!ShowViews) return;
+  auto views = d->GetViews(SchemaName);
+  for (const auto& v : views->Items()) FTableNames.Add(v);
+}

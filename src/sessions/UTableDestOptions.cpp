@@ -2,6 +2,7 @@
 
 #include "UException.h"
 #include "UOptionListCodec.h"
+#include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -75,8 +76,8 @@ bool TTableDestOptions::NeedConvertData() const { return LoadType() != "Struct O
 
 std::string TTableDestOptions::GetDestDescription() const {
   std::string schema = Trim(DestSchema());
-  return "DB: " + std::string() + ", Table: " + (schema.empty() ? "" : schema + ".") +
-         Trim(DestTable());
+  return "DB: " + TSessionDB::TargetConnectionName() +
+         ", Table: " + (schema.empty() ? "" : schema + ".") + Trim(DestTable());
 }
 
 std::string TTableDestOptions::GetDestItemName() const { return Trim(DestTable()); }

@@ -11,8 +11,7 @@ void TTableItemMapSourceColumnOptions::LoadFromFile(const std::string& fileName,
     if (text.empty()) continue;
     FItems->clear();
     const TStringList names = TOptionListCodec::SplitNames(text);
-    for (const auto& name : names.Items())
-      FItems->push_back({true, name, ""});
+    for (const auto& name : names.Items()) FItems->push_back({true, name, ""});
     return;
   }
 }

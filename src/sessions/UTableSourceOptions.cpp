@@ -1,6 +1,7 @@
 #include "UTableSourceOptions.h"
 
 #include "UOptionListCodec.h"
+#include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -46,8 +47,8 @@ bool TTableSourceOptions::IsEqual(const TDataConvertModel& other) const {
 
 std::string TTableSourceOptions::GetSourceDescription() const {
   std::string schema = Trim(GetSchemaName());
-  return "DB: " + std::string() + ", Table: " + (schema.empty() ? "" : schema + ".") +
-         Trim(GetTableName());
+  return "DB: " + TSessionDB::SourceConnectionName() +
+         ", Table: " + (schema.empty() ? "" : schema + ".") + Trim(GetTableName());
 }
 
 std::string TTableSourceOptions::GetSourceItemName() const { return Trim(GetTableName()); }
