@@ -1,5 +1,7 @@
 #include "UQuerySourceOptions.h"
 
+#include "UDBConvertObjectFactory.h"
+#include "USessionDB.h"
 #include "UStrUtils.h"
 
 namespace {
@@ -50,4 +52,14 @@ std::string TQuerySourceOptions::GetRunSql() const {
   std::string sql = Trim(GetQuery());
   if (!sql.empty() && sql.back() == ';') sql.pop_back();
   return sql;
+}
+
+std::unique_ptr<TDataReader> TQuerySourceOptions::CreateDataReader() {
+  return TSessionDB::SourceConvert().CreateReaderAs<TDBReader>();
+}
+
+void TQuerySourceOptions::ConfigDataReader() {
+  auto* r = TRttiUtil::CheckedCast<TDBReader>(&Reader());
+  r->SetSourceType("Query");
+  r->SetSql(GetRunSql());
 }

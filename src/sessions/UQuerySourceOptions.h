@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "UDBReader.h"
 #include "USourceOptions.h"
 #include "USourceQueryOptions.h"
 
@@ -25,12 +26,18 @@ class TQuerySourceOptions : public TSourceOptions {
   std::string GetSourceItemName() const override { return ItemName; }
   void SetSourceItemName(const std::string& name) override { ItemName = name; }
 
+  // The reader runs the query text (GetRunSql) for the sample and the run.
+  void ConfigDataReader() override;
+
   const std::string& GetQuery() const { return FQueryOptions->Sql; }
   void SetQuery(const std::string& sql) { FQueryOptions->Sql = sql; }
   // The text the reader runs: trimmed, without one final ";".
   std::string GetRunSql() const;
 
   TSourceQueryOptions& QueryOptions() { return *FQueryOptions; }
+
+ protected:
+  std::unique_ptr<TDataReader> CreateDataReader() override;
 
  private:
   std::unique_ptr<TSourceQueryOptions> FQueryOptions;

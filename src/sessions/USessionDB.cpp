@@ -26,6 +26,16 @@ TDBObjectFactory& TSessionDB::Target() {
   return *TargetDBObjectFactory;
 }
 
+TDBConvertObjectFactory& TSessionDB::SourceConvert() {
+  if (!SourceDBConvertObjectFactory) throw Exception("No source database");
+  return *SourceDBConvertObjectFactory;
+}
+
+TDBConvertObjectFactory& TSessionDB::TargetConvert() {
+  if (!TargetDBConvertObjectFactory) throw Exception("No target database");
+  return *TargetDBConvertObjectFactory;
+}
+
 TDBDictionary* TSessionDB::SourceDictionaryIfConnected() {
   return DictionaryIfConnected(SourceDBObjectFactory);
 }

@@ -9,6 +9,7 @@
 
 class TDBObjectFactory;
 class TDBDictionary;
+class TDBConvertObjectFactory;
 
 class TSessionDB {
  public:
@@ -16,6 +17,10 @@ class TSessionDB {
   // when the application has none.
   static TDBObjectFactory& Source();
   static TDBObjectFactory& Target();
+  // The role's convert object factory (readers and writers); raises like
+  // Source and Target.
+  static TDBConvertObjectFactory& SourceConvert();
+  static TDBConvertObjectFactory& TargetConvert();
   // The role's dictionary when its connection is open, otherwise null.
   static TDBDictionary* SourceDictionaryIfConnected();
   static TDBDictionary* TargetDictionaryIfConnected();

@@ -1,9 +1,67 @@
 #include "USourceOptions.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+
+TSourceOptions::TSourceOptions() = default;
+
+TSourceOptions::~TSourceOptions() = default;
+
+TDataReader& TSourceOptions::Reader() {
+  if (!FDataReader) FDataReader = CreateDataReader();
+  return *FDataReader;
+}
+
+void TSourceOptions::PrepareConvert() {
+  FOriginColumns.Clear();
+  FSampleRows.clear();
+  ResetDataReader();
+  TDataReader& r = Reader();
+  r.OpenFirst(kSampleRowCount);
+  try {
+    int count = r.GetRecordCount();
+    int n = r.GetFieldCount();
+    for (int i = 0; i < n; ++i) FOriginColumns.Add(r.GetFieldName(i));
+    int rows = count >= 0 ? std::min(count, kSampleRowCount) : kSampleRowCount;
+    for (int k = 0; k < rows && r.HasNext(); ++k) {
+      if (k > 0) {
+        r.Next();
+        if (!r.HasNext()) break;
+      }
+      TStringList row;
+      for (int j = 0; j < n; ++j) row.Add(r.GetValue(j));
+      FSampleRows.push_back(std::move(row));
+    }
+  } catch (...) {
+    r.Close();
+    throw;
+  }
+  r.Close();
+}
+
+void TSourceOptions::PrepareRun() {
+  BeforePrepareRun();
+  PrepareConvert();
+  CheckSelectedColumns();
+  if (FSelectedColumns.Empty()) SelectAllColumns();
+  RefreshTableStruct();
+  ConfigDataReader();
+}
+
+bool TSourceOptions::SelectionIsIdentity() const {
+  if (FSelectedColumns.Count() != FOriginColumns.Count()) return false;
+  for (int k = 0; k < FSelectedColumns.Count(); ++k)
+    if (SelectedColumnIndex(k) != k) return false;
+  return true;
+}
+
+TDataReader* TSourceOptions::DataReader() {
+  if (SelectionIsIdentity()) return &Reader();
+  return FColumnAdapter.MakeReader(&Reader(), &FSelectedColumns);
+}
 
 void TSourceOptions::SaveToFile(const std::string& fileName, const std::string& section) {
   std::vector<std::string> numbers;

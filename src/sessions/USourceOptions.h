@@ -4,15 +4,43 @@
 // reports them, and up to 10 sample rows.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "UDataConvertModel.h"
+#include "UDataReader.h"
+#include "UPartColumnDataReaderAdapter.h"
 #include "UStringList.h"
 
 class TSourceOptions : public TDataConvertModel {
  public:
   static constexpr int kSampleRowCount = 10;
+
+  TSourceOptions();
+  ~TSourceOptions() override;
+
+  // Reads the sample: the origin columns and up to 10 rows of the source
+  // (rows are read while the reader has them, so a source whose row count
+  // is unknown still gives its sample). Database errors propagate.
+  void PrepareConvert() override;
+  // Preparation before an item runs: BeforePrepareRun, PrepareConvert,
+  // CheckSelectedColumns, all columns when none is selected,
+  // RefreshTableStruct, ConfigDataReader.
+  void PrepareRun();
+
+  // The reader of the run: the source's reader itself when the selection
+  // is every origin column in its own order, otherwise a column-subset
+  // reader over it that delivers the selected columns in selection order.
+  virtual TDataReader* DataReader();
+  // Points the reader at the source for the sample; the base configures it
+  // as for the run.
+  virtual void ResetDataReader() { ConfigDataReader(); }
+  // Points the reader at the source for the run.
+  virtual void ConfigDataReader() = 0;
+  virtual void BeforePrepareRun() {}
+  // Brings the table structure up to date with the selection.
+  virtual void RefreshTableStruct() {}
 
   // Writes "Columns".
   void SaveToFile(const std::string& fileName, const std::string& section) override;
@@ -57,7 +85,18 @@ class TSourceOptions : public TDataConvertModel {
   std::string ItemName;
 
  protected:
+  // Creates the source's reader; called on first use.
+  virtual std::unique_ptr<TDataReader> CreateDataReader() = 0;
+  // The source's reader, created on first use.
+  TDataReader& Reader();
+
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
   std::vector<TStringList> FSampleRows;
+
+ private:
+  bool SelectionIsIdentity() const;
+
+  std::unique_ptr<TDataReader> FDataReader;
+  TPartColumnDataReaderAdapter FColumnAdapter;
 };

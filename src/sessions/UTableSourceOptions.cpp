@@ -1,5 +1,7 @@
 #include "UTableSourceOptions.h"
 
+#include "UDBConvertObjectFactory.h"
+#include "UDBObjectFactory.h"
 #include "UOptionListCodec.h"
 #include "USessionDB.h"
 #include "USessionIniFile.h"
@@ -64,4 +66,36 @@ void TTableSourceOptions::SetTableName(const std::string& name) { FTableOptions-
 
 TStringList TTableSourceOptions::GetSelectedFieldNames() const {
   return FSelectedFields.Empty() ? SelectedColumnNames() : FSelectedFields;
+}
+
+std::unique_ptr<TDataReader> TTableSourceOptions::CreateDataReader() {
+  return TSessionDB::SourceConvert().CreateReaderAs<TDBReader>();
+}
+
+TDBReader& TTableSourceOptions::DBReader() { return *TRttiUtil::CheckedCast<TDBReader>(&Reader()); }
+
+const TDBHelper& TTableSourceOptions::DBHelper() {
+  if (!FDBHelper) FDBHelper = TDBObjectFactory::CreateDBHelper(TSessionDB::Source().GetDBType());
+  return *FDBHelper;
+}
+
+TDataReader* TTableSourceOptions::DataReader() { return &Reader(); }
+
+void TTableSourceOptions::ResetDataReader() {
+  TDBReader& r = DBReader();
+  r.SetSourceType("Table");
+  r.SetSchemaName(GetSchemaName());
+  r.SetTableName(GetTableName());
+  r.SetSql("select * from " + DBHelper().GetQualifiedName(GetSchemaName(), GetTableName()));
+}
+
+void TTableSourceOptions::ConfigDataReader() {
+  ResetDataReader();
+  DBReader().SetSql(BuildSelectSql());
+}
+
+std::string TTableSourceOptions::BuildSelectSql() {
+  TStringList names = GetSelectedFieldNames();
+  std::string list = names.Empty() ? "*" : DBHelper().QuoteNameList(names);
+  return "select " + list + " from " + DBHelper().GetQualifiedName(GetSchemaName(), GetTableName());
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "UDBHelper.h"
+#include "UDBReader.h"
 #include "USourceOptions.h"
 #include "USourceSchemaOptions.h"
 #include "USourceTableOptions.h"
@@ -27,6 +29,16 @@ class TTableSourceOptions : public TSourceOptions {
   std::string GetSourceItemName() const override;
   void SetSourceItemName(const std::string& name) override;
 
+  // The reader itself: its SELECT already lists the chosen fields.
+  TDataReader* DataReader() override;
+  // The sample reads "select * from" the qualified table.
+  void ResetDataReader() override;
+  // The run reads BuildSelectSql.
+  void ConfigDataReader() override;
+  // "select " + the quoted selected field names (all fields, "*", when
+  // none is known) + " from " + the qualified table.
+  virtual std::string BuildSelectSql();
+
   const std::string& GetSchemaName() const { return FSchemaOptions->SchemaName; }
   // Sets the schema in both sub-objects.
   void SetSchemaName(const std::string& name);
@@ -39,7 +51,15 @@ class TTableSourceOptions : public TSourceOptions {
   TSourceSchemaOptions& SchemaOptions() { return *FSchemaOptions; }
   TSourceTableOptions& TableOptions() { return *FTableOptions; }
 
+ protected:
+  std::unique_ptr<TDataReader> CreateDataReader() override;
+
  private:
+  // The dialect helper of the source database kind, created on first use.
+  const TDBHelper& DBHelper();
+  TDBReader& DBReader();
+
+  std::unique_ptr<TDBHelper> FDBHelper;
   std::unique_ptr<TSourceSchemaOptions> FSchemaOptions;
   std::unique_ptr<TSourceTableOptions> FTableOptions;
   TStringList FSelectedFields;

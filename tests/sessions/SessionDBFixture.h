@@ -8,24 +8,33 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UDbRegistration.h"
+#include "UEngineRegistration.h"
 #include "UUniConnection.h"
 
 class SessionDBFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDbClasses();
+    RegisterEngineClasses();
     Source = LogOn("source.db");
     Target = LogOn("target.db");
+    SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
+    TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
     SourceDBObjectFactory = Source.get();
     TargetDBObjectFactory = Target.get();
+    SourceDBConvertObjectFactory = SourceConvert.get();
+    TargetDBConvertObjectFactory = TargetConvert.get();
   }
   void TearDown() override {
     SourceDBObjectFactory = nullptr;
     TargetDBObjectFactory = nullptr;
+    SourceDBConvertObjectFactory = nullptr;
+    TargetDBConvertObjectFactory = nullptr;
   }
 
   std::unique_ptr<TDBObjectFactory> LogOn(const std::string& name) {
@@ -42,4 +51,6 @@ class SessionDBFixture : public ::testing::Test {
   tabulo::test::TempDir Dir;
   std::unique_ptr<TDBObjectFactory> Source;
   std::unique_ptr<TDBObjectFactory> Target;
+  std::unique_ptr<TDBConvertObjectFactory> SourceConvert;
+  std::unique_ptr<TDBConvertObjectFactory> TargetConvert;
 };

@@ -70,6 +70,7 @@ TEST_F(SessionRoundTripTest, TableToTableRoundTrips) {
   FillCommon(s);
   auto& src = *TRttiUtil::CheckedCast<TTableSourceOptions>(&s.Source());
   src.SetTableName(kTableB);
+  src.PrepareConvert();
   src.SelectColumn(2);
   src.SelectColumn(0);
   FillDest(s);
