@@ -10,6 +10,11 @@ bool TDestOptions::IsEqual(const TDataConvertModel& other) const {
          FieldNullIfs == o.FieldNullIfs;
 }
 
+void TDestOptions::PrepareRun() {
+  PrepareConvert();
+  SelectDataWriter();
+}
+
 void TDestOptions::ClearFields() {
   FieldNames.Clear();
   FieldDateFormats.Clear();

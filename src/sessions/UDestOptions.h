@@ -11,6 +11,7 @@
 #include <string>
 
 #include "UDataConvertModel.h"
+#include "UDataWriter.h"
 #include "UDateFormatMatcher.h"
 #include "UDestItemInfo.h"
 #include "UStringList.h"
@@ -22,6 +23,10 @@ class TDestOptions : public TDataConvertModel {
   // Compares the field names, formats and NULLIF texts; not the key fields.
   bool IsEqual(const TDataConvertModel& other) const override;
 
+  // Preparation before an item runs: PrepareConvert, then SelectDataWriter.
+  void PrepareRun();
+  // Chooses the writer of the run (DataWriter).
+  virtual void SelectDataWriter() {}
   // The base converts rows.
   virtual bool NeedConvertData() const { return true; }
   virtual std::string GetDestDescription() const = 0;
@@ -50,6 +55,8 @@ class TDestOptions : public TDataConvertModel {
   TStringList FieldDateFormats;
   TStringList FieldNullIfs;
   TStringList KeyFields;
+  // The writer of the run; owned by the destination, never through this.
+  TDataWriter* DataWriter = nullptr;
   // Not owned; the base answers "not a date field" for every field.
   TDateFormatMatcher* DateFormatMatcher = nullptr;
   bool IsNTo1 = false;

@@ -1,5 +1,7 @@
 #include "UTableDestOptions.h"
 
+#include "UDBConvertObjectFactory.h"
+#include "UDBGlobalStore.h"
 #include "UException.h"
 #include "UOptionListCodec.h"
 #include "USessionDB.h"
@@ -8,8 +10,12 @@
 
 TTableDestOptions::TTableDestOptions()
     : FDestSchemaOptions(std::make_unique<TDestSchemaOptions>()),
-      FDestTableOptions(std::make_unique<TDestTableOptions>()) {
+      FDestTableOptions(std::make_unique<TDestTableOptions>()),
+      FDestTableStruct(std::make_unique<TDBTableStruct>()),
+      FMatcher(std::make_unique<TTableDateFormatMatcher>(FDestTableStruct.get())),
+      FSqlWriter(std::make_unique<TSqlWriter>()) {
   FDestTableOptions->DestSchema = FDestSchemaOptions->DestSchema;
+  DateFormatMatcher = FMatcher.get();
 }
 
 TTableDestOptions::~TTableDestOptions() = default;
@@ -87,6 +93,41 @@ void TTableDestOptions::SelectAllDestFields() {
   for (const auto& name : names.Items()) AddField({name, "auto detect", "", false});
 }
 
-TStringList TTableDestOptions::AllFieldNames() const { return {}; }
+TStringList TTableDestOptions::AllFieldNames() const { return FDestTableStruct->AllFieldNames(); }
 
-TStringList TTableDestOptions::AllFieldDBTypes() const { return {}; }
+TStringList TTableDestOptions::AllFieldDBTypes() const { return FDestTableStruct->FieldDBTypes(); }
+
+void TTableDestOptions::PrepareConvert() {
+  TDBTableStruct& s = *FDestTableStruct;
+  s.Clear();
+  if (Trim(DestTable()).empty()) return;
+  if (s.Factory() != TargetDBObjectFactory) s.SetFactory(&TSessionDB::Target());
+  s.SetSchemaName(DestSchema());
+  s.SetTableName(DestTable());
+  s.SetLoadType(LoadType());
+  s.SetUpdateKey(FDestTableOptions->EffectiveUpdateKey());
+  s.FillStruct();
+  if (FieldNames.Empty()) return;
+  s.SetFieldNames(FieldNames);
+  s.DateFormats() = FieldDateFormats;
+  s.NullValues() = FieldNullIfs;
+}
+
+void TTableDestOptions::SelectDataWriter() {
+  if (!SaveToSqlFile().empty()) {
+    FSqlWriter->SetFileName(SaveToSqlFile());
+    if (!SqlToSqlEncoding().empty()) FSqlWriter->SetEncoding(SqlToSqlEncoding());
+    FSqlWriter->SetTableStruct(FDestTableStruct.get());
+    DataWriter = FSqlWriter.get();
+    return;
+  }
+  if (!FDBWriter) FDBWriter = TSessionDB::TargetConvert().CreateWriterAs<TDBWriter>();
+  FDBWriter->SetTableStruct(FDestTableStruct.get());
+  DataWriter = FDBWriter.get();
+}
+
+std::string TTableDestOptions::GetDebugInfo() const {
+  std::string text = TDestOptions::GetDebugInfo() + "\r\n" + "Dest Field Kind:" + "\r\n" +
+                     FDestTableStruct->GetFieldKindNames()->Text();
+  return text + "Dest All Field DB Type:" + "\r\n" + AllFieldDBTypes().Text();
+}

@@ -13,9 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "UDBTableStruct.h"
+#include "UDBWriter.h"
 #include "UDestOptions.h"
 #include "UDestSchemaOptions.h"
 #include "UDestTableOptions.h"
+#include "USqlWriter.h"
+#include "UTableDateFormatMatcher.h"
 
 class TTableDestOptions : public TDestOptions {
  public:
@@ -30,6 +34,17 @@ class TTableDestOptions : public TDestOptions {
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
   // Schema and table options only; the field lists are not compared.
   bool IsEqual(const TDataConvertModel& other) const override;
+
+  // Refills the structure from the destination table (nothing without a
+  // table name); a non-empty field list selects the structure's fields,
+  // formats and NULLIF texts.
+  void PrepareConvert() override;
+  // The SQL-file writer when SaveToSqlFile is set, otherwise the database
+  // writer of the destination database; both over the structure.
+  void SelectDataWriter() override;
+  // The base text, the selected fields with their kinds, and every field
+  // with its database type.
+  std::string GetDebugInfo() const override;
 
   // False exactly for "Struct Only".
   bool NeedConvertData() const override;
@@ -54,6 +69,7 @@ class TTableDestOptions : public TDestOptions {
   TStringList AllFieldNames() const;
   TStringList AllFieldDBTypes() const;
 
+  TDBTableStruct& DestTableStruct() { return *FDestTableStruct; }
   TDestSchemaOptions& DestSchemaOptions() { return *FDestSchemaOptions; }
   TDestTableOptions& DestTableOptions() { return *FDestTableOptions; }
 
@@ -63,4 +79,9 @@ class TTableDestOptions : public TDestOptions {
 
   std::unique_ptr<TDestSchemaOptions> FDestSchemaOptions;
   std::unique_ptr<TDestTableOptions> FDestTableOptions;
+  std::unique_ptr<TDBTableStruct> FDestTableStruct;
+  std::unique_ptr<TTableDateFormatMatcher> FMatcher;
+  // Created on first use: a blank session has no destination database yet.
+  std::unique_ptr<TDBWriter> FDBWriter;
+  std::unique_ptr<TSqlWriter> FSqlWriter;
 };

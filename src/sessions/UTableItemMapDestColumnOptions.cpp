@@ -1,10 +1,15 @@
 #include "UTableItemMapDestColumnOptions.h"
 
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFieldsMapStringTranslator.h"
+#include "UNItemDestSetOptions.h"
 #include "UOptionListCodec.h"
+#include "USchemaContainOptions.h"
+#include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+#include "UTableSourceOptions.h"
 
 namespace {
 
@@ -15,6 +20,10 @@ bool NeedsEscapeInFieldsMaps(const std::string& s, bool isName) {
 }
 
 }  // namespace
+
+TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions() = default;
+
+TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() = default;
 
 void TTableItemMapDestColumnOptions::Bind(std::vector<TItemMapItem>* items,
                                           TSourceSetOptions* sourceSet, TDestSetOptions* destSet) {
@@ -135,8 +144,24 @@ void TTableItemMapDestColumnOptions::ApplyFieldsMap(const std::string& sourceNam
 }
 
 std::string TTableItemMapDestColumnOptions::EnsureDestTable(const std::string& name) {
-  Created = false;
-  return name;
+  auto* destSet = TRttiUtil::CheckedCast<TNItemDestSetOptions>(FDestSet);
+  TDestSetContainOptions& contain = destSet->ContainOptions();
+  contain.PrepareConvert();
+  if (!contain.TableMissing(name)) {
+    Created = false;
+    return name;
+  }
+  Created = true;
+  auto* source = TRttiUtil::CheckedCast<TTableSourceOptions>(&FSourceSet->SourceOptions());
+  auto* schema = TRttiUtil::CheckedCast<TSchemaContainOptions>(&contain);
+  if (!FCreateCommand)
+    FCreateCommand = std::make_unique<TCreateDestTableCommand>(TSessionDB::Target());
+  TDBObjectFactory& src = TSessionDB::Source();
+  return FCreateCommand->CreateTableLike(
+      src.GetDBDictionary(), src.GetDBType(), source->GetSchemaName(), source->GetTableName(),
+      TSessionDB::Target().GetDBType(), schema->DestSchemaOptions().DestSchema, name);
 }
 
-void TTableItemMapDestColumnOptions::RunDeferredSql() {}
+void TTableItemMapDestColumnOptions::RunDeferredSql() {
+  if (FCreateCommand) FCreateCommand->RunDeferredSql();
+}

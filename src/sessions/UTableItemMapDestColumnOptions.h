@@ -6,10 +6,12 @@
 // loads back whole.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "UCreateDestTableCommand.h"
 #include "UDataConvertModel.h"
 #include "UDestSetOptions.h"
 #include "UItemMapItem.h"
@@ -19,6 +21,9 @@ class TTableItemMapDestColumnOptions : public TDataConvertModel {
  public:
   using TFieldsMap = std::pair<std::string, std::string>;
   static constexpr const char* kToBeCreated = "To Be Created";
+
+  TTableItemMapDestColumnOptions();
+  ~TTableItemMapDestColumnOptions() override;
 
   void SaveToFile(const std::string& fileName, const std::string& section) override;
   // A "TableMaps" value replaces the rows; rows with fewer than 3 parts
@@ -59,4 +64,6 @@ class TTableItemMapDestColumnOptions : public TDataConvertModel {
   TSourceSetOptions* FSourceSet = nullptr;
   TDestSetOptions* FDestSet = nullptr;
   std::vector<TFieldsMap> FFieldsMaps;
+  // Made on first use: only a run creates tables.
+  std::unique_ptr<TCreateDestTableCommand> FCreateCommand;
 };

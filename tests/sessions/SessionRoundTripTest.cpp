@@ -40,6 +40,7 @@ class SessionRoundTripTest : public SessionDBFixture {
     d.SetLoadType("Upsert");
     d.DestTableOptions().UpdateKey = "id";
     d.DestTableOptions().SqlToSqlEncoding = "UTF-8";
+    d.PrepareConvert();  // the field types come from the table
     d.AddStoredField({"id", "", "", false});
     d.AddStoredField({"na;me", "", "NULL", false});
     d.AddStoredField({"born", "yyyy-mm-dd", "0000-00-00", false});
