@@ -1,6 +1,7 @@
 #include "UQuerySourceOptions.h"
 
 #include "UDBConvertObjectFactory.h"
+#include "UDBTableStruct.h"
 #include "USessionDB.h"
 #include "UStrUtils.h"
 
@@ -62,4 +63,20 @@ void TQuerySourceOptions::ConfigDataReader() {
   auto* r = TRttiUtil::CheckedCast<TDBReader>(&Reader());
   r->SetSourceType("Query");
   r->SetSql(GetRunSql());
+}
+
+std::unique_ptr<TTableStruct> TQuerySourceOptions::CreateTableStruct() {
+  auto s = std::make_unique<TDBTableStruct>();
+  s->SetFactory(&TSessionDB::Source());
+  return s;
+}
+
+void TQuerySourceOptions::FillTableStruct() {
+  TRttiUtil::CheckedCast<TDBTableStruct>(&TableStruct())->FetchFieldNamesAndTypes(GetRunSql());
+}
+
+std::string TQuerySourceOptions::GetDebugInfo() const {
+  auto& self = const_cast<TQuerySourceOptions&>(*this);
+  return TSourceOptions::GetDebugInfo() + "\r\n" + "Source Field Kind:" + "\r\n" +
+         self.TableStruct().GetFieldKindNames()->Text();
 }

@@ -29,6 +29,11 @@ class TQuerySourceOptions : public TSourceOptions {
   // The reader runs the query text (GetRunSql) for the sample and the run.
   void ConfigDataReader() override;
 
+  // The structure from the query's result fields (the query runs once).
+  void FillTableStruct() override;
+  // The base text and the field kinds.
+  std::string GetDebugInfo() const override;
+
   const std::string& GetQuery() const { return FQueryOptions->Sql; }
   void SetQuery(const std::string& sql) { FQueryOptions->Sql = sql; }
   // The text the reader runs: trimmed, without one final ";".
@@ -38,6 +43,7 @@ class TQuerySourceOptions : public TSourceOptions {
 
  protected:
   std::unique_ptr<TDataReader> CreateDataReader() override;
+  std::unique_ptr<TTableStruct> CreateTableStruct() override;
 
  private:
   std::unique_ptr<TSourceQueryOptions> FQueryOptions;

@@ -15,9 +15,21 @@ TDataReader& TSourceOptions::Reader() {
   return *FDataReader;
 }
 
+std::unique_ptr<TTableStruct> TSourceOptions::CreateTableStruct() {
+  return std::make_unique<TTableStruct>();
+}
+
+TTableStruct& TSourceOptions::TableStruct() {
+  if (!FTableStruct) FTableStruct = CreateTableStruct();
+  return *FTableStruct;
+}
+
+void TSourceOptions::FillTableStruct() { TableStruct().SetFieldNames(SelectedColumnNames()); }
+
 void TSourceOptions::PrepareConvert() {
   FOriginColumns.Clear();
   FSampleRows.clear();
+  TableStruct().Clear();
   ResetDataReader();
   TDataReader& r = Reader();
   r.OpenFirst(kSampleRowCount);

@@ -12,6 +12,7 @@
 #include "UDataReader.h"
 #include "UPartColumnDataReaderAdapter.h"
 #include "UStringList.h"
+#include "UTableStruct.h"
 
 class TSourceOptions : public TDataConvertModel {
  public:
@@ -39,8 +40,13 @@ class TSourceOptions : public TDataConvertModel {
   // Points the reader at the source for the run.
   virtual void ConfigDataReader() = 0;
   virtual void BeforePrepareRun() {}
-  // Brings the table structure up to date with the selection.
-  virtual void RefreshTableStruct() {}
+  // Brings the table structure up to date with the selection; the base
+  // calls FillTableStruct.
+  virtual void RefreshTableStruct() { FillTableStruct(); }
+  // The base gives the structure the names of the selected columns.
+  virtual void FillTableStruct();
+  // The source's table structure, created on first use.
+  TTableStruct& TableStruct();
 
   // Writes "Columns".
   void SaveToFile(const std::string& fileName, const std::string& section) override;
@@ -89,6 +95,8 @@ class TSourceOptions : public TDataConvertModel {
   virtual std::unique_ptr<TDataReader> CreateDataReader() = 0;
   // The source's reader, created on first use.
   TDataReader& Reader();
+  // Creates the table structure; the base makes a plain one.
+  virtual std::unique_ptr<TTableStruct> CreateTableStruct();
 
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
@@ -98,5 +106,6 @@ class TSourceOptions : public TDataConvertModel {
   bool SelectionIsIdentity() const;
 
   std::unique_ptr<TDataReader> FDataReader;
+  std::unique_ptr<TTableStruct> FTableStruct;
   TPartColumnDataReaderAdapter FColumnAdapter;
 };

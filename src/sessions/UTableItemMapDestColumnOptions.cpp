@@ -1,5 +1,6 @@
 #include "UTableItemMapDestColumnOptions.h"
 
+#include "UAutoMapper.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFieldsMapStringTranslator.h"
@@ -9,6 +10,7 @@
 #include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+#include "UTableDestOptions.h"
 #include "UTableSourceOptions.h"
 
 namespace {
@@ -140,7 +142,22 @@ void TTableItemMapDestColumnOptions::ApplyFieldsMap(const std::string& sourceNam
     SetFieldsMap(sourceName, TFieldsMapStringTranslator::OptionsToText(source, dest));
     return;
   }
-  TFieldsMapStringTranslator::TextToOptions(GetFieldsMap(sourceName), source, dest);
+  std::string text = GetFieldsMap(sourceName);
+  if (!Trim(text).empty()) {
+    TFieldsMapStringTranslator::TextToOptions(text, source, dest);
+    return;
+  }
+  // An existing table without a stored map: map the columns by name.
+  auto* table = TRttiUtil::CheckedCast<TTableDestOptions>(&dest);
+  const TStringList fields = table->AllFieldNames();
+  std::vector<int> map = TAutoMapper::MapFields(source.OriginColumns(), fields);
+  source.ClearSelectedColumns();
+  dest.ClearFields();
+  for (size_t i = 0; i < map.size(); ++i) {
+    if (map[i] < 0) continue;
+    source.SelectColumn(int(i));
+    dest.AddField({fields[map[i]], "auto detect", "", false});
+  }
 }
 
 std::string TTableItemMapDestColumnOptions::EnsureDestTable(const std::string& name) {

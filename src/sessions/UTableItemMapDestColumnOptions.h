@@ -45,7 +45,7 @@ class TTableItemMapDestColumnOptions : public TDataConvertModel {
   // Gives source and destination the item's field map: for a table created
   // by this item all columns into all fields (format "auto detect"), stored
   // as the table's field map; otherwise the stored map, or, when there is
-  // none, the automatic mapping by field name.
+  // none, the automatic mapping by field name (formats "auto detect").
   virtual void ApplyFieldsMap(const std::string& sourceName);
   // The name of the table to use; creates it when it is missing.
   virtual std::string EnsureDestTable(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "UDBConvertObjectFactory.h"
 #include "UDBObjectFactory.h"
+#include "UDBTableStruct.h"
 #include "UOptionListCodec.h"
 #include "USessionDB.h"
 #include "USessionIniFile.h"
@@ -98,4 +99,27 @@ std::string TTableSourceOptions::BuildSelectSql() {
   TStringList names = GetSelectedFieldNames();
   std::string list = names.Empty() ? "*" : DBHelper().QuoteNameList(names);
   return "select " + list + " from " + DBHelper().GetQualifiedName(GetSchemaName(), GetTableName());
+}
+
+std::unique_ptr<TTableStruct> TTableSourceOptions::CreateTableStruct() {
+  auto s = std::make_unique<TDBTableStruct>();
+  s->SetFactory(&TSessionDB::Source());
+  return s;
+}
+
+void TTableSourceOptions::FillTableStruct() {
+  auto* s = TRttiUtil::CheckedCast<TDBTableStruct>(&TableStruct());
+  s->Clear();
+  s->SetSchemaName(GetSchemaName());
+  s->SetTableName(GetTableName());
+  s->FillStruct();
+  if (!FOriginColumns.Empty()) s->SetFieldNames(GetSelectedFieldNames());
+}
+
+std::string TTableSourceOptions::GetDebugInfo() const {
+  auto& self = const_cast<TTableSourceOptions&>(*this);
+  const TTableStruct& s = self.TableStruct();
+  return TSourceOptions::GetDebugInfo() + "\r\n" + "Source Field Kind:" + "\r\n" +
+         s.GetFieldKindNames()->Text() + "\r\n" + "Source Field DB Type:" + "\r\n" +
+         s.FieldDBTypes().Text();
 }

@@ -35,6 +35,11 @@ class TTableSourceOptions : public TSourceOptions {
   void ResetDataReader() override;
   // The run reads BuildSelectSql.
   void ConfigDataReader() override;
+  // The structure from the table (kinds and database types); the names in
+  // use are the selected fields once the sample gave the column names.
+  void FillTableStruct() override;
+  // The base text, the field kinds and the database types.
+  std::string GetDebugInfo() const override;
   // "select " + the quoted selected field names (all fields, "*", when
   // none is known) + " from " + the qualified table.
   virtual std::string BuildSelectSql();
@@ -53,6 +58,8 @@ class TTableSourceOptions : public TSourceOptions {
 
  protected:
   std::unique_ptr<TDataReader> CreateDataReader() override;
+  // A database structure of the source database.
+  std::unique_ptr<TTableStruct> CreateTableStruct() override;
 
  private:
   // The dialect helper of the source database kind, created on first use.
