@@ -108,6 +108,13 @@ TOptionListCodec::TRows TOptionListCodec::SplitPlainRows(std::string_view text, 
   return rows;
 }
 
+TOptionListCodec::TRows TOptionListCodec::SplitTableRows(std::string_view text) {
+  if (IsEscaped(text)) return SplitEscapedRows(text);
+  if (text.find(';') == std::string_view::npos)
+    return SplitPlainRows(ReplaceAll(text, "#", ";"), ';');
+  return SplitPlainRows(text, ';');
+}
+
 std::string TOptionListCodec::JoinNames(const TStringList& names) {
   bool plain = true;
   for (const auto& n : names.Items())

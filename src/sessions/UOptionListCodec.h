@@ -45,6 +45,10 @@ class TOptionListCodec {
   // pieces and a final empty piece are kept.
   static TRows SplitPlainRows(std::string_view text, char sep);
 
+  // The rows of a "TableMaps" value in either form; a plain text without
+  // ";" takes "#" as its part separator.
+  static TRows SplitTableRows(std::string_view text);
+
   // Names as comma-delimited text: the plain delimited form when no name
   // holds a control character, otherwise the escaped form.
   static std::string JoinNames(const TStringList& names);

@@ -20,14 +20,7 @@ void TSourceItemsOptions::LoadFromFile(const std::string& fileName, const std::s
   std::string maps = ini.ReadString(section, "TableMaps", "");
   SelectedItems.Clear();
   if (maps.empty()) return;
-  TOptionListCodec::TRows rows;
-  if (TOptionListCodec::IsEscaped(maps)) {
-    rows = TOptionListCodec::SplitEscapedRows(maps);
-  } else {
-    if (maps.find(';') == std::string::npos) maps = ReplaceAll(maps, "#", ";");
-    rows = TOptionListCodec::SplitPlainRows(maps, ';');
-  }
-  for (const auto& parts : rows)
+  for (const auto& parts : TOptionListCodec::SplitTableRows(maps))
     if (parts.size() >= 2 && StrToBoolDef(parts[0], false)) SelectedItems.Add(parts[1]);
 }
 

@@ -63,14 +63,8 @@ void TTableItemMapDestColumnOptions::SaveToFile(const std::string& fileName,
   ini.WriteString(section, "FieldsMaps", FieldsMapsText());
 }
 
-void TTableItemMapDestColumnOptions::ReadTableMaps(std::string text) {
-  TOptionListCodec::TRows rows;
-  if (TOptionListCodec::IsEscaped(text)) {
-    rows = TOptionListCodec::SplitEscapedRows(text);
-  } else {
-    if (text.find(';') == std::string::npos) text = ReplaceAll(text, "#", ";");
-    rows = TOptionListCodec::SplitPlainRows(text, ';');
-  }
+void TTableItemMapDestColumnOptions::ReadTableMaps(const std::string& text) {
+  const TOptionListCodec::TRows rows = TOptionListCodec::SplitTableRows(text);
   for (const auto& parts : rows)
     if (parts.size() < 3)
       throw Exception("TTableItemMapDestColumnOptions.LoadFromFile, Parse TableMaps Error.");

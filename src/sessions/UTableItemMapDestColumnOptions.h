@@ -57,7 +57,7 @@ class TTableItemMapDestColumnOptions : public TDataConvertModel {
  private:
   std::string TableMapsText() const;
   std::string FieldsMapsText() const;
-  void ReadTableMaps(std::string text);
+  void ReadTableMaps(const std::string& text);
   void ReadFieldsMaps(std::string text);
 
   std::vector<TItemMapItem>* FItems = nullptr;
