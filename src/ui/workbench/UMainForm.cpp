@@ -20,8 +20,11 @@
 #include "UAboutBox.h"
 #include "UActionGuard.h"
 #include "UDBDictionary.h"
+#include "UDBFacade.h"
 #include "UDBInfoDlg.h"
+#include "UDBObjectFactory.h"
 #include "UDBObjectView.h"
+#include "UDBToDBLogonForm.h"
 #include "UDesktopOpener.h"
 #include "UException.h"
 #include "UExceptionStat.h"
@@ -115,7 +118,26 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
   RestoreLayout();
 }
 
+TMainForm::TMainForm(const TWorkbenchEnv& env, TDBObjectFactory* source, TDBObjectFactory* target,
+                     QWidget* parent)
+    : TMainForm(env, SideOf(source), SideOf(target), TRunLogon(), parent) {
+  RunLogon_ = [this, source, target](QWidget*) {
+    if (!LogonForm_) LogonForm_ = new TDBToDBLogonForm(source, target, this);
+    return LogonForm_->Execute();
+  };
+}
+
 TMainForm::~TMainForm() = default;
+
+TMainForm::TDBSide TMainForm::SideOf(TDBObjectFactory* factory) {
+  TDBSide side;
+  if (!factory) return side;
+  side.Connection = &factory->GetConnection();
+  side.Dictionary = &factory->GetDBDictionary();
+  side.Executor = &factory->GetSqlExecutor();
+  side.Logoff = [factory] { return TDBFacade(factory).Logoff(); };
+  return side;
+}
 
 QWidget* TMainForm::CreateTreePage(const QString& side, QTreeWidget*& tree, QLabel*& label,
                                    QComboBox*& box, QMenu*& popup, bool schemaOnTop) {
