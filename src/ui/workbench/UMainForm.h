@@ -118,6 +118,7 @@ class TMainForm : public QMainWindow {
   QSplitter* splMain;
   QTabWidget* pgDBs;
   QTabWidget* pgcChild;
+  QLabel* lblChildHint;
   QTreeWidget* tvSourceDB;
   QTreeWidget* tvTargetDB;
   QLabel* lblSourceSchema;
