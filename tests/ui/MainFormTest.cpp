@@ -10,7 +10,10 @@
 
 #include "UDbRegistration.h"
 #include "UDesktopOpener.h"
+#include "UExceptionStat.h"
 #include "UHelpPages.h"
+#include "ULog.h"
+#include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
 #include "URegUtils.h"
@@ -205,6 +208,23 @@ TEST_F(MainFormFixture, HelpMenuOpensPagesAndTheExceptionFile) {
   EXPECT_TRUE(opened[0].toLocalFile().endsWith("/help/index.html"));
   ASSERT_EQ(Dialogs.Messages.size(), 1);
   EXPECT_TRUE(Dialogs.Messages[0].startsWith("No errors have been written"));
+}
+
+TEST_F(MainFormFixture, ShowLogListsTheErrorsOfThisRun) {
+  TExceptionStat::StartErrorCollection();
+  TLog::GlobalLogger().Error("Cannot open \"/data/x.db\"");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* log = qobject_cast<TLogViewerForm*>(QApplication::activeModalWidget())) {
+      EXPECT_EQ(log->windowTitle(), "Log");
+      shown = log->LogText();
+      log->close();
+    }
+  });
+  Action("actShowLog")->trigger();
+  TExceptionStat::StopErrorCollection();
+  EXPECT_TRUE(shown.contains("Cannot open \"/data/x.db\"")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains('\r'));
 }
 
 TEST(StartTaskDlgTest, ListsRecentSessionsAndRemembersDoNotShow) {
