@@ -46,7 +46,7 @@ TDBToDBLogonForm::TDBToDBLogonForm(TDBObjectFactory* source, TDBObjectFactory* t
   layout->addWidget(pgcDB, 1);
   layout->addWidget(buttons);
   setWindowTitle("Tabulo Logon");
-  resize(520, 300);
+  resize(sizeHint().expandedTo(QSize(500, 0)));
 }
 
 // The forms belong to the logons: they leave the pages before the dialog's

@@ -39,6 +39,7 @@ TSqliteLogonForm::TSqliteLogonForm(TComponent* owner) : TDBLogonWindow(owner) {
   cbbRecentDatabases->setObjectName("cbbRecentDatabases");
   cbbRecentDatabases->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbbRecentDatabases->setMinimumContentsLength(24);
+  cbbRecentDatabases->setPlaceholderText("No recent databases");
   edtSqliteFile = new QLineEdit(this);
   edtSqliteFile->setObjectName("edtSqliteFile");
   edtSqliteFile->setPlaceholderText("Path of the database file");
@@ -100,6 +101,7 @@ TSqliteLogonForm::TSqliteLogonForm(TComponent* owner) : TDBLogonWindow(owner) {
   bottom->addWidget(btnConnect);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  layout->addSpacing(8);
   layout->addStretch();
   layout->addLayout(bottom);
   resize(394, 193);
