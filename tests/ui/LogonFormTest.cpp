@@ -118,6 +118,8 @@ TEST_F(LogonFixture, ConnectsAPlainFileByTypedPathAndRemembersIt) {
   ASSERT_EQ(recent.Count(), 1);
   EXPECT_EQ(recent[0], path);
   EXPECT_EQ(Source->GetDBLogon().GetLogonOption().ReadLastName("Source"), path);
+  auto* box = Control<QComboBox>(Dialog->SourceForm(), "cbbRecentDatabases");
+  EXPECT_EQ(box->currentText().toStdString(), path);
 }
 
 TEST_F(LogonFixture, ConnectsAnAes256FileWithItsPasswordAfterTryingTheOthers) {
@@ -203,7 +205,11 @@ TEST_F(LogonFixture, NextLogonPreselectsEachRolesLastFileAndKeepsUnsavedPassword
   EXPECT_EQ(Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->text().toStdString(), a);
   EXPECT_EQ(Control<QLineEdit>(Dialog->TargetForm(), "edtSqliteFile")->text().toStdString(), b);
   EXPECT_TRUE(Control<QLineEdit>(Dialog->TargetForm(), "edtPassword")->text().isEmpty());
-  EXPECT_EQ(Control<QComboBox>(Dialog->SourceForm(), "cbbRecentDatabases")->count(), 2);
+  auto* box = Control<QComboBox>(Dialog->SourceForm(), "cbbRecentDatabases");
+  EXPECT_EQ(box->count(), 2);
+  // Choosing another entry fills the form with it.
+  box->setCurrentIndex(box->findText(QString::fromStdString(b)));
+  EXPECT_EQ(Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->text().toStdString(), b);
 }
 
 TEST_F(LogonFixture, FormUseModesChangeCaptionButtonAndStatus) {

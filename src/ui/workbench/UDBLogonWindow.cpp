@@ -49,6 +49,8 @@ void TDBLogonWindow::SetConnection(TUniConnection* connection) {
             [this] { TActionGuard::Run([this] { ConnectClick(); }); });
     connect(btnHelp, &QPushButton::clicked, this,
             [this] { TActionGuard::Run([this] { HelpClick(); }); });
+    connect(cbbRecentDatabases, &QComboBox::currentIndexChanged, this,
+            [this](int index) { TActionGuard::Run([this, index] { RecentChanged(index); }); });
   }
   InitForm();
   SetFormUseMode(FFormUseMode);
@@ -146,10 +148,19 @@ void TDBLogonWindow::FillRecentList() {
   int index =
       cbbRecentDatabases->findText(QString::fromStdString(Option().ReadLastName(GetRole())));
   cbbRecentDatabases->setCurrentIndex(index >= 0 ? index : 0);
-  disconnect(cbbRecentDatabases, nullptr, this, nullptr);
-  connect(cbbRecentDatabases, &QComboBox::currentIndexChanged, this,
-          &TDBLogonWindow::RecentChanged);
   RecentChanged(cbbRecentDatabases->currentIndex());
+}
+
+// The box gains the entry just stored; the fields keep what was typed.
+void TDBLogonWindow::ShowRecentEntry(const std::string& entryName) {
+  QSignalBlocker block(cbbRecentDatabases);
+  TStringList names;
+  Option().GetRecentNames(names);
+  cbbRecentDatabases->clear();
+  for (int i = 0; i < names.Count(); ++i)
+    cbbRecentDatabases->addItem(QString::fromStdString(names[i]));
+  cbbRecentDatabases->setCurrentIndex(
+      cbbRecentDatabases->findText(QString::fromStdString(entryName)));
 }
 
 void TDBLogonWindow::RecentChanged(int index) {
@@ -180,6 +191,7 @@ void TDBLogonWindow::LogonAndRemember() {
   std::string name = option.GetConnectionName(connection);
   option.SaveToRegistry(name);
   option.WriteLastName(name, GetRole());
+  ShowRecentEntry(name);
   TLog::GlobalLogger().Debug(option.GetDescription());
 }
 

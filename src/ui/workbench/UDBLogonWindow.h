@@ -67,6 +67,7 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   // last entry (else the first).
   void FillRecentList();
   void RecentChanged(int index);
+  void ShowRecentEntry(const std::string& entryName);
   // Reads the form into the settings and the connection, connects, and on
   // success stores the settings under the connection's name.
   void LogonAndRemember();
