@@ -60,6 +60,8 @@ struct MainFormFixture : UiTest {
     TargetDb->ExecSQL("create table dest(a)");
     SourceDb->Disconnect();
     TargetDb->Disconnect();
+    SourceExec.SetConnection(SourceDb.get());
+    TargetExec.SetConnection(TargetDb.get());
     SourceDict.SetConnection(SourceDb.get());
     TargetDict.SetConnection(TargetDb.get());
     Form = std::make_unique<TMainForm>(Env(), Side(SourceDb.get(), &SourceDict, &SourceExec),
@@ -102,7 +104,7 @@ struct MainFormFixture : UiTest {
   TempDir Dir;
   std::unique_ptr<TUniConnection> SourceDb, TargetDb;
   TSqliteDBDictionary SourceDict, TargetDict;
-  TScriptExecutor SourceExec{nullptr}, TargetExec{nullptr};
+  TUniSqlExecutor SourceExec, TargetExec;
   bool AcceptLogon = true;
   int LogonRuns = 0;
   TRecordedDialogs Dialogs;
