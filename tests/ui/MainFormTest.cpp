@@ -229,6 +229,13 @@ TEST_F(MainFormFixture, ShowLogListsTheErrorsOfThisRun) {
   EXPECT_FALSE(shown.contains('\r'));
 }
 
+TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {
+  Form->resize(900, 610);
+  Form->close();
+  TMainForm next(Env(), TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
+  EXPECT_EQ(next.size(), QSize(900, 610));
+}
+
 TEST(StartTaskDlgTest, ListsRecentSessionsAndRemembersDoNotShow) {
   UiApp();
   std::string key = std::string(kTabuloRegKey) + "\\QuerySessions";
