@@ -164,7 +164,8 @@ TEST_F(SessionRunTest, TablesToTablesWithAFailingItemReportsTheSummaryAndGoesOn)
       WriteSession("all.ula",
                    "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
                    "SelectedItems=a,b,c\r\nLoadType=Append\r\n"
-                   "TableMaps=-1;a;To Be Created|-1;b;To Be Created|-1;c;c\r\n");
+                   "TableMaps=-1;a;To Be Created|-1;b;To Be Created|-1;c;c\r\n"
+                   "FieldsMaps=c=-1;id;id;;0|-1;v;v;;0\r\n");
   RecordingBatchOutputer batch;
   EXPECT_FALSE(Run(file, &batch));
   EXPECT_THAT(TargetRows("select id, v from a order by id"), ElementsAre("1|a1", "2|a2"));
@@ -187,6 +188,7 @@ TEST_F(SessionRunTest, TablesToTablesWithAFailingItemReportsTheSummaryAndGoesOn)
   EXPECT_FALSE(Result.AllSucceeded());
   EXPECT_THAT(batch.Calls, ::testing::IsSupersetOf({"status Success", "status Failed"}));
   EXPECT_THAT(LogText(), HasSubstr("In ConvertSession.ConfigOne(1), "));
+  EXPECT_THAT(LogText(), Not(HasSubstr("In ConvertSession.ConfigOne(2), ")));
 }
 
 TEST_F(SessionRunTest, TablesToTablesCreatesEveryMissingTargetAndCopiesEachTable) {
@@ -212,13 +214,25 @@ TEST_F(SessionRunTest, TablesToTablesCreatesEveryMissingTargetAndCopiesEachTable
 }
 
 TEST_F(SessionRunTest, ExecuteIsFalseWhenEveryItemFailed) {
+  SourceSql("create table gone1 (id integer)");
+  SourceSql("create table gone2 (id integer)");
   const std::string file =
       WriteSession("none.ula",
                    "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
-                   "SelectedItems=\r\nTableMaps=-1;nope1;To Be Created|-1;nope2;To Be Created\r\n");
-  EXPECT_FALSE(Run(file));
-  EXPECT_EQ(Result.Failed, 2);
-  EXPECT_EQ(Result.Succeeded, 0);
+                   "SelectedItems=gone1,gone2\r\nLoadType=Append\r\n"
+                   "TableMaps=-1;gone1;To Be Created|-1;gone2;To Be Created\r\n");
+  Session = Factory->CreateSessionFromFile(file);
+  // The source tables vanish between loading and running.
+  SourceSql("drop table gone1");
+  SourceSql("drop table gone2");
+  TConvertSessionExecutor executor;
+  auto outputer = Factory->CreateOutputer(file, LogFile());
+  executor.SetSession(Session.get());
+  executor.SetOutputer(outputer.get());
+  EXPECT_FALSE(executor.Execute());
+  EXPECT_EQ(executor.LastResult().Failed, 2);
+  EXPECT_EQ(executor.LastResult().Succeeded, 0);
+  EXPECT_TRUE(executor.LastResult().Completed);
   EXPECT_THAT(Lines(), ::testing::Contains("Failed (partly) 2 tables"));
 }
 
