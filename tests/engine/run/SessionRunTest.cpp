@@ -307,4 +307,58 @@ TEST_F(SessionRunTest, CommandLineModeRunKeepsNoRecentCopy) {
   EXPECT_FALSE(std::filesystem::exists(GetAppDataFolder("Tabulo") + "recent.ulq"));
 }
 
+TEST_F(SessionRunTest, CopyIntoACreatedTableReproducesEveryValueAndStorageClass) {
+  SourceSql(
+      "create table v (i integer, big bigint, r real, t text, b blob, d date, dt datetime, "
+      "n numeric, x)");
+  SourceSql(
+      "insert into v values "
+      "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+      "(0, 0, 0.0, '', x'', '', '', 0, ''),"
+      "(9223372036854775807, -9223372036854775808, 0.1, 'Grüße 日本 \"q\" ''s''', x'00ff10', "
+      "'2020-02-29', '2020-02-29 23:59:58', 12345678901234567890, 3),"
+      "(-1, 1, 1e308, 'null', x'6e756c6c', '1900-01-01', '1899-12-30 00:00:00', 1.5, 'text'),"
+      "(42, 7, -2.5e-10, ' lead and trail ', x'0a0d', '1999-12-31', '2000-01-01 00:00:00', -0, "
+      "4.25)");
+  const std::string file =
+      WriteSession("fidelity.ula",
+                   "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                   "SelectedItems=v\r\nLoadType=Append\r\nTableMaps=-1;v;To Be Created\r\n");
+  EXPECT_TRUE(Run(file));
+  EXPECT_EQ(Result.TotalRows, 5);
+  // Both files in one connection: the comparison runs inside SQLite.
+  TUniQuery attach(&Source->GetConnection());
+  attach.SetSQL("attach database :f as tgt");
+  attach.ParamByName("f").SetText(Dir.File("target.db"));
+  attach.ExecSQL();
+  const std::string cols = "i, big, r, t, b, d, dt, n, x";
+  const std::string types =
+      "typeof(i), typeof(big), typeof(r), typeof(t), typeof(b), typeof(d), typeof(dt), "
+      "typeof(n), typeof(x)";
+  for (const std::string& what : {cols, types, std::string("quote(r), quote(b), hex(t)")}) {
+    EXPECT_THAT(SourceRows("select " + what + " from main.v except select " + what + " from tgt.v"),
+                ::testing::IsEmpty())
+        << what;
+    EXPECT_THAT(SourceRows("select " + what + " from tgt.v except select " + what + " from main.v"),
+                ::testing::IsEmpty())
+        << what;
+  }
+  EXPECT_THAT(SourceRows("select count(*) from tgt.v"), ElementsAre("5"));
+}
+
+// An empty text in a NUMERIC column of the source arrives as NULL: the
+// writer's value rules turn '' into NULL for numeric destination fields even
+// when the value comes with its storage class. Enable once the writer keeps
+// such values.
+TEST_F(SessionRunTest, DISABLED_EmptyTextInNumericColumnStaysEmptyText) {
+  SourceSql("create table e (n numeric)");
+  SourceSql("insert into e values ('')");
+  const std::string file =
+      WriteSession("empty.ula",
+                   "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                   "SelectedItems=e\r\nLoadType=Append\r\nTableMaps=-1;e;To Be Created\r\n");
+  EXPECT_TRUE(Run(file));
+  EXPECT_THAT(TargetRows("select typeof(n) from e"), ElementsAre("text"));
+}
+
 }  // namespace
