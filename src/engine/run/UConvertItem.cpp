@@ -14,7 +14,6 @@
 #include "UPartRowDataReader.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
-#include "UTableStruct.h"
 
 namespace {
 
@@ -63,11 +62,7 @@ void TConvertItem::Prepare() {
 
   if (FDataWriter->NeedInitBySourceTableStruct()) {
     Debug("FDataWriter.InitBySourceTableStruct");
-    // The source's structure as the writer sees it: its selected columns in
-    // delivery order.
-    TTableStruct source;
-    source.SetFieldNames(FSourceOptions->SelectedColumnNames());
-    FDataWriter->InitBySourceTableStruct(source);
+    FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());
   }
   if (FDataWriter->NeedReadSourceSample()) {
     Debug("FDataWriter.ReadSourceSample");

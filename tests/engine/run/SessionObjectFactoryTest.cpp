@@ -15,6 +15,7 @@
 #include "UNItemSourceSetOptions.h"
 #include "UNToNItemMapOptions.h"
 #include "UQuerySourceOptions.h"
+#include "USessionManager.h"
 #include "UTableDestOptions.h"
 #include "UTableSourceOptions.h"
 
@@ -119,6 +120,10 @@ TEST_F(SessionObjectFactoryTest, SaveKeepsABackupAndLoadsBackEqual) {
   EXPECT_FALSE(loaded->IsBlank());
   EXPECT_EQ(loaded->GetDescription(), session->GetDescription());
   EXPECT_THAT(loaded->GetDescription(), HasSubstr("From : "));
+  EXPECT_TRUE(loaded->EqualsItsFile());
+  EXPECT_FALSE(TSessionManager::IsChanged(*loaded));
+  dst.SetLoadType("Upsert");
+  EXPECT_FALSE(session->EqualsItsFile());
   auto fresh = loaded->CreateNewSession();
   EXPECT_FALSE(fresh->IsEqual(*loaded));
   EXPECT_EQ(dynamic_cast<TConvertSession&>(*fresh).ConvertTypeOptions().ConvertType,
