@@ -34,9 +34,10 @@ void TConvertApp::Init() {
     GlobalSessionObjectFactory =
         dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
     GlobalFixedDateTimeText = UseFixedDateTimeText();
-    // The sessions layer creates FBatchFileCreator here, given
-    // GetSourceLogonOption() and GetDestLogonOption(), and FSessionManager,
-    // given FBatchFileCreator.
+    // The batch file creator is made here, given GetSourceLogonOption() and
+    // GetDestLogonOption(), once its class exists; the manager's batch file
+    // dialog hook is set by the window layer.
+    FSessionManager = std::make_unique<TSessionManager>();
   } catch (const Exception& e) {
     TLog::GlobalLogger().Error(e.Message());
     // The window that would show the report does not exist yet while the
