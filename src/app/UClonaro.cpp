@@ -1,6 +1,7 @@
 #include "UClonaro.h"
 
 #include "UAppFolders.h"
+#include "UClonaroSessionObjectFactory.h"
 #include "UException.h"
 
 #ifdef TABULO_GUI
@@ -18,4 +19,8 @@ void TClonaro::RunGUI() {
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");
 #endif
+}
+
+void TClonaro::CreateSessionObjectFactory() {
+  FSessionObjectFactory = std::make_unique<TClonaroSessionObjectFactory>();
 }

@@ -4,6 +4,7 @@
 
 #include "UAppHooks.h"
 #include "UAppStores.h"
+#include "UConvertSessionObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "URttiUtil.h"
@@ -14,6 +15,8 @@ TConvertApp::TConvertApp() {
 }
 
 TConvertApp::~TConvertApp() {
+  if (GlobalSessionObjectFactory == FSessionObjectFactory.get())
+    GlobalSessionObjectFactory = nullptr;
   FSessionObjectFactory.reset();
   // FreeDBObjects runs in TDBConvertApp's destructor, which owns them.
   FSessionManager.reset();
@@ -28,12 +31,13 @@ void TConvertApp::Init() {
   try {
     CreateSessionObjectFactory();
     CreateDBObjects();
-    // The sessions layer publishes FSessionObjectFactory as
-    // GlobalSessionObjectFactory here.
+    GlobalSessionObjectFactory =
+        dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
     GlobalFixedDateTimeText = UseFixedDateTimeText();
-    // The sessions layer creates FBatchFileCreator here, given
-    // GetSourceLogonOption() and GetDestLogonOption(), and FSessionManager,
-    // given FBatchFileCreator.
+    // The batch file creator is made here, given GetSourceLogonOption() and
+    // GetDestLogonOption(), once its class exists; the manager's batch file
+    // dialog hook is set by the window layer.
+    FSessionManager = std::make_unique<TSessionManager>();
   } catch (const Exception& e) {
     TLog::GlobalLogger().Error(e.Message());
     // The window that would show the report does not exist yet while the
