@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test gui clean
+.PHONY: deps configure build test gui screenshots clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -22,6 +22,10 @@ test: build
 
 gui: build
 	@$(BUILD_DIR)/src/tabulo
+
+# Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots.
+screenshots: build
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tabulo_screenshots $(BUILD_DIR)/screenshots
 
 clean:
 	@rm -rf $(BUILD_DIR)
