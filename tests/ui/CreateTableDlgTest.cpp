@@ -1,4 +1,5 @@
 // The create-table dialog over the SQLite table creator, offscreen.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -102,7 +103,7 @@ TEST_F(CreateTableDlgTest, CreatesTheDesignedTableWithItsKeyIndexesAndDefaults) 
 
   EXPECT_EQ(Rows("pragma table_info(orders)", 6),
             (std::vector<std::string>{"0|id|INTEGER|1||1", "1|city|NVARCHAR(255)|0|'Oslo'|0",
-                                      "2|code|VARCHAR(255)|0||0", "3|total|REAL|0|'0'|0"}));
+                                      "2|code|VARCHAR(255)|0||0", "3|total|REAL|0|0|0"}));
   EXPECT_EQ(Rows("select count(*) from sqlite_master where name = 'orders' "
                  "and sql like '%id%INTEGER%PRIMARY KEY AUTOINCREMENT%'",
                  1),

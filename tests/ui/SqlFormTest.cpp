@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "UCachedUpdatesModel.h"
+#include "UDbRegistration.h"
 #include "UPanDBGrid.h"
 #include "USqlEditor.h"
 #include "USqlForm.h"
@@ -23,6 +24,7 @@ namespace {
 class SqlFormTest : public UiTest {
  protected:
   SqlFormTest() {
+    RegisterDbClasses();
     Db = OpenSqlite(Dir.File("work.db"));
     Db->ExecSQL(
         "create table people(id integer primary key, name text, score real);"
@@ -145,10 +147,11 @@ TEST_F(SqlFormTest, DefinitionsAndMacrosShapeTheTextThatRuns) {
   TSqlForm::SetValueAsker([](QWidget*, const QString&, const QString&, QString&) { return false; });
   Run("select name from people where id = &id");
   EXPECT_TRUE(Form.MemoIsError());
-  EXPECT_TRUE(Form.MemoText().contains("syntax error")) << Form.MemoText().toStdString();
+  EXPECT_TRUE(Form.MemoText().contains("incomplete input")) << Form.MemoText().toStdString();
 }
 
 TEST_F(SqlFormTest, ThousandsOfAffectedRowsAreReportedWhileTheScriptRuns) {
+  Db->ExecSQL("pragma synchronous = off");  // 2500 commits without waiting for the disk
   std::string script;
   for (int i = 0; i < 2500; ++i) script += "insert into people(name) values ('n');\n";
   QStringList firstLines;

@@ -1,5 +1,7 @@
 #include "UCreateTableDlg.h"
 
+#include <Qsci/qscilexer.h>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -438,11 +438,13 @@ void TSqlForm::RunTask(const std::string& text, bool countRecords, TSqlRunTask::
     prgExecute->setAutoReset(false);
     prgExecute->setWindowModality(Qt::ApplicationModal);
     connect(prgExecute, &QProgressDialog::canceled, this, &TSqlForm::StopExecute);
-    connect(memInfo, &QPlainTextEdit::textChanged, prgExecute,
-            [this] { prgExecute->setLabelText(memInfo->document()->firstBlock().text()); });
+    QProgressDialog* progress = prgExecute;
+    connect(memInfo, &QPlainTextEdit::textChanged, progress,
+            [this, progress] { progress->setLabelText(memInfo->document()->firstBlock().text()); });
     prgExecute->show();
     while (!done) loop.exec();
     prgExecute->hide();
+    disconnect(memInfo, nullptr, prgExecute, nullptr);
     prgExecute->deleteLater();
     prgExecute = nullptr;
   }
