@@ -23,9 +23,11 @@ test: build
 gui: build
 	@$(BUILD_DIR)/src/tabulo
 
-# Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots.
+# Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
+# (and at 200% scaling in its folder "200").
 screenshots: build
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tabulo_screenshots $(BUILD_DIR)/screenshots
+	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD_DIR)/tabulo_screenshots $(BUILD_DIR)/screenshots/200
 
 clean:
 	@rm -rf $(BUILD_DIR)

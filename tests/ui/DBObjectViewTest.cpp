@@ -24,6 +24,7 @@ struct TreeFixture : UiTest {
         "create table t2(a); create table t1(a); create view v1 as select * from t1;"
         "create table \"odd ] name\"(x)");
     Dictionary.SetConnection(Db.get());
+    Executor = MakeExecutor(Db.get());
   }
   QTreeWidgetItem* Folder(int i) { return Tree.topLevelItem(0)->child(i); }
   QStringList Names(int folder) {
@@ -39,6 +40,7 @@ struct TreeFixture : UiTest {
   TempDir Dir;
   std::unique_ptr<TUniConnection> Db;
   TSqliteDBDictionary Dictionary;
+  std::unique_ptr<TUniSqlExecutor> Executor;
   QTreeWidget Tree;
   QLabel Label;
   QComboBox Schemas;
@@ -49,8 +51,7 @@ struct TreeFixture : UiTest {
 }  // namespace
 
 TEST_F(TreeFixture, BindListsTablesAndViewsUnderTheDatabaseNode) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   ASSERT_EQ(Tree.topLevelItemCount(), 1);
   EXPECT_EQ(Tree.topLevelItem(0)->text(0).toStdString(), Dir.File("tree.db"));
   EXPECT_EQ(Folder(0)->text(0), "Tables");
@@ -67,8 +68,7 @@ TEST_F(TreeFixture, BindListsTablesAndViewsUnderTheDatabaseNode) {
 }
 
 TEST_F(TreeFixture, SelectionDecidesWhatIsSelectedAndWhichItemsWork) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   EXPECT_FALSE(View.DropTableAction()->isEnabled());
   Select(Folder(1)->child(0));
   EXPECT_EQ(View.GetSelectedObjectName(), "v1");
@@ -85,8 +85,7 @@ TEST_F(TreeFixture, SelectionDecidesWhatIsSelectedAndWhichItemsWork) {
 }
 
 TEST_F(TreeFixture, DropTableAsksFirstAndDropsOnlyOnOk) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   Select(Folder(0)->child(0));
   Dialogs.Answer = false;
   View.DropTableAction()->trigger();
@@ -102,8 +101,7 @@ TEST_F(TreeFixture, DropTableAsksFirstAndDropsOnlyOnOk) {
 }
 
 TEST_F(TreeFixture, DropWithoutATableAsksForOne) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   Select(Folder(1)->child(0));
   View.DropTable();
   View.ViewTableStruct();
@@ -111,8 +109,7 @@ TEST_F(TreeFixture, DropWithoutATableAsksForOne) {
 }
 
 TEST_F(TreeFixture, FailingDropGoesToTheErrorHandlerAndKeepsTheTree) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   Select(Folder(0)->child(1));
   Db->ExecSQL("drop table t1");  // gone behind the tree's back
   View.DropTableAction()->trigger();
@@ -122,16 +119,14 @@ TEST_F(TreeFixture, FailingDropGoesToTheErrorHandlerAndKeepsTheTree) {
 }
 
 TEST_F(TreeFixture, ClearEmptiesTheTreeAndDisablesTheMenu) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   View.Clear();
   EXPECT_EQ(Tree.topLevelItemCount(), 0);
   for (QAction* a : Popup.actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST_F(TreeFixture, ActivatingATableFiresViewDataButAFolderDoesNot) {
-  TScriptExecutor executor(Db.get());
-  View.Bind(&Dictionary, &executor);
+  View.Bind(&Dictionary, Executor.get());
   int fired = 0;
   View.OnViewData = [&] { ++fired; };
   emit Tree.itemActivated(Folder(0), 0);

@@ -24,6 +24,15 @@ struct GridFixture : UiTest {
     Db = OpenSqlite(Dir.File("grid.db"));
   }
   void Exec(const std::string& sql) { Db->ExecSQL(sql); }
+  // The rows of sql in the fixture's model, fetched 50 at a time.
+  TQueryDataModel& OpenModel(const std::string& sql) {
+    Query.SetConnection(Db.get());
+    Query.SetSQL(sql);
+    Query.SetFetchRows(50);
+    Query.Open();
+    Model.SetQuery(&Query);
+    return Model;
+  }
   // Fills t(n) with 1..rows in one transaction.
   void MakeNumbers(int rows) {
     Exec("create table t(n integer)");
@@ -32,6 +41,8 @@ struct GridFixture : UiTest {
   }
   TempDir Dir;
   std::unique_ptr<TUniConnection> Db;
+  TUniQuery Query;
+  TQueryDataModel Model;
   TRecordedDialogs Dialogs;
 };
 
@@ -44,12 +55,7 @@ QPoint SectionCenter(QHeaderView* header, int section) {
 
 TEST_F(GridFixture, ModelReadsRowsInBlocksAsTheyAreNeeded) {
   MakeNumbers(1000);
-  TUniQuery query(Db.get());
-  query.SetSQL("select n from t order by n");
-  query.SetFetchRows(50);
-  query.Open();
-  TQueryDataModel model;
-  model.SetQuery(&query);
+  TQueryDataModel& model = OpenModel("select n from t order by n");
   EXPECT_EQ(model.rowCount(), 50);
   EXPECT_TRUE(model.canFetchMore());
   model.fetchMore();
@@ -63,11 +69,7 @@ TEST_F(GridFixture, ModelReadsRowsInBlocksAsTheyAreNeeded) {
 
 TEST_F(GridFixture, ModelTellsNullFromEmptyText) {
   Exec("create table t(a text); insert into t values (''), (NULL), ('x')");
-  TUniQuery query(Db.get());
-  query.SetSQL("select a from t order by rowid");
-  query.Open();
-  TQueryDataModel model;
-  model.SetQuery(&query);
+  TQueryDataModel& model = OpenModel("select a from t order by rowid");
   ASSERT_EQ(model.rowCount(), 3);
   EXPECT_FALSE(model.IsNull(0, 0));
   EXPECT_TRUE(model.IsNull(1, 0));
@@ -77,11 +79,7 @@ TEST_F(GridFixture, ModelTellsNullFromEmptyText) {
 
 TEST_F(GridFixture, CopySelectionPutsTheFourSelectionTextsOnTheClipboard) {
   Exec("create table t(a integer, b text); insert into t values (1, 'x'), (2, 'y')");
-  TUniQuery query(Db.get());
-  query.SetSQL("select a, b from t order by a");
-  query.Open();
-  TQueryDataModel model;
-  model.SetQuery(&query);
+  TQueryDataModel& model = OpenModel("select a, b from t order by a");
   TPanDBGrid grid;
   grid.SetDataModel(&model);
   grid.resize(400, 300);
@@ -117,12 +115,7 @@ TEST_F(GridFixture, CopySelectionPutsTheFourSelectionTextsOnTheClipboard) {
 
 TEST_F(GridFixture, CopyingAllReadsRowsNotYetFetchedAndEmptyResultCopiesNothing) {
   MakeNumbers(120);
-  TUniQuery query(Db.get());
-  query.SetSQL("select n from t order by n");
-  query.SetFetchRows(50);
-  query.Open();
-  TQueryDataModel model;
-  model.SetQuery(&query);
+  TQueryDataModel& model = OpenModel("select n from t order by n");
   TPanDBGrid grid;
   grid.SetDataModel(&model);
   grid.findChild<QAbstractButton*>()->click();
@@ -143,11 +136,7 @@ TEST_F(GridFixture, CopyingAllReadsRowsNotYetFetchedAndEmptyResultCopiesNothing)
 
 TEST_F(GridFixture, IndicatorColumnFitsFiveDigitsAfterTenThousandRows) {
   MakeNumbers(10000);
-  TUniQuery query(Db.get());
-  query.SetSQL("select n from t");
-  query.Open();
-  TQueryDataModel model;
-  model.SetQuery(&query);
+  TQueryDataModel& model = OpenModel("select n from t");
   TPanDBGrid grid;
   grid.SetDataModel(&model);
   int narrow = grid.IndicatorWidth();

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
+
+#include "UTabRenameDlg.h"
 
 #include "UMDIPager.h"
 #include "UiTestSupport.h"
@@ -104,4 +110,21 @@ TEST_F(PagerFixture, FailedChildCreationShowsSystemErrorAndChangesNothing) {
   EXPECT_EQ(Dialogs.Titles[0], "System Error");
   EXPECT_TRUE(Dialogs.Messages[0].startsWith("Form create error, please send mail to "));
   EXPECT_TRUE(Dialogs.Messages[0].endsWith("!"));
+}
+
+TEST_F(PagerFixture, TabMenuRenameAsksForTheNameAndAppliesIt) {
+  Add("A");
+  Add("Query");
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TTabRenameDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Rename Tab Name");
+    auto* edit = dialog->findChild<QLineEdit*>("edtNewName");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "Query");
+    edit->setText("Orders");
+    dialog->accept();
+  });
+  Pager.TabMenu()->findChild<QAction*>("actTabRename")->trigger();
+  EXPECT_EQ(Captions(), QStringList({"A", "Orders"}));
 }

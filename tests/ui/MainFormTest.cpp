@@ -10,7 +10,10 @@
 
 #include "UDbRegistration.h"
 #include "UDesktopOpener.h"
+#include "UExceptionStat.h"
 #include "UHelpPages.h"
+#include "ULog.h"
+#include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
 #include "URegUtils.h"
@@ -57,6 +60,8 @@ struct MainFormFixture : UiTest {
     TargetDb->ExecSQL("create table dest(a)");
     SourceDb->Disconnect();
     TargetDb->Disconnect();
+    SourceExec.SetConnection(SourceDb.get());
+    TargetExec.SetConnection(TargetDb.get());
     SourceDict.SetConnection(SourceDb.get());
     TargetDict.SetConnection(TargetDb.get());
     Form = std::make_unique<TMainForm>(Env(), Side(SourceDb.get(), &SourceDict, &SourceExec),
@@ -99,7 +104,7 @@ struct MainFormFixture : UiTest {
   TempDir Dir;
   std::unique_ptr<TUniConnection> SourceDb, TargetDb;
   TSqliteDBDictionary SourceDict, TargetDict;
-  TScriptExecutor SourceExec{nullptr}, TargetExec{nullptr};
+  TUniSqlExecutor SourceExec, TargetExec;
   bool AcceptLogon = true;
   int LogonRuns = 0;
   TRecordedDialogs Dialogs;
@@ -205,6 +210,30 @@ TEST_F(MainFormFixture, HelpMenuOpensPagesAndTheExceptionFile) {
   EXPECT_TRUE(opened[0].toLocalFile().endsWith("/help/index.html"));
   ASSERT_EQ(Dialogs.Messages.size(), 1);
   EXPECT_TRUE(Dialogs.Messages[0].startsWith("No errors have been written"));
+}
+
+TEST_F(MainFormFixture, ShowLogListsTheErrorsOfThisRun) {
+  TExceptionStat::StartErrorCollection();
+  TLog::GlobalLogger().Error("Cannot open \"/data/x.db\"");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* log = qobject_cast<TLogViewerForm*>(QApplication::activeModalWidget())) {
+      EXPECT_EQ(log->windowTitle(), "Log");
+      shown = log->LogText();
+      log->close();
+    }
+  });
+  Action("actShowLog")->trigger();
+  TExceptionStat::StopErrorCollection();
+  EXPECT_TRUE(shown.contains("Cannot open \"/data/x.db\"")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains('\r'));
+}
+
+TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {
+  Form->resize(900, 610);
+  Form->close();
+  TMainForm next(Env(), TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
+  EXPECT_EQ(next.size(), QSize(900, 610));
 }
 
 TEST(StartTaskDlgTest, ListsRecentSessionsAndRemembersDoNotShow) {

@@ -1,14 +1,13 @@
 // SQLite files for the window tests: a connection on a fresh file in a
-// temporary folder, and an executor that runs SQL text on it.
+// temporary folder, and the executor that runs SQL text on it.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "TestSupport.h"
-#include "USqlExecutor.h"
 #include "UUniConnection.h"
-#include "UUniScript.h"
+#include "UUniSqlExecutor.h"
 
 namespace tabulo::test {
 
@@ -21,18 +20,11 @@ inline std::unique_ptr<TUniConnection> OpenSqlite(const std::string& path) {
   return c;
 }
 
-// Runs SQL text through the data-access layer's script runner.
-class TScriptExecutor : public TSqlExecutor {
- public:
-  explicit TScriptExecutor(TUniConnection* c) : Script_(c) {}
-  bool Execute(const std::string& text) override {
-    Script_.SetSQL(text);
-    Script_.Execute();
-    return true;
-  }
-
- private:
-  TUniScript Script_;
-};
+// The program's executor on a connection.
+inline std::unique_ptr<TUniSqlExecutor> MakeExecutor(TUniConnection* c) {
+  auto executor = std::make_unique<TUniSqlExecutor>();
+  executor->SetConnection(c);
+  return executor;
+}
 
 }  // namespace tabulo::test

@@ -14,8 +14,16 @@
 #include <memory>
 #include <string>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include "UAboutBox.h"
+#include "UActionGuard.h"
+#include "UDBGlobalStore.h"
 #include "UDBInfoDlg.h"
+#include "UDBLogon.h"
+#include "UDBLogonWindow.h"
+#include "UDBObjectFactory.h"
+#include "UDBToDBLogonForm.h"
 #include "UDbRegistration.h"
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
@@ -26,6 +34,7 @@
 #include "UTabRenameDlg.h"
 #include "UUniConnection.h"
 #include "UViewDataForm.h"
+#include "UWorkbenchRegistration.h"
 
 namespace {
 
@@ -136,5 +145,31 @@ int main(int argc, char** argv) {
   Save(log, "log_viewer");
   TAboutBox about;
   Save(about, "about");
+
+  // The logon dialog over real factories: the source page before any
+  // attempt, after a failed one, and the target page connected.
+  RegisterWorkbenchClasses();
+  {
+    TDBObjectFactory sourceFactory("Sqlite"), targetFactory("Sqlite");
+    SourceDBObjectFactory = &sourceFactory;
+    TargetDBObjectFactory = &targetFactory;
+    {
+      TDBToDBLogonForm logon(&sourceFactory, &targetFactory);
+      Save(logon, "logon_source");
+      logon.SourceForm()
+          ->findChild<QLineEdit*>("edtSqliteFile")
+          ->setText(QString::fromStdString(folder + "/missing.db"));
+      TActionGuard::Run([&] { logon.SourceForm()->TryConnect(); });
+      Save(logon, "logon_source_failed");
+      logon.Pages()->setCurrentIndex(1);
+      logon.TargetForm()
+          ->findChild<QLineEdit*>("edtSqliteFile")
+          ->setText(QString::fromStdString(folder + "/archive.db"));
+      TActionGuard::Run([&] { logon.TargetForm()->TryConnect(); });
+      Save(logon, "logon_target_connected");
+    }
+    SourceDBObjectFactory = nullptr;
+    TargetDBObjectFactory = nullptr;
+  }
   return Failures == 0 ? 0 : 1;
 }

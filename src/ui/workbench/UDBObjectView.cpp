@@ -11,6 +11,7 @@
 
 #include "UActionGuard.h"
 #include "UDBDictionary.h"
+#include "UDBObjectFactory.h"
 #include "UMessageDlg.h"
 #include "USqlExecutor.h"
 #include "UWaitCursor.h"
@@ -110,6 +111,10 @@ void TDBObjectView::Bind(TDBDictionary* dictionary, TSqlExecutor* executor) {
   BuildTree();
   Refresh();
   EnableItems(true);
+}
+
+void TDBObjectView::Bind(TDBObjectFactory& factory) {
+  Bind(&factory.GetDBDictionary(), &factory.GetSqlExecutor());
 }
 
 void TDBObjectView::Clear() {

@@ -15,6 +15,7 @@ class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDBDictionary;
+class TDBObjectFactory;
 class TSqlExecutor;
 
 class TDBObjectView : public QObject {
@@ -34,6 +35,8 @@ class TDBObjectView : public QObject {
   // runs drop statements (neither owned). Fills the schema box, builds the
   // tree, refreshes it and enables the menu.
   void Bind(TDBDictionary* dictionary, TSqlExecutor* executor);
+  // The same with the factory's dictionary and executor.
+  void Bind(TDBObjectFactory& factory);
   // Empties the schema box and the tree and disables the menu.
   void Clear();
   // Reads the tables and views of the schema box's schema again.

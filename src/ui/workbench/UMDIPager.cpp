@@ -52,6 +52,7 @@ QWidget* TMDIPager::AddChild(const std::function<std::unique_ptr<QWidget>()>& cr
   int index = Tabs_->addTab(child, caption);
   Tabs_->setCurrentIndex(index);
   Tabs_->show();
+  emit ChildCountChanged(Tabs_->count());
   return child;
 }
 
@@ -110,6 +111,7 @@ void TMDIPager::ChildClosed(QWidget* child) {
   child->setParent(nullptr);
   child->deleteLater();
   if (Tabs_->count() == 0) Tabs_->hide();
+  emit ChildCountChanged(Tabs_->count());
 }
 
 void TMDIPager::ShowTabMenu(const QPoint& pos) {

@@ -42,6 +42,10 @@ class TMDIPager : public QObject {
   // Runs the rename dialog for the tab last right-clicked.
   void RenameClicked();
 
+ signals:
+  // After a child was added or closed.
+  void ChildCountChanged(int count);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

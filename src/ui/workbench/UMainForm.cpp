@@ -20,8 +20,11 @@
 #include "UAboutBox.h"
 #include "UActionGuard.h"
 #include "UDBDictionary.h"
+#include "UDBFacade.h"
 #include "UDBInfoDlg.h"
+#include "UDBObjectFactory.h"
 #include "UDBObjectView.h"
+#include "UDBToDBLogonForm.h"
 #include "UDesktopOpener.h"
 #include "UException.h"
 #include "UExceptionStat.h"
@@ -76,17 +79,20 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
   bgLayout->addWidget(pgDBs);
 
   // The child area: the tabs of the child windows, hidden while there are
-  // none; the empty area keeps its place beside the trees.
+  // none; then a hint says how to open one.
   auto* pnlChildArea = new QWidget;
   pnlChildArea->setObjectName("pnlChildArea");
-  pnlChildArea->setBackgroundRole(QPalette::Dark);
-  pnlChildArea->setAutoFillBackground(true);
   pgcChild = new QTabWidget(pnlChildArea);
   pgcChild->setObjectName("pgcChild");
-  pgcChild->setAutoFillBackground(true);
+  lblChildHint = new QLabel(pnlChildArea);
+  lblChildHint->setObjectName("lblChildHint");
+  lblChildHint->setAlignment(Qt::AlignCenter);
+  lblChildHint->setWordWrap(true);
+  lblChildHint->setForegroundRole(QPalette::PlaceholderText);
   auto* childLayout = new QVBoxLayout(pnlChildArea);
   childLayout->setContentsMargins(0, 4, 4, 4);
-  childLayout->addWidget(pgcChild);
+  childLayout->addWidget(pgcChild, 1);
+  childLayout->addWidget(lblChildHint, 1);
 
   splMain = new QSplitter(Qt::Horizontal);
   splMain->setObjectName("splMain");
@@ -99,6 +105,8 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
   setCentralWidget(splMain);
 
   Pager_ = new TMDIPager(pgcChild, this);
+  connect(Pager_, &TMDIPager::ChildCountChanged, this,
+          [this](int count) { lblChildHint->setVisible(count == 0); });
   SourceView_ =
       new TDBObjectView(tvSourceDB, lblSourceSchema, cbbSourceSchema, pmSourceDBTree, this);
   TargetView_ =
@@ -115,7 +123,26 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
   RestoreLayout();
 }
 
+TMainForm::TMainForm(const TWorkbenchEnv& env, TDBObjectFactory* source, TDBObjectFactory* target,
+                     QWidget* parent)
+    : TMainForm(env, SideOf(source), SideOf(target), TRunLogon(), parent) {
+  RunLogon_ = [this, source, target](QWidget*) {
+    if (!LogonForm_) LogonForm_ = new TDBToDBLogonForm(source, target, this);
+    return LogonForm_->Execute();
+  };
+}
+
 TMainForm::~TMainForm() = default;
+
+TMainForm::TDBSide TMainForm::SideOf(TDBObjectFactory* factory) {
+  TDBSide side;
+  if (!factory) return side;
+  side.Connection = &factory->GetConnection();
+  side.Dictionary = &factory->GetDBDictionary();
+  side.Executor = &factory->GetSqlExecutor();
+  side.Logoff = [factory] { return TDBFacade(factory).Logoff(); };
+  return side;
+}
 
 QWidget* TMainForm::CreateTreePage(const QString& side, QTreeWidget*& tree, QLabel*& label,
                                    QComboBox*& box, QMenu*& popup, bool schemaOnTop) {
@@ -245,6 +272,9 @@ void TMainForm::CreateToolBar() {
 bool TMainForm::IsLoggedOn() const { return IsConnected(Source_) && IsConnected(Target_); }
 
 void TMainForm::EnableDBActions(bool loggedOn) {
+  lblChildHint->setText(loggedOn ? "Double-click a table or view to see its rows."
+                                 : "Log on to a source and a target database to begin "
+                                   "(Database > Logon).");
   actLogon->setEnabled(!loggedOn);
   actLogoff->setEnabled(loggedOn);
   actDBInfo->setEnabled(loggedOn);

@@ -20,6 +20,8 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class TDBDictionary;
+class TDBObjectFactory;
+class TDBToDBLogonForm;
 class TDBObjectView;
 class TMDIPager;
 class TSqlExecutor;
@@ -40,6 +42,10 @@ class TMainForm : public QMainWindow {
   using TRunLogon = std::function<bool(QWidget* parent)>;
 
   TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, TRunLogon runLogon,
+            QWidget* parent = nullptr);
+  // The window over the two roles' factories (not owned): logon through
+  // the dual logon dialog, logoff through each role's facade.
+  TMainForm(const TWorkbenchEnv& env, TDBObjectFactory* source, TDBObjectFactory* target,
             QWidget* parent = nullptr);
   ~TMainForm() override;
 
@@ -65,6 +71,8 @@ class TMainForm : public QMainWindow {
   void OpenExceptionFile();
 
   TMDIPager* Pager() const { return Pager_; }
+  // The logon dialog once it has been run (null before).
+  TDBToDBLogonForm* LogonForm() const { return LogonForm_; }
   TDBObjectView* SourceView() const { return SourceView_; }
   TDBObjectView* TargetView() const { return TargetView_; }
 
@@ -79,6 +87,7 @@ class TMainForm : public QMainWindow {
                           QMenu*& popup, bool schemaOnTop);
   void EnableDBActions(bool loggedOn);
   QString SidePrefix(bool source) const;
+  static TDBSide SideOf(TDBObjectFactory* factory);
   void RestoreLayout();
   void SaveLayout() const;
 
@@ -87,6 +96,7 @@ class TMainForm : public QMainWindow {
   TDBSide Target_;
   TRunLogon RunLogon_;
   bool StartTaskShown_ = false;
+  TDBToDBLogonForm* LogonForm_ = nullptr;
 
   QAction* actLogon;
   QAction* actLogoff;
@@ -108,6 +118,7 @@ class TMainForm : public QMainWindow {
   QSplitter* splMain;
   QTabWidget* pgDBs;
   QTabWidget* pgcChild;
+  QLabel* lblChildHint;
   QTreeWidget* tvSourceDB;
   QTreeWidget* tvTargetDB;
   QLabel* lblSourceSchema;

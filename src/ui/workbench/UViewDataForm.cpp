@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "UDBDictionary.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UPanDBGrid.h"
 #include "UQueryDataModel.h"
@@ -86,6 +87,10 @@ void TViewDataForm::BindConnection(TUniConnection* connection, TDBDictionary* di
   Connection_ = connection;
   Dictionary_ = dictionary;
   Query_->SetConnection(connection);
+}
+
+void TViewDataForm::BindFactory(TDBObjectFactory& factory) {
+  BindConnection(&factory.GetConnection(), &factory.GetDBDictionary());
 }
 
 void TViewDataForm::OpenData(const std::string& selectText) {

@@ -10,6 +10,7 @@
 class QLabel;
 class QToolBar;
 class TDBDictionary;
+class TDBObjectFactory;
 class TPanDBGrid;
 class TQueryDataModel;
 class TUniConnection;
@@ -24,6 +25,8 @@ class TViewDataForm : public QDialog {
   // The connection the statements run on and the dictionary that says
   // whether their rows can be counted (neither owned).
   void BindConnection(TUniConnection* connection, TDBDictionary* dictionary);
+  // The same with the factory's connection and dictionary.
+  void BindFactory(TDBObjectFactory& factory);
   // Runs the statement and shows its first rows; the count label shows
   // "<n> Records" when the rows can be counted, else nothing. Raises the
   // database's message when the statement fails.

@@ -8,11 +8,13 @@
 
 #include "UActionGuard.h"
 #include "UAppHooks.h"
+#include "UDBGlobalStore.h"
 #include "UErrorReportDialog.h"
 #include "UException.h"
 #include "UMainForm.h"
 #include "UProcessArgs.h"
 #include "UStrUtils.h"
+#include "UWorkbenchRegistration.h"
 
 namespace {
 
@@ -68,7 +70,9 @@ int RunWorkbench(const TWorkbenchEnv& env) {
   app.setApplicationName("Tabulo");
   THooksGuard hooks;
 
-  TMainForm window(env, TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
+  RegisterWorkbenchClasses();
+
+  TMainForm window(env, SourceDBObjectFactory, TargetDBObjectFactory);
   window.show();
   QTimer::singleShot(0, &window,
                      [&window] { TActionGuard::Run([&window] { window.AfterShow(); }); });
