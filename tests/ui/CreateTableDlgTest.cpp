@@ -24,8 +24,8 @@ using Col = TCreateTableDlg::TColumnCol;
 
 class CreateTableDlgTest : public UiTest {
  protected:
-  CreateTableDlgTest() : Db(OpenSqlite(Dir.File("target.db"))), Executor(Db.get()) {
-    Creator.SetSqlExecutor(&Executor);
+  CreateTableDlgTest() : Db(OpenSqlite(Dir.File("target.db"))), Executor(MakeExecutor(Db.get())) {
+    Creator.SetSqlExecutor(Executor.get());
     Dlg.SetTableCreator(&Creator);
     TCreateTableDlg::SetOutcomeHandler([this](const QString& m, bool error, const QString& sql) {
       Outcomes << m;
@@ -71,7 +71,7 @@ class CreateTableDlgTest : public UiTest {
 
   TempDir Dir;
   std::unique_ptr<TUniConnection> Db;
-  TScriptExecutor Executor;
+  std::unique_ptr<TUniSqlExecutor> Executor;
   TSqliteTableCreator Creator;
   TRecordedDialogs Dialogs;
   TCreateTableDlg Dlg;

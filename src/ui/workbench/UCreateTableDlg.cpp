@@ -156,11 +156,12 @@ TCreateTableDlg::TCreateTableDlg(QWidget* parent) : QDialog(parent) {
   grdColumns->setColumnCount(6);
   grdColumns->setHorizontalHeaderLabels(
       {"Field Name", "Data Type", "Default ", "Not Null", "Primary Key", "Auto Increament"});
-  grdColumns->setColumnWidth(ccName, 150);
-  grdColumns->setColumnWidth(ccType, 130);
-  grdColumns->setColumnWidth(ccDefault, 80);
-  grdColumns->setColumnWidth(ccNotNull, 66);
+  grdColumns->setColumnWidth(ccName, 120);
+  grdColumns->setColumnWidth(ccType, 115);
+  grdColumns->setColumnWidth(ccDefault, 70);
+  grdColumns->setColumnWidth(ccNotNull, 62);
   grdColumns->setColumnWidth(ccPrimaryKey, 80);
+  grdColumns->setColumnWidth(ccAutoIncrement, 110);
   grdColumns->setItemDelegateForColumn(ccType, new TComboDelegate(true, grdColumns));
   grdIndexes->setColumnCount(3);
   grdIndexes->setHorizontalHeaderLabels({"Index Name", "Columns", "Index Type"});

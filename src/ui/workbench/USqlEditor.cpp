@@ -18,6 +18,9 @@ TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {
   setBraceMatching(QsciScintilla::SloppyBraceMatch);
   setCaretLineVisible(false);
   setWrapMode(QsciScintilla::WrapNone);
+  // The horizontal scroll bar follows the longest line, not a fixed width.
+  SendScintilla(SCI_SETSCROLLWIDTH, 1);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 }
 
 QString TSqlEditor::TextToRun() const { return hasSelectedText() ? selectedText() : text(); }
