@@ -2,6 +2,7 @@
 
 #include "UDbRegistration.h"
 #include "UEngineRegistration.h"
+#include "USessionsRegistration.h"
 
 void RegisterAllClasses() {
   // One call per layer that registers classes, lowest layer first; the
@@ -10,4 +11,5 @@ void RegisterAllClasses() {
   // form) add theirs here as they appear.
   RegisterDbClasses();
   RegisterEngineClasses();
+  RegisterSessionsClasses();
 }

@@ -1,0 +1,20 @@
+#include "UConvertMiscOptions.h"
+
+#include "USessionIniFile.h"
+
+void TConvertMiscOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  TSessionIniFile ini(fileName);
+  ini.WriteInteger(section, "ErrorsToAllow", ErrorsToAllow);
+  ini.WriteString(section, "LogFile", LogFile);
+}
+
+void TConvertMiscOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  TSessionIniFile ini(fileName);
+  ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", kDefaultErrorsToAllow);
+  LogFile = ini.ReadString(section, "LogFile", "");
+}
+
+bool TConvertMiscOptions::IsEqual(const TDataConvertModel& other) const {
+  const auto& o = SameClass<TConvertMiscOptions>(other);
+  return ErrorsToAllow == o.ErrorsToAllow && LogFile == o.LogFile;
+}

@@ -1,0 +1,5 @@
+#include "UDataConvertModel.h"
+
+std::string TDataConvertModel::GetDebugInfo() const {
+  return "DataConvertModel class " + ClassName();
+}

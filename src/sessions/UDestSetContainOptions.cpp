@@ -1,0 +1,7 @@
+#include "UDestSetContainOptions.h"
+
+#include "UStrUtils.h"
+
+std::string TDestSetContainOptions::SafeItemName(const std::string& name) const {
+  return ReplaceAll(ReplaceAll(name, "\\", "_"), "/", "_");
+}

@@ -1,0 +1,35 @@
+// The destination table of one item and how it is loaded.
+//
+// Keys: "DestTable" ("Table" as the older key), "LoadType", "UpdateKey",
+// "SaveToSqlFile", "SqlToSqlEncoding". "LoadType" is stored as a number:
+// 0 Append, 1 Replace, 2 Update, 3 Upsert; an empty load type is saved as
+// Replace. Any other load type ("Struct Only") is stored as its text, so
+// that it survives a save. On reading, the four numbers and the five load
+// type words (in any letter case) are understood; another number leaves the
+// load type as it was, and any other text reads as the default, Append.
+// "UpdateKey" is stored only for Update and Upsert, and only those two load
+// types have an update key: for the others it is neither read nor compared.
+#pragma once
+
+#include <string>
+
+#include "UDataConvertModel.h"
+
+class TDestTableOptions : public TDataConvertModel {
+ public:
+  void SaveToFile(const std::string& fileName, const std::string& section) override;
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  bool IsEqual(const TDataConvertModel& other) const override;
+
+  // True for "Update" and "Upsert".
+  bool UsesUpdateKey() const;
+  // UpdateKey when the load type uses one, otherwise empty.
+  std::string EffectiveUpdateKey() const;
+
+  std::string DestSchema;
+  std::string DestTable;
+  std::string LoadType;
+  std::string UpdateKey;
+  std::string SaveToSqlFile;
+  std::string SqlToSqlEncoding;
+};

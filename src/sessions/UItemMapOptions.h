@@ -1,0 +1,27 @@
+// The base of the object that ties run item i of a session to one source
+// item and one destination. It refers to the session's source and
+// destination sets (not owned).
+#pragma once
+
+#include "UDataConvertModel.h"
+#include "UDestSetOptions.h"
+#include "USourceSetOptions.h"
+
+class TItemMapOptions : public TDataConvertModel {
+ public:
+  virtual void SetSourceSet(TSourceSetOptions* sourceSet) { FSourceSet = sourceSet; }
+  virtual void SetDestSet(TDestSetOptions* destSet) { FDestSet = destSet; }
+  // The source set's item count.
+  virtual int ItemCount() const;
+  // Points both sets at item index; the result is meaningful for N-to-1
+  // maps only (whether the item is the last one).
+  virtual bool ConfigItem(int /*index*/) { return false; }
+  virtual void AfterConvertItem(int /*index*/) {}
+
+  TSourceSetOptions* SourceSet() const { return FSourceSet; }
+  TDestSetOptions* DestSet() const { return FDestSet; }
+
+ protected:
+  TSourceSetOptions* FSourceSet = nullptr;
+  TDestSetOptions* FDestSet = nullptr;
+};

@@ -1,0 +1,87 @@
+#include "UNToNItemMapOptions.h"
+
+#include "UException.h"
+#include "ULog.h"
+#include "UNItemSourceSetOptions.h"
+#include "UStrUtils.h"
+
+TNToNItemMapOptions::TNToNItemMapOptions()
+    : FSourceColumnOptions(std::make_unique<TTableItemMapSourceColumnOptions>()),
+      FDestColumnOptions(std::make_unique<TTableItemMapDestColumnOptions>()) {
+  Rebind();
+}
+
+TNToNItemMapOptions::~TNToNItemMapOptions() = default;
+
+void TNToNItemMapOptions::Rebind() {
+  FSourceColumnOptions->Bind(&Items);
+  FDestColumnOptions->Bind(&Items, FSourceSet, FDestSet);
+}
+
+void TNToNItemMapOptions::SetSourceSet(TSourceSetOptions* sourceSet) {
+  TItemMapOptions::SetSourceSet(sourceSet);
+  Rebind();
+}
+
+void TNToNItemMapOptions::SetDestSet(TDestSetOptions* destSet) {
+  TItemMapOptions::SetDestSet(destSet);
+  Rebind();
+}
+
+void TNToNItemMapOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  FSourceColumnOptions->SaveToFile(fileName, section);
+  FDestColumnOptions->SaveToFile(fileName, section);
+}
+
+void TNToNItemMapOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  FSourceColumnOptions->LoadFromFile(fileName, section);
+  FDestColumnOptions->LoadFromFile(fileName, section);
+}
+
+bool TNToNItemMapOptions::IsEqual(const TDataConvertModel& other) const {
+  const auto& o = SameClass<TNToNItemMapOptions>(other);
+  return Items == o.Items && FDestColumnOptions->IsEqual(*o.FDestColumnOptions);
+}
+
+int TNToNItemMapOptions::ItemCount() const {
+  int n = 0;
+  for (const auto& item : Items)
+    if (item.Selected) ++n;
+  return n;
+}
+
+int TNToNItemMapOptions::GetOriginIndex(int index) const {
+  int count = -1;
+  for (size_t o = 0; o < Items.size(); ++o) {
+    if (Items[o].Selected) ++count;
+    if (count == index && Items[o].Selected) return int(o);
+  }
+  throw Exception("TNToNItemMapOptions.GetOriginIndex(" + IntToStr(index) + ")");
+}
+
+bool TNToNItemMapOptions::ConfigItem(int index) {
+  const int o = GetOriginIndex(index);
+  const std::string sourceName = Items[size_t(o)].SourceName;
+  std::string destName = Items[size_t(o)].DestName;
+  auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);
+  int sourceIndex = sourceSet->ChoiceOptions().IndexOfItem(sourceName);
+  if (sourceIndex < 0)
+    throw Exception("TNToNItemMapOptions.ConfigItem: source table not chosen: " + sourceName);
+  sourceSet->SelectItem(sourceIndex);
+  // A row read from a list of tables alone has no destination yet.
+  if (Trim(destName).empty() || SameText(destName, TTableItemMapDestColumnOptions::kToBeCreated))
+    destName = sourceSet->ChoiceOptions().DestNameFor(sourceName);
+  try {
+    destName = FDestColumnOptions->EnsureDestTable(destName);
+  } catch (const std::exception& e) {
+    TLog::GlobalLogger().Error(e.what());
+  }
+  Items[size_t(o)].DestName = destName;
+  FDestSet->ConfigItem(destName);
+  FDestColumnOptions->ApplyFieldsMap(sourceName);
+  return false;
+}
+
+void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
+  if (FDestColumnOptions->Created) FDestColumnOptions->RunDeferredSql();
+}

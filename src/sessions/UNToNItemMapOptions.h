@@ -1,0 +1,47 @@
+// The item map of a tables-to-tables session: the table map's rows, shared
+// with its source and destination column objects. Run item i is the i-th
+// selected row; its destination table is found or created, and its field
+// map applied.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "UItemMapItem.h"
+#include "UItemMapOptions.h"
+#include "UTableItemMapDestColumnOptions.h"
+#include "UTableItemMapSourceColumnOptions.h"
+
+class TNToNItemMapOptions : public TItemMapOptions {
+ public:
+  TNToNItemMapOptions();
+  ~TNToNItemMapOptions() override;
+
+  // The source column first, then the destination column.
+  void SaveToFile(const std::string& fileName, const std::string& section) override;
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  // Rows pairwise in order, and the destination columns.
+  bool IsEqual(const TDataConvertModel& other) const override;
+
+  void SetSourceSet(TSourceSetOptions* sourceSet) override;
+  void SetDestSet(TDestSetOptions* destSet) override;
+  // The number of selected rows.
+  int ItemCount() const override;
+  bool ConfigItem(int index) override;
+  // Creates the indexes of a table this item created.
+  void AfterConvertItem(int index) override;
+
+  // The row of the index-th selected row; raises
+  // "TNToNItemMapOptions.GetOriginIndex(" + index + ")" when there is none.
+  int GetOriginIndex(int index) const;
+
+  std::vector<TItemMapItem> Items;
+  TTableItemMapSourceColumnOptions& SourceColumnOptions() { return *FSourceColumnOptions; }
+  TTableItemMapDestColumnOptions& DestColumnOptions() { return *FDestColumnOptions; }
+
+ private:
+  void Rebind();
+
+  std::unique_ptr<TTableItemMapSourceColumnOptions> FSourceColumnOptions;
+  std::unique_ptr<TTableItemMapDestColumnOptions> FDestColumnOptions;
+};

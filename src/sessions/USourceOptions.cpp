@@ -1,0 +1,139 @@
+#include "USourceOptions.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "USessionIniFile.h"
+#include "UStrUtils.h"
+
+TSourceOptions::TSourceOptions() = default;
+
+TSourceOptions::~TSourceOptions() = default;
+
+TDataReader& TSourceOptions::Reader() {
+  if (!FDataReader) FDataReader = CreateDataReader();
+  return *FDataReader;
+}
+
+std::unique_ptr<TTableStruct> TSourceOptions::CreateTableStruct() {
+  return std::make_unique<TTableStruct>();
+}
+
+TTableStruct& TSourceOptions::TableStruct() {
+  if (!FTableStruct) FTableStruct = CreateTableStruct();
+  return *FTableStruct;
+}
+
+void TSourceOptions::FillTableStruct() { TableStruct().SetFieldNames(SelectedColumnNames()); }
+
+void TSourceOptions::PrepareConvert() {
+  FOriginColumns.Clear();
+  FSampleRows.clear();
+  TableStruct().Clear();
+  ResetDataReader();
+  TDataReader& r = Reader();
+  r.OpenFirst(kSampleRowCount);
+  try {
+    int count = r.GetRecordCount();
+    int n = r.GetFieldCount();
+    for (int i = 0; i < n; ++i) FOriginColumns.Add(r.GetFieldName(i));
+    int rows = count >= 0 ? std::min(count, kSampleRowCount) : kSampleRowCount;
+    for (int k = 0; k < rows && r.HasNext(); ++k) {
+      if (k > 0) {
+        r.Next();
+        if (!r.HasNext()) break;
+      }
+      TStringList row;
+      for (int j = 0; j < n; ++j) row.Add(r.GetValue(j));
+      FSampleRows.push_back(std::move(row));
+    }
+  } catch (...) {
+    r.Close();
+    throw;
+  }
+  r.Close();
+}
+
+void TSourceOptions::PrepareRun() {
+  BeforePrepareRun();
+  PrepareConvert();
+  CheckSelectedColumns();
+  if (FSelectedColumns.Empty()) SelectAllColumns();
+  RefreshTableStruct();
+  ConfigDataReader();
+}
+
+bool TSourceOptions::SelectionIsIdentity() const {
+  if (FSelectedColumns.Count() != FOriginColumns.Count()) return false;
+  for (int k = 0; k < FSelectedColumns.Count(); ++k)
+    if (SelectedColumnIndex(k) != k) return false;
+  return true;
+}
+
+TDataReader* TSourceOptions::DataReader() {
+  if (SelectionIsIdentity()) return &Reader();
+  return FColumnAdapter.MakeReader(&Reader(), &FSelectedColumns);
+}
+
+void TSourceOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  std::vector<std::string> numbers;
+  for (int k = 0; k < FSelectedColumns.Count(); ++k)
+    numbers.push_back(IntToStr(int64_t(SelectedColumnIndex(k)) + 1));
+  TSessionIniFile(fileName).WriteString(section, "Columns", Join(numbers, "|"));
+}
+
+void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  std::string text = Trim(TSessionIniFile(fileName).ReadString(section, "Columns", ""));
+  if (text.empty()) return;
+  TStringList indexes;
+  for (const auto& piece : Split(text, '|')) {
+    int64_t n = 0;
+    if (!TryStrToInt64(piece, n) || n < 1 || n > INT32_MAX) return;
+    indexes.Add(IntToStr(n - 1));
+  }
+  FSelectedColumns = std::move(indexes);
+}
+
+bool TSourceOptions::IsEqual(const TDataConvertModel& other) const {
+  return FSelectedColumns == SameClass<TSourceOptions>(other).FSelectedColumns;
+}
+
+std::string TSourceOptions::GetDebugInfo() const {
+  return TDataConvertModel::GetDebugInfo() + "\r\n" + "Source:" + GetSourceDescription();
+}
+
+void TSourceOptions::CheckSelectedColumns() {
+  for (int k = 0; k < FSelectedColumns.Count(); ++k) {
+    int i = SelectedColumnIndex(k);
+    if (i < 0 || i >= FOriginColumns.Count()) {
+      FSelectedColumns.Clear();
+      return;
+    }
+  }
+}
+
+int TSourceOptions::SelectedColumnIndex(int k) const {
+  return StrToIntDef(FSelectedColumns[k], -1);
+}
+
+int TSourceOptions::SelectionPosOf(int index) const {
+  for (int k = 0; k < FSelectedColumns.Count(); ++k)
+    if (SelectedColumnIndex(k) == index) return k;
+  return -1;
+}
+
+void TSourceOptions::SelectColumn(int index) { FSelectedColumns.Add(IntToStr(index)); }
+
+void TSourceOptions::SelectAllColumns() {
+  FSelectedColumns.Clear();
+  for (int i = 0; i < FOriginColumns.Count(); ++i) SelectColumn(i);
+}
+
+TStringList TSourceOptions::SelectedColumnNames() const {
+  TStringList names;
+  for (int k = 0; k < FSelectedColumns.Count(); ++k) {
+    int i = SelectedColumnIndex(k);
+    if (i >= 0 && i < FOriginColumns.Count()) names.Add(FOriginColumns[i]);
+  }
+  return names;
+}

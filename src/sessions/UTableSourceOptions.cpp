@@ -1,0 +1,125 @@
+#include "UTableSourceOptions.h"
+
+#include "UDBConvertObjectFactory.h"
+#include "UDBObjectFactory.h"
+#include "UDBTableStruct.h"
+#include "UOptionListCodec.h"
+#include "USessionDB.h"
+#include "USessionIniFile.h"
+#include "UStrUtils.h"
+
+TTableSourceOptions::TTableSourceOptions()
+    : FSchemaOptions(std::make_unique<TSourceSchemaOptions>()),
+      FTableOptions(std::make_unique<TSourceTableOptions>()) {
+  FTableOptions->SchemaName = FSchemaOptions->SchemaName;
+}
+
+TTableSourceOptions::~TTableSourceOptions() = default;
+
+void TTableSourceOptions::SaveToFile(const std::string& fileName, const std::string& section) {
+  TSourceOptions::SaveToFile(fileName, section);
+  FSchemaOptions->SaveToFile(fileName, section);
+  FTableOptions->SaveToFile(fileName, section);
+  TSessionIniFile(fileName).WriteString(section, "SelectedFields",
+                                        TOptionListCodec::DelimitedText(GetSelectedFieldNames()));
+}
+
+void TTableSourceOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  TSourceOptions::LoadFromFile(fileName, section);
+  FSchemaOptions->LoadFromFile(fileName, section);
+  FTableOptions->LoadFromFile(fileName, section);
+  FTableOptions->SchemaName = FSchemaOptions->SchemaName;
+  FTableOptions->ShowViews = FSchemaOptions->ShowViews;
+  if (LowerCase(section) != "unload") return;
+  std::string text =
+      TSessionIniFile(fileName).ReadStringOr(section, "SelectedFields", "UnloadFields");
+  FSelectedFields.Clear();
+  if (text.empty()) return;
+  for (const auto& piece : Split(text, ',')) {
+    std::string name = Trim(piece);
+    DequoteInPlace(name, '"');
+    FSelectedFields.Add(name);
+  }
+}
+
+bool TTableSourceOptions::IsEqual(const TDataConvertModel& other) const {
+  const auto& o = SameClass<TTableSourceOptions>(other);
+  return FSchemaOptions->IsEqual(*o.FSchemaOptions) && FTableOptions->IsEqual(*o.FTableOptions) &&
+         TSourceOptions::IsEqual(other);
+}
+
+std::string TTableSourceOptions::GetSourceDescription() const {
+  std::string schema = Trim(GetSchemaName());
+  return "DB: " + TSessionDB::SourceConnectionName() +
+         ", Table: " + (schema.empty() ? "" : schema + ".") + Trim(GetTableName());
+}
+
+std::string TTableSourceOptions::GetSourceItemName() const { return Trim(GetTableName()); }
+
+void TTableSourceOptions::SetSourceItemName(const std::string& name) { SetTableName(name); }
+
+void TTableSourceOptions::SetSchemaName(const std::string& name) {
+  FSchemaOptions->SchemaName = name;
+  FTableOptions->SchemaName = name;
+}
+
+void TTableSourceOptions::SetTableName(const std::string& name) { FTableOptions->TableName = name; }
+
+TStringList TTableSourceOptions::GetSelectedFieldNames() const {
+  return FSelectedFields.Empty() ? SelectedColumnNames() : FSelectedFields;
+}
+
+std::unique_ptr<TDataReader> TTableSourceOptions::CreateDataReader() {
+  return TSessionDB::SourceConvert().CreateReaderAs<TDBReader>();
+}
+
+TDBReader& TTableSourceOptions::DBReader() { return *TRttiUtil::CheckedCast<TDBReader>(&Reader()); }
+
+const TDBHelper& TTableSourceOptions::DBHelper() {
+  if (!FDBHelper) FDBHelper = TDBObjectFactory::CreateDBHelper(TSessionDB::Source().GetDBType());
+  return *FDBHelper;
+}
+
+TDataReader* TTableSourceOptions::DataReader() { return &Reader(); }
+
+void TTableSourceOptions::ResetDataReader() {
+  TDBReader& r = DBReader();
+  r.SetSourceType("Table");
+  r.SetSchemaName(GetSchemaName());
+  r.SetTableName(GetTableName());
+  r.SetSql("select * from " + DBHelper().GetQualifiedName(GetSchemaName(), GetTableName()));
+}
+
+void TTableSourceOptions::ConfigDataReader() {
+  ResetDataReader();
+  DBReader().SetSql(BuildSelectSql());
+}
+
+std::string TTableSourceOptions::BuildSelectSql() {
+  TStringList names = GetSelectedFieldNames();
+  std::string list = names.Empty() ? "*" : DBHelper().QuoteNameList(names);
+  return "select " + list + " from " + DBHelper().GetQualifiedName(GetSchemaName(), GetTableName());
+}
+
+std::unique_ptr<TTableStruct> TTableSourceOptions::CreateTableStruct() {
+  auto s = std::make_unique<TDBTableStruct>();
+  s->SetFactory(&TSessionDB::Source());
+  return s;
+}
+
+void TTableSourceOptions::FillTableStruct() {
+  auto* s = TRttiUtil::CheckedCast<TDBTableStruct>(&TableStruct());
+  s->Clear();
+  s->SetSchemaName(GetSchemaName());
+  s->SetTableName(GetTableName());
+  s->FillStruct();
+  if (!FOriginColumns.Empty()) s->SetFieldNames(GetSelectedFieldNames());
+}
+
+std::string TTableSourceOptions::GetDebugInfo() const {
+  auto& self = const_cast<TTableSourceOptions&>(*this);
+  const TTableStruct& s = self.TableStruct();
+  return TSourceOptions::GetDebugInfo() + "\r\n" + "Source Field Kind:" + "\r\n" +
+         s.GetFieldKindNames()->Text() + "\r\n" + "Source Field DB Type:" + "\r\n" +
+         s.FieldDBTypes().Text();
+}

@@ -1,0 +1,73 @@
+// A table (or view) of the source database as the source of a copy item.
+// Keys: the base's "Columns", "SourceSchema" and "ShowViews" (schema
+// options), "SourceTable" (table options) and "SelectedFields" (written for
+// older readers; read only from an "Unload" section).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "UDBHelper.h"
+#include "UDBReader.h"
+#include "USourceOptions.h"
+#include "USourceSchemaOptions.h"
+#include "USourceTableOptions.h"
+
+class TTableSourceOptions : public TSourceOptions {
+ public:
+  TTableSourceOptions();
+  ~TTableSourceOptions() override;
+
+  void SaveToFile(const std::string& fileName, const std::string& section) override;
+  void LoadFromFile(const std::string& fileName, const std::string& section) override;
+  // Schema options, table options, then the base's selected columns.
+  bool IsEqual(const TDataConvertModel& other) const override;
+
+  // "DB: " + the source database + ", Table: " + [schema "."] table.
+  std::string GetSourceDescription() const override;
+  // The trimmed table name.
+  std::string GetSourceItemName() const override;
+  void SetSourceItemName(const std::string& name) override;
+
+  // The reader itself: its SELECT already lists the chosen fields.
+  TDataReader* DataReader() override;
+  // The sample reads "select * from" the qualified table.
+  void ResetDataReader() override;
+  // The run reads BuildSelectSql.
+  void ConfigDataReader() override;
+  // The structure from the table (kinds and database types); the names in
+  // use are the selected fields once the sample gave the column names.
+  void FillTableStruct() override;
+  // The base text, the field kinds and the database types.
+  std::string GetDebugInfo() const override;
+  // "select " + the quoted selected field names (all fields, "*", when
+  // none is known) + " from " + the qualified table.
+  virtual std::string BuildSelectSql();
+
+  const std::string& GetSchemaName() const { return FSchemaOptions->SchemaName; }
+  // Sets the schema in both sub-objects.
+  void SetSchemaName(const std::string& name);
+  const std::string& GetTableName() const { return FTableOptions->TableName; }
+  void SetTableName(const std::string& name);
+  // The field names read from an "Unload" section when there are any,
+  // otherwise the names of the selected columns in selection order.
+  TStringList GetSelectedFieldNames() const;
+
+  TSourceSchemaOptions& SchemaOptions() { return *FSchemaOptions; }
+  TSourceTableOptions& TableOptions() { return *FTableOptions; }
+
+ protected:
+  std::unique_ptr<TDataReader> CreateDataReader() override;
+  // A database structure of the source database.
+  std::unique_ptr<TTableStruct> CreateTableStruct() override;
+
+ private:
+  // The dialect helper of the source database kind, created on first use.
+  const TDBHelper& DBHelper();
+  TDBReader& DBReader();
+
+  std::unique_ptr<TDBHelper> FDBHelper;
+  std::unique_ptr<TSourceSchemaOptions> FSchemaOptions;
+  std::unique_ptr<TSourceTableOptions> FTableOptions;
+  TStringList FSelectedFields;
+};

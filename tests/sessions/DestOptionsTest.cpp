@@ -1,0 +1,83 @@
+// The table destination on a real target database: which fields keep a date
+// format, equality, and the N-to-1 and tables-to-tables item flags.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SessionDBFixture.h"
+#include "SessionParts.h"
+
+namespace {
+
+class DestOptionsTest : public SessionDBFixture {
+ protected:
+  void SetUp() override {
+    SessionDBFixture::SetUp();
+    TargetSql("create table t (id integer, born date, note text)");
+  }
+};
+
+TEST_F(DestOptionsTest, DateFormatsStayOnlyOnDateFieldsUnlessReadFromAFile) {
+  TTableDestOptions d;
+  d.SetDestTable("t");
+  d.PrepareConvert();
+  d.AddField({"id", "yyyy-mm-dd", "", true});
+  d.AddField({"born", "yyyy-mm-dd", "", false});
+  d.AddStoredField({"note", "dd.mm.yyyy", "-", false});
+  EXPECT_EQ(d.FieldDateFormats, (TStringList{"born=yyyy-mm-dd", "note=dd.mm.yyyy"}));
+  EXPECT_TRUE(d.IsKeyField(0));
+  EXPECT_FALSE(d.IsKeyField(1));
+  EXPECT_EQ(d.GetFieldNullIf(2), "-");
+
+  d.ClearFields();
+  d.SelectAllDestFields();
+  EXPECT_EQ(d.FieldNames, (TStringList{"id", "born", "note"}));
+  EXPECT_EQ(d.FieldDateFormats, (TStringList{"born=auto detect"}));
+  EXPECT_EQ(d.GetDestDescription(), "DB: " + Dir.File("target.db") + ", Table: t");
+}
+
+TEST_F(DestOptionsTest, FieldListsDoNotTakePartInEquality) {
+  TTableDestOptions a, b;
+  a.SetDestTable("t");
+  b.SetDestTable("t");
+  a.AddStoredField({"id", "", "", false});
+  EXPECT_TRUE(a.IsEqual(b));
+  b.SetLoadType("Update");
+  EXPECT_FALSE(a.IsEqual(b));
+  TConvertMiscOptions misc;
+  EXPECT_THROW(a.IsEqual(misc), Exception);
+}
+
+TEST_F(DestOptionsTest, SimilarTablesMarkTheFirstAndLastItem) {
+  SourceSql("create table a (id integer)");
+  SourceSql("create table b (id integer)");
+  SessionParts s("TableSetToTable");
+  s.Choice().ItemsOptions().SelectedItems = {"a", "b"};
+  EXPECT_FALSE(s.ItemMap->ConfigItem(0));
+  EXPECT_TRUE(s.Dest().IsNTo1);
+  EXPECT_TRUE(s.Dest().IsFirstItem);
+  EXPECT_TRUE(s.ItemMap->ConfigItem(1));
+  EXPECT_FALSE(s.Dest().IsFirstItem);
+  EXPECT_EQ(s.Source().GetSourceItemName(), "b");
+}
+
+TEST_F(DestOptionsTest, FailedTableCreationIsLoggedAndTheItemGoesOn) {
+  SourceSql("create table a (id integer)");
+  SessionParts s("TableSetToTableSet");
+  s.Choice().ItemsOptions().SelectedItems = {"a"};
+  s.NToN().Items = {{true, "a", "To Be Created"}};
+  TargetSql("create view a as select 1 as id");  // not a table: creating "a" fails
+  EXPECT_NO_THROW(s.ItemMap->ConfigItem(0));
+  EXPECT_EQ(s.NToN().Items[0].DestName, "a");
+  EXPECT_EQ(s.Dest().DestTable(), "a");
+  SourceSql("drop table a");  // a source that vanished fails its item
+  EXPECT_THROW(s.ItemMap->ConfigItem(0), Exception);
+  EXPECT_THROW(s.NToN().GetOriginIndex(1), Exception);
+  try {
+    s.NToN().GetOriginIndex(3);
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "TNToNItemMapOptions.GetOriginIndex(3)");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// Two real SQLite databases published as the source and target database
+// object factories, as the application does at start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "UDBConvertObjectFactory.h"
+#include "UDBGlobalStore.h"
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "UDbRegistration.h"
+#include "UEngineRegistration.h"
+#include "UUniConnection.h"
+
+class SessionDBFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterDbClasses();
+    RegisterEngineClasses();
+    Source = LogOn("source.db");
+    Target = LogOn("target.db");
+    SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
+    TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
+    SourceDBObjectFactory = Source.get();
+    TargetDBObjectFactory = Target.get();
+    SourceDBConvertObjectFactory = SourceConvert.get();
+    TargetDBConvertObjectFactory = TargetConvert.get();
+  }
+  void TearDown() override {
+    SourceDBObjectFactory = nullptr;
+    TargetDBObjectFactory = nullptr;
+    SourceDBConvertObjectFactory = nullptr;
+    TargetDBConvertObjectFactory = nullptr;
+  }
+
+  std::unique_ptr<TDBObjectFactory> LogOn(const std::string& name) {
+    auto f = std::make_unique<TDBObjectFactory>("Sqlite");
+    f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
+    TStringList params{"sqlite_database=" + Dir.File(name)};
+    EXPECT_TRUE(f->GetDBLogon().LogonFromParams(params));
+    return f;
+  }
+  void SourceSql(const std::string& sql) { Source->GetConnection().ExecSQL(sql); }
+  void TargetSql(const std::string& sql) { Target->GetConnection().ExecSQL(sql); }
+  std::string SessionFile(const std::string& name = "session.uld") const { return Dir.File(name); }
+
+  tabulo::test::TempDir Dir;
+  std::unique_ptr<TDBObjectFactory> Source;
+  std::unique_ptr<TDBObjectFactory> Target;
+  std::unique_ptr<TDBConvertObjectFactory> SourceConvert;
+  std::unique_ptr<TDBConvertObjectFactory> TargetConvert;
+};
