@@ -1,5 +1,6 @@
 #include "UClonaro.h"
 
+#include "UClonaroSessionObjectFactory.h"
 #include "UException.h"
 
 #ifdef TABULO_GUI
@@ -12,4 +13,8 @@ void TClonaro::RunGUI() {
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");
 #endif
+}
+
+void TClonaro::CreateSessionObjectFactory() {
+  FSessionObjectFactory = std::make_unique<TClonaroSessionObjectFactory>();
 }

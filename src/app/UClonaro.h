@@ -10,8 +10,8 @@ class TClonaro : public TDBConvertApp {
   void RunGUI() override;
 
  protected:
-  // The sessions layer's TClonaroSessionObjectFactory is created here.
-  void CreateSessionObjectFactory() override {}
+  // A TClonaroSessionObjectFactory.
+  void CreateSessionObjectFactory() override;
   bool UseFixedDateTimeText() const override { return true; }
   void InitSourceDBType() override { FSourceDBType = "Sqlite"; }
   void InitDestDBType() override { FDestDBType = "Sqlite"; }

@@ -4,6 +4,7 @@
 
 #include "UAppHooks.h"
 #include "UAppStores.h"
+#include "UConvertSessionObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "URttiUtil.h"
@@ -14,6 +15,8 @@ TConvertApp::TConvertApp() {
 }
 
 TConvertApp::~TConvertApp() {
+  if (GlobalSessionObjectFactory == FSessionObjectFactory.get())
+    GlobalSessionObjectFactory = nullptr;
   FSessionObjectFactory.reset();
   // FreeDBObjects runs in TDBConvertApp's destructor, which owns them.
   FSessionManager.reset();
@@ -28,8 +31,8 @@ void TConvertApp::Init() {
   try {
     CreateSessionObjectFactory();
     CreateDBObjects();
-    // The sessions layer publishes FSessionObjectFactory as
-    // GlobalSessionObjectFactory here.
+    GlobalSessionObjectFactory =
+        dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
     GlobalFixedDateTimeText = UseFixedDateTimeText();
     // The sessions layer creates FBatchFileCreator here, given
     // GetSourceLogonOption() and GetDestLogonOption(), and FSessionManager,

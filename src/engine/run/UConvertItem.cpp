@@ -1,0 +1,122 @@
+#include "UConvertItem.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "UBadFileCreator.h"
+#include "UConvertMiscOptions.h"
+#include "UConvertRowsSelectOptions.h"
+#include "UDataReader.h"
+#include "UDataWriter.h"
+#include "UDestOptions.h"
+#include "UException.h"
+#include "ULog.h"
+#include "UPartRowDataReader.h"
+#include "USourceOptions.h"
+#include "UStrUtils.h"
+#include "UTableStruct.h"
+
+namespace {
+
+void Debug(const std::string& text) {
+  TLogger& log = TLog::GlobalLogger();
+  if (log.IsEnabled(llDebug)) log.Debug(text);
+}
+
+}  // namespace
+
+TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>()) {}
+
+TConvertItem::~TConvertItem() = default;
+
+void TConvertItem::SetOptions(TSourceOptions* source, TDestOptions* dest,
+                              TConvertRowsSelectOptions* rowsSelect, TConvertMiscOptions* misc) {
+  FSourceOptions = source;
+  FDestOptions = dest;
+  FRowsSelectOptions = rowsSelect;
+  FMiscOptions = misc;
+}
+
+void TConvertItem::Prepare() {
+  if (!FSourceOptions || !FDestOptions)
+    throw Exception("TConvertItem.Prepare: item not configured");
+  // The window of the previous item wraps a reader that is about to change.
+  FDataReader = nullptr;
+  FPartRowReader.reset();
+
+  Debug("SourceOptions.PrepareConvert");
+  FSourceOptions->PrepareRun();
+  Debug("SourceOptions.DataReader");
+  FDataReader = FSourceOptions->DataReader();
+
+  if (!FDestOptions->IsNTo1 || FDestOptions->IsFirstItem) {
+    Debug("DestOptions.PrepareConvert");
+    FDestOptions->PrepareRun();
+    Debug("DestOptions.DataWriter");
+    FDataWriter = FDestOptions->DataWriter;
+  }
+  if (!FDataWriter) throw Exception("TConvertItem.Prepare: no data writer");
+
+  Debug("ConfigDataReaderWithConvertRowsSelectOptions");
+  ConfigDataReaderWithConvertRowsSelectOptions();
+
+  if (FDataWriter->NeedInitBySourceTableStruct()) {
+    Debug("FDataWriter.InitBySourceTableStruct");
+    // The source's structure as the writer sees it: its selected columns in
+    // delivery order.
+    TTableStruct source;
+    source.SetFieldNames(FSourceOptions->SelectedColumnNames());
+    FDataWriter->InitBySourceTableStruct(source);
+  }
+  if (FDataWriter->NeedReadSourceSample()) {
+    Debug("FDataWriter.ReadSourceSample");
+    FDataWriter->ReadSourceSample(FSourceOptions->SampleRows());
+  }
+
+  TLogger& log = TLog::GlobalLogger();
+  if (!log.IsEnabled(llDebug)) return;
+  log.Debug(FSourceOptions->GetDebugInfo());
+  log.Debug(FDestOptions->GetDebugInfo());
+  log.Debug(FDataReader->GetInfo());
+  log.Debug(FDataWriter->GetInfo());
+}
+
+void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
+  if (!FRowsSelectOptions || !FRowsSelectOptions->IsPart()) return;
+  const int skip = FRowsSelectOptions->SkipRows;
+  const int count = FDataReader->GetRecordCount();
+  if (count > 0 && count <= skip)
+    throw Exception("Error: Skip rows (" + IntToStr(skip) + ") >= Total rows (" + IntToStr(count) +
+                    ")");
+  const int limit = FRowsSelectOptions->RowLimit();
+  FPartRowReader = std::make_unique<TPartRowDataReader>(
+      FDataReader, FRowsSelectOptions->RowsToSkip() + 1, limit < 0 ? INT_MAX : limit);
+  FDataReader = FPartRowReader.get();
+}
+
+void TConvertItem::DoAfterDataReaderOpen() {
+  FBadFileCreator->SetDataReader(FDataReader);
+  const int readCount = FDataReader->GetFieldCount();
+  const int writeCount = FDataWriter->GetFieldCount();
+  if (writeCount >= readCount) return;
+  char buf[256];
+  std::snprintf(
+      buf, sizeof buf,
+      "ReadColumnCount: %d > WriteColumnCount: %d, SourceOptions.SelectedColumnCount: %d, "
+      "SourceOptions.OriginColumnCount: %d. ",
+      readCount, writeCount, FSourceOptions->SelectedColumnCount(),
+      FSourceOptions->OriginColumns().Count());
+  throw Exception(buf);
+}
+
+int TConvertItem::ErrorsToAllow() const { return FMiscOptions ? FMiscOptions->ErrorsToAllow : 0; }
+
+bool TConvertItem::NeedConvertData() const {
+  return !FDestOptions || FDestOptions->NeedConvertData();
+}
+
+bool TConvertItem::IsNTo1() const { return FDestOptions && FDestOptions->IsNTo1; }
+
+bool TConvertItem::IsFirstItem() const { return FDestOptions && FDestOptions->IsFirstItem; }
+
+bool TConvertItem::IsLastItem() const { return FDestOptions && FDestOptions->IsLastItem; }

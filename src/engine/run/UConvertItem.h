@@ -1,0 +1,64 @@
+// The item being run: joins the item's source and destination options, row
+// selection and error settings, and turns them into the ready reader and
+// writer of the record loop.
+#pragma once
+
+#include <memory>
+
+#include "URecordLoopItem.h"
+
+class TBadFileCreator;
+class TConvertMiscOptions;
+class TConvertRowsSelectOptions;
+class TDataReader;
+class TDataWriter;
+class TDestOptions;
+class TSourceOptions;
+
+class TConvertItem : public TRecordLoopItem {
+ public:
+  TConvertItem();
+  ~TConvertItem() override;
+
+  // The options of the item to run next (not owned); set by the session's
+  // ConfigOne.
+  void SetOptions(TSourceOptions* source, TDestOptions* dest, TConvertRowsSelectOptions* rowsSelect,
+                  TConvertMiscOptions* misc);
+
+  // Prepares the source (sample, selection, table structure, reader) and,
+  // unless this is a later item of an N-to-1 session, the destination and
+  // its writer; wraps the reader for row selection; initialises the writer
+  // from the source structure and sample. Each step is logged at debug
+  // level before it runs.
+  void Prepare() override;
+  // Gives the reader to the bad-file creator and refuses a reader that
+  // delivers more columns than the writer takes.
+  void DoAfterDataReaderOpen() override;
+  // With "part" row selection: wraps the reader in a row window starting at
+  // SkipRows + 1; raises "Error: Skip rows (n) >= Total rows (m)" when the
+  // source is known to hold no row after the skipped ones.
+  void ConfigDataReaderWithConvertRowsSelectOptions();
+
+  TDataReader* DataReader() const override { return FDataReader; }
+  TDataWriter* DataWriter() const override { return FDataWriter; }
+  TBadFileCreator* BadFileCreator() const override { return FBadFileCreator.get(); }
+  int ErrorsToAllow() const override;
+  bool NeedConvertData() const;
+  bool IsNTo1() const override;
+  bool IsFirstItem() const override;
+  bool IsLastItem() const override;
+
+  TSourceOptions* SourceOptions() const { return FSourceOptions; }
+  TDestOptions* DestOptions() const { return FDestOptions; }
+
+ private:
+  TSourceOptions* FSourceOptions = nullptr;
+  TDestOptions* FDestOptions = nullptr;
+  TConvertRowsSelectOptions* FRowsSelectOptions = nullptr;
+  TConvertMiscOptions* FMiscOptions = nullptr;
+  TDataReader* FDataReader = nullptr;
+  TDataWriter* FDataWriter = nullptr;
+  // The row window around the source's reader, when row selection made one.
+  std::unique_ptr<TDataReader> FPartRowReader;
+  std::unique_ptr<TBadFileCreator> FBadFileCreator;
+};

@@ -1,0 +1,91 @@
+#include "UGUIProgressMonitor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "UConvertStatus.h"
+#include "UOutputer.h"
+#include "UProgressBarControl.h"
+#include "UStrUtils.h"
+#include "UTextControl.h"
+
+TGUIProgressMonitor::TGUIProgressMonitor() : Clock([] { return TConvertStatus::Now(); }) {}
+
+void TGUIProgressMonitor::Bind(TProgressBarControl* progressBar, TTextControl* statusLabel,
+                               TTextControl* percentLabel, TTextControl* errorLabel) {
+  FProgressBar = progressBar;
+  FStatusLabel = statusLabel;
+  FPercentLabel = percentLabel;
+  FErrorLabel = errorLabel;
+  if (FErrorLabel) FErrorLabel->SetEmphasised();
+  UnitWord = "records";
+  Reset();
+}
+
+void TGUIProgressMonitor::SetTotal(int n) {
+  FUnknownTotal = n == -1;
+  if (FProgressBar) FProgressBar->SetMax(FUnknownTotal ? 0 : n);
+  FTotal = n;
+}
+
+void TGUIProgressMonitor::SetBarPosition(int v) {
+  if (!FProgressBar) return;
+  if (FUnknownTotal) FProgressBar->SetMax(v + 1);
+  FProgressBar->SetPosition(std::clamp(v, 0, std::max(0, FProgressBar->Max())));
+}
+
+void TGUIProgressMonitor::ShowPercent(int p) {
+  if (!FPercentLabel) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f %%", double(p) * 100.0 / double(FTotal));
+  FPercentLabel->SetText(buf);
+}
+
+void TGUIProgressMonitor::Update(int p) {
+  const int step = Step == 0 ? 1 : Step;
+  if (p % step != 0) return;
+  SetBarPosition(p);
+  std::string totalText;
+  if (FTotal > 0) {
+    ShowPercent(p);
+    totalText = IntToStr(FTotal);
+  } else {
+    totalText = "> " + IntToStr(p);
+  }
+  const double elapsed = Clock() - StartTick;
+  double remaining = 0;
+  if (p > 0 && FTotal > 0) remaining = elapsed / (double(p) / double(FTotal)) - elapsed;
+  SetStatusText(IntToStr(p) + " " + UnitWord + " / " + totalText + " " + UnitWord +
+                "    Elapsed: " + TOutputer::FormatElapsed(elapsed) +
+                "    Remaining: " + TOutputer::FormatElapsed(remaining));
+}
+
+void TGUIProgressMonitor::FinishAt(int p) {
+  SetBarPosition(p);
+  if (FUnknownTotal && FProgressBar) FProgressBar->SetMax(p);
+  if (FTotal > 0) ShowPercent(p);
+}
+
+void TGUIProgressMonitor::Reset() {
+  SetBarPosition(0);
+  if (FStatusLabel) FStatusLabel->SetText("");
+  if (FPercentLabel) FPercentLabel->SetText("");
+  if (FErrorLabel) FErrorLabel->SetText("");
+}
+
+void TGUIProgressMonitor::SetErrorText(const std::string& text) {
+  if (!FErrorLabel) return;
+  FErrorLabel->SetText(text);
+  FErrorLabel->SetHint(text);
+}
+
+void TGUIProgressMonitor::SetStatusText(const std::string& text) {
+  if (!FStatusLabel) return;
+  FStatusLabel->SetText(text);
+  FStatusLabel->SetHint(text);
+}
+
+void TGUIProgressMonitor::AppendStatusText(const std::string& text) {
+  if (!FStatusLabel) return;
+  FStatusLabel->SetText(FStatusLabel->Text() + "    " + text);
+}

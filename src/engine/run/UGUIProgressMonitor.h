@@ -1,0 +1,56 @@
+// The progress display of an execution screen: a bar, a status label
+// ("p records / total records    Elapsed: ...    Remaining: ..."), a percent
+// label and an error label. The controls are bound, not owned; a control
+// that is not bound is skipped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "UProgressMonitor.h"
+
+class TProgressBarControl;
+class TTextControl;
+
+class TGUIProgressMonitor : public TProgressMonitor {
+ public:
+  TGUIProgressMonitor();
+
+  // Keeps the controls, gives the error label blue text, sets UnitWord to
+  // "records" and resets the display.
+  void Bind(TProgressBarControl* progressBar, TTextControl* statusLabel, TTextControl* percentLabel,
+            TTextControl* errorLabel);
+
+  // n = -1: unknown total (the bar grows with the position).
+  void SetTotal(int n) override;
+  // Changes the display only when p is a multiple of Step (0 counts as 1).
+  void Update(int p) override;
+  void FinishAt(int p) override;
+  void Reset() override;
+  void SetErrorText(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  // The status label's text + "    " + text.
+  void AppendStatusText(const std::string& text);
+
+  // The millisecond tick of the run's start, set by the owner.
+  double StartTick = 0;
+  int Step = 1;
+  std::string UnitWord = "records";
+  // The tick count "now"; the system's millisecond tick count unless a
+  // test gives another.
+  std::function<double()> Clock;
+
+  int Total() const { return FTotal; }
+  bool UnknownTotal() const { return FUnknownTotal; }
+
+ private:
+  void SetBarPosition(int v);
+  void ShowPercent(int p);
+
+  TProgressBarControl* FProgressBar = nullptr;
+  TTextControl* FStatusLabel = nullptr;
+  TTextControl* FPercentLabel = nullptr;
+  TTextControl* FErrorLabel = nullptr;
+  int FTotal = 0;
+  bool FUnknownTotal = false;
+};

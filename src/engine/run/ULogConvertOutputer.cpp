@@ -1,0 +1,20 @@
+#include "ULogConvertOutputer.h"
+
+#include "UConvertStatus.h"
+#include "UStrUtils.h"
+
+void TLogConvertOutputer::DoError() { Output(FStatus->ErrorText); }
+
+void TLogConvertOutputer::DoMessage() { Output(FStatus->Message); }
+
+void TLogConvertOutputer::DoEnd() {
+  std::string text = IntToStr(FStatus->ConvertedRows) + " records" +
+                     "    Elapsed: " + FormatElapsed(FStatus->ElapsedMs());
+  if (FStatus->ErrorCount > 0)
+    text += ".  " + IntToStr(FStatus->ErrorCount) + " rows can not convert.";
+  if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty()) {
+    Output(FStatus->SourceDesc);
+    Output(FStatus->DestDesc);
+  }
+  Output(text);
+}

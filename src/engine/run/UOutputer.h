@@ -1,0 +1,30 @@
+// Where the executor and the record loop send what they have to say. An
+// outputer with a log file also appends every message to it as a
+// timestamped log line.
+#pragma once
+
+#include <string>
+
+#include "UObject.h"
+
+class TOutputer : public TObject {
+ public:
+  // Binds the outputer to its source of events.
+  virtual void Attach() = 0;
+  // Empties what the outputer shows; nothing in the base.
+  virtual void Clear() {}
+  // Appends text as one line ("[yyyy-mm-dd hh:mm:ss:zzz] " + text) to the
+  // log file when one is set. A log file that cannot be written raises.
+  virtual void Output(const std::string& text);
+
+  void SetLogFile(std::string name) { FLogFile = std::move(name); }
+  const std::string& LogFile() const { return FLogFile; }
+
+  // "hh:mm:ss" of a duration: whole hours, whole minutes of the rest, and
+  // the remaining seconds rounded to the nearest whole number (halves to
+  // even), so 59,999 ms gives "00:00:60".
+  static std::string FormatElapsed(double milliseconds);
+
+ protected:
+  std::string FLogFile;
+};

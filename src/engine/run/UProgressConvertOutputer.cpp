@@ -1,0 +1,61 @@
+#include "UProgressConvertOutputer.h"
+
+#include "UConvertStatus.h"
+#include "UMessageListControl.h"
+#include "UStrUtils.h"
+
+TProgressConvertOutputer::TProgressConvertOutputer()
+    : FMonitor(std::make_unique<TGUIProgressMonitor>()) {}
+
+TProgressConvertOutputer::~TProgressConvertOutputer() = default;
+
+void TProgressConvertOutputer::Bind(TProgressBarControl* progressBar, TTextControl* statusLabel,
+                                    TMessageListControl* messageList, TTextControl* percentLabel,
+                                    TTextControl* errorLabel) {
+  FMessageList = messageList;
+  FMonitor->Bind(progressBar, statusLabel, percentLabel, errorLabel);
+}
+
+void TProgressConvertOutputer::Output(const std::string& text) {
+  if (FMessageList) FMessageList->AddLine(text);
+  TConvertOutputer::Output(text);
+}
+
+void TProgressConvertOutputer::Clear() {
+  if (FMessageList) FMessageList->Clear();
+  FMonitor->Reset();
+}
+
+void TProgressConvertOutputer::DoError() { Output(FStatus->ErrorText); }
+
+int TProgressConvertOutputer::StepFor(int totalRows) {
+  if (totalRows < 100) return 1;
+  if (totalRows <= 10000) return (totalRows + 99) / 100;
+  return 100;
+}
+
+void TProgressConvertOutputer::DoStart() {
+  FMonitor->StartTick = FMonitor->Clock();
+  FMonitor->SetTotal(FStatus->TotalRows);
+  FMonitor->Step = StepFor(FStatus->TotalRows);
+  FMonitor->Update(0);
+}
+
+void TProgressConvertOutputer::DoProgress() { FMonitor->Update(FStatus->ConvertedRows); }
+
+void TProgressConvertOutputer::DoEnd() {
+  FMonitor->SetTotal(FStatus->TotalRows);
+  FMonitor->FinishAt(FStatus->ConvertedRows);
+  std::string text = IntToStr(FStatus->ConvertedRows) + " records" +
+                     ",    Elapsed: " + FormatElapsed(FStatus->ElapsedMs());
+  if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty())
+    text += ".    " + FStatus->SourceDesc + ",    " + FStatus->DestDesc;
+  text += ".    ";
+  if (FStatus->ErrorCount > 0) text += IntToStr(FStatus->ErrorCount) + " rows can not convert.";
+  FMonitor->SetStatusText(text);
+  Output(text);
+  std::string errorText;
+  if (!FStatus->ErrorText.empty()) errorText = "Error, please see log.    ";
+  if (!FStatus->Message.empty()) errorText += FStatus->Message;
+  if (!errorText.empty()) FMonitor->SetErrorText(errorText);
+}

@@ -1,0 +1,47 @@
+// The execution screen's outputer: messages go to the bound message list
+// (and the log file when set), the record loop's events drive a progress
+// monitor.
+#pragma once
+
+#include <memory>
+
+#include "UConvertOutputer.h"
+#include "UGUIProgressMonitor.h"
+
+class TMessageListControl;
+class TProgressBarControl;
+class TTextControl;
+
+class TProgressConvertOutputer : public TConvertOutputer {
+ public:
+  TProgressConvertOutputer();
+  ~TProgressConvertOutputer() override;
+
+  // Controls are not owned; any of them may be null.
+  void Bind(TProgressBarControl* progressBar, TTextControl* statusLabel,
+            TMessageListControl* messageList, TTextControl* percentLabel, TTextControl* errorLabel);
+
+  // The line goes to the message list, then to the log file.
+  void Output(const std::string& text) override;
+  // Empties the message list and resets the monitor.
+  void Clear() override;
+  void DoError() override;
+  void DoMessage() override {}
+  // Starts the clock and sets the total; the display changes every Step
+  // rows: 1 below 100 rows, a hundredth of the total (rounded up) up to
+  // 10,000 rows, 100 above.
+  void DoStart() override;
+  void DoProgress() override;
+  // Settles the bar and shows the item's end line in the status label and
+  // the message list, and the error text in the error label.
+  void DoEnd() override;
+
+  TGUIProgressMonitor& Monitor() { return *FMonitor; }
+
+  // The monitor's step for a total number of rows.
+  static int StepFor(int totalRows);
+
+ private:
+  std::unique_ptr<TGUIProgressMonitor> FMonitor;
+  TMessageListControl* FMessageList = nullptr;
+};
