@@ -12,6 +12,7 @@
 #include "UStringList.h"
 
 class TLogger;
+class TSessionObjectFactory;
 class TFileLogAppender;
 class TStderrLogAppender;
 
@@ -31,6 +32,9 @@ class TCmdLineProcessor : public TObject {
   bool Process();
   // 0, 1 or 2 by TCmdLineOutcome's rules, valid after Process.
   int ExitCode() const { return FOutcome.ExitCode(); }
+
+  // The session object factory, not owned.
+  void SetSessionObjectFactory(TSessionObjectFactory* factory) { FSessionObjectFactory = factory; }
 
   // Where usage texts and error lines go (tests give files).
   void SetOutputStreams(std::FILE* out, std::FILE* err) {
@@ -56,6 +60,7 @@ class TCmdLineProcessor : public TObject {
   std::string FExeName;
   TLogger& FCmdLineLogger;
   TCmdLineOutcome FOutcome;
+  TSessionObjectFactory* FSessionObjectFactory = nullptr;
   std::FILE* FOut = stdout;
   std::FILE* FErr = stderr;
 

@@ -3,6 +3,7 @@
 #include "UCmdLineOutcome.h"
 #include "UDBConvertCmdLineProcessor.h"
 #include "UProcessArgs.h"
+#include "USessionObjectFactory.h"
 #include "UStringList.h"
 
 #include "UDBConvertObjectFactory.h"
@@ -88,6 +89,8 @@ bool TDBConvertApp::RunCmdLine() {
   processor.SetDestDBObjectFactory(TargetFactory());
   processor.SetSourceConvertObjectFactory(FSourceDBConvertObjectFactory.get());
   processor.SetDestConvertObjectFactory(FTargetDBConvertObjectFactory.get());
+  processor.SetSessionObjectFactory(
+      dynamic_cast<TSessionObjectFactory*>(FSessionObjectFactory.get()));
   const bool result = processor.Process();
   TCmdLineOutcome::SetProcessExitCode(processor.ExitCode());
   return result;

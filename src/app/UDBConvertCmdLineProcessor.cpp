@@ -1,13 +1,17 @@
 #include "UDBConvertCmdLineProcessor.h"
 
+#include <unistd.h>
+
 #include <memory>
 
+#include "UConvertSessionCmdHandler.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFileUtils.h"
 #include "UIniFile.h"
 #include "ULogger.h"
+#include "USessionObjectFactory.h"
 #include "UStrUtils.h"
 #include "UUniSqlExecutor.h"
 
@@ -145,13 +149,34 @@ void TDBConvertCmdLineProcessor::RunSession() {
 }
 
 bool TDBConvertCmdLineProcessor::IsSessionFile(const std::string& fileName) const {
-  for (const char* ext : {".uld", ".ulq", ".ula", ".uls"})
-    if (fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ext) == 0) return true;
-  return false;
+  return FSessionObjectFactory && FSessionObjectFactory->IsSessionFile(fileName);
 }
 
 void TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileName) {
-  Fail("session file: " + fileName + " cannot run: this build has no session runner.");
+  std::FILE* progress = ::isatty(::fileno(FErr)) ? FErr : nullptr;
+  TConvertSessionCmdHandler handler(FSessionObjectFactory, progress);
+  TConvertRunResult r;
+  try {
+    r = handler.Run(fileName, FLogFile);
+  } catch (const Exception& e) {
+    Fail("session file: " + fileName + ": " + e.Message());
+    return;
+  }
+  FOutcome.AddItems(r.Failed, r.Partly);
+  const std::string items = " of " + IntToStr(r.ItemCount) + " items ";
+  if (r.Failed > 0) {
+    FCmdLineLogger.Error("session file: " + fileName + ": " + IntToStr(r.Failed) + items +
+                         "failed: " + handler.FirstFailure());
+  } else if (!r.Completed) {
+    Fail("session file: " + fileName + ": the run did not complete: " + handler.FirstFailure());
+  }
+  if (r.Partly > 0 || r.Stopped) {
+    if (r.Partly == 0) FOutcome.AddPartly();
+    FCmdLineLogger.Warn("session file: " + fileName + ": " + IntToStr(r.Partly) + items +
+                        "copied only part of their rows.");
+  }
+  FCmdLineLogger.Info("session file: " + fileName + ": " + IntToStr(r.TotalRows) +
+                      " rows copied, " + IntToStr(r.Succeeded) + items + "succeeded.");
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {

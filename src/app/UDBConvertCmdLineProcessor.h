@@ -38,9 +38,13 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   void RunSession();
   void RunSqlFile();
 
-  // True when the file name has one of the session kinds' extensions.
+  // The session object factory's answer: the file name ends in the
+  // extension of a session kind.
   virtual bool IsSessionFile(const std::string& fileName) const;
-  // Runs one existing, valid session file and adds its items' outcome.
+  // Runs one existing, valid session file through the session object
+  // factory and adds its items' outcome: failed items (and a run that could
+  // not complete) fail the run, partly copied items make it partial. A
+  // session that cannot be loaded or run is logged and the next one runs.
   virtual void RunSessionFile(const std::string& fileName);
 
   std::string FWorkspace;

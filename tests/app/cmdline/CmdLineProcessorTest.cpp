@@ -12,6 +12,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "UClonaroSessionObjectFactory.h"
 #include "UCmdLineOutcome.h"
 #include "UDBConvertCmdLineProcessor.h"
 #include "UDBLogon.h"
@@ -72,6 +73,7 @@ class CmdLineProcessorTest : public ::testing::Test {
     Processor = std::make_unique<RecordingProcessor>(std::move(args), "tabulo");
     Processor->SetSourceDBObjectFactory(Source.get());
     Processor->SetDestDBObjectFactory(Target.get());
+    Processor->SetSessionObjectFactory(&SessionFactory);
     Processor->SetOutputStreams(Out, Err);
     const bool ok = Processor->Process();
     ExitCode = Processor->ExitCode();
@@ -105,6 +107,7 @@ class CmdLineProcessorTest : public ::testing::Test {
   }
 
   TempDir Dir;
+  TClonaroSessionObjectFactory SessionFactory;
   std::unique_ptr<TDBObjectFactory> Source;
   std::unique_ptr<TDBObjectFactory> Target;
   std::unique_ptr<RecordingProcessor> Processor;
