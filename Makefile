@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test gui clean
+.PHONY: deps configure build test gui demo clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -22,6 +22,11 @@ test: build
 
 gui: build
 	@$(BUILD_DIR)/src/tabulo
+
+# Builds, then copies a sample database with the four session kinds; see
+# scripts/demo.sh for the folders it uses (all under $(BUILD_DIR)/demo).
+demo: build
+	@sh scripts/demo.sh $(BUILD_DIR)/src/tabulo
 
 clean:
 	@rm -rf $(BUILD_DIR)
