@@ -48,10 +48,22 @@ void TCmdLineConvertOutputer::DoEnd() {
          true);
 }
 
+namespace {
+
+// "From Table: orders" gives "orders".
+std::string AfterCaption(const std::string& desc) {
+  const size_t colon = desc.find(": ");
+  return colon == std::string::npos ? desc : desc.substr(colon + 2);
+}
+
+}  // namespace
+
 std::string TCmdLineConvertOutputer::ItemName() const {
-  if (!FStatus->DestDesc.empty()) return FStatus->DestDesc;
-  if (!FStatus->SourceDesc.empty()) return FStatus->SourceDesc;
-  return "rows";
+  const std::string source = AfterCaption(FStatus->SourceDesc);
+  const std::string dest = AfterCaption(FStatus->DestDesc);
+  if (!source.empty() && !dest.empty()) return source + " -> " + dest;
+  if (!dest.empty()) return dest;
+  return source.empty() ? "rows" : source;
 }
 
 void TCmdLineConvertOutputer::Draw(const std::string& text, bool endLine) {

@@ -31,7 +31,7 @@ class TCmdLineConvertOutputer : public TConvertOutputer {
   const std::string& FirstFailure() const { return FFirstFailure; }
 
  private:
-  // The item's name on the progress line.
+  // The item's name on the progress line: "orders_2023 -> [orders]".
   std::string ItemName() const;
   void Draw(const std::string& text, bool endLine);
 

@@ -7,6 +7,8 @@
 #include "UConvertSessionObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
+#include "ULogonBatchFileCreator.h"
+#include "ULogonOption.h"
 #include "URttiUtil.h"
 
 TConvertApp::TConvertApp() {
@@ -34,9 +36,11 @@ void TConvertApp::Init() {
     GlobalSessionObjectFactory =
         dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
     GlobalFixedDateTimeText = UseFixedDateTimeText();
-    // The sessions layer creates FBatchFileCreator here, given
-    // GetSourceLogonOption() and GetDestLogonOption(), and FSessionManager,
-    // given FBatchFileCreator.
+    FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(
+        dynamic_cast<TLogonOption*>(GetSourceLogonOption()),
+        dynamic_cast<TLogonOption*>(GetDestLogonOption()));
+    // The sessions layer creates FSessionManager here, given
+    // FBatchFileCreator.
   } catch (const Exception& e) {
     TLog::GlobalLogger().Error(e.Message());
     // The window that would show the report does not exist yet while the

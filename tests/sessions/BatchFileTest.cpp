@@ -225,3 +225,49 @@ TEST_F(CrontabTest, RunStartsTheScriptAndAnswersItsExitCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script made for a session, run by sh from a clean environment, logs
+// on from the session file's sections and copies the rows.
+TEST(BatchScriptTest, ScriptRunByShCopiesTheSession) {
+  RegisterDbClasses();
+  TempDir dir;
+  const std::string source = dir.File("my source.db"), target = dir.File("target.db");
+  WriteFile(source, "");
+  WriteFile(target, "");
+  WriteFile(dir.File("s.sql"),
+            "create table t(id integer primary key, name text, d text);"
+            "insert into t values (1, 'a', '2024-01-31'), (2, NULL, NULL), (3, 'c''s', '');");
+  WriteFile(dir.File("t.sql"), "create table t(id integer primary key, name text, d date);");
+  ASSERT_EQ(
+      tabulo::test::RunTabulo({"dest_sql=" + dir.File("s.sql"), "database=" + source}).ExitCode, 0);
+  ASSERT_EQ(
+      tabulo::test::RunTabulo({"dest_sql=" + dir.File("t.sql"), "database=" + target}).ExitCode, 0);
+
+  TSqliteDBLogonOption sourceLogon, targetLogon;
+  sourceLogon.SetDatabase(source);
+  targetLogon.SetDatabase(target);
+  TLogonBatchOptions o;
+  o.Program = TABULO_EXE;
+  o.SourceLogonOption = &sourceLogon;
+  o.TargetLogonOption = &targetLogon;
+  o.SessionFile = dir.File("copy t.uld");
+  o.LogFile = TBatchOptions::DeriveLogFile(o.SessionFile);
+  o.BatchFile = TBatchOptions::DeriveBatchFile(o.SessionFile);
+  WriteFile(o.SessionFile,
+            "[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+            "SourceTable=t\r\nDestTable=t\r\n");
+  ASSERT_TRUE(o.Validate()) << o.ErrorMessage;
+  o.CreateBatchFile();
+
+  auto r = RunShell("env -i HOME='" + dir.Path().string() + "' /bin/sh '" + o.BatchFile + "'");
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_NE(ReadFile(dir.File("copy t.log")).find("3 records"), std::string::npos)
+      << ReadFile(dir.File("copy t.log"));
+  EXPECT_EQ(ReadFile(o.BatchFile), "#!/bin/sh\n\"" + std::string(TABULO_EXE) + "\"  session=\"" +
+                                       o.SessionFile + "\" logfile=\"" + o.LogFile + "\"\n");
+}
+
+}  // namespace
