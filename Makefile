@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test gui demo clean
+.PHONY: deps configure build test gui demo screenshots clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -27,6 +27,12 @@ gui: build
 # scripts/demo.sh for the folders it uses (all under $(BUILD_DIR)/demo).
 demo: build
 	@sh scripts/demo.sh $(BUILD_DIR)/src/tabulo
+
+# Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
+# (and at 200% scaling in its folder "200").
+screenshots: build
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tabulo_screenshots $(BUILD_DIR)/screenshots
+	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD_DIR)/tabulo_screenshots $(BUILD_DIR)/screenshots/200
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -1,5 +1,6 @@
 #include "UClonaro.h"
 
+#include "UAppFolders.h"
 #include "UClonaroSessionObjectFactory.h"
 #include "UException.h"
 
@@ -9,7 +10,12 @@
 
 void TClonaro::RunGUI() {
 #ifdef TABULO_GUI
-  RunWorkbench("Tabulo");
+  TWorkbenchEnv env;
+  env.Title = "Tabulo";
+  env.ExceptionFileName = GetAppDataFolder(ExeName()) + "exception.log";
+  env.SourceDBInfo = [this] { return GetSourceDBInfo(); };
+  env.DestDBInfo = [this] { return GetDestDBInfo(); };
+  RunWorkbench(env);
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");
 #endif

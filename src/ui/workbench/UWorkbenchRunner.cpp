@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "UActionGuard.h"
 #include "UAppHooks.h"
+#include "UDBGlobalStore.h"
 #include "UErrorReportDialog.h"
 #include "UException.h"
+#include "UMainForm.h"
 #include "UProcessArgs.h"
 #include "UStrUtils.h"
+#include "UWorkbenchRegistration.h"
 
 namespace {
 
@@ -47,22 +51,31 @@ class THooksGuard {
   }
 };
 
-}  // namespace
-
-int RunWorkbench(const std::string& title) {
+// The window application lives until the process ends: windows owned by
+// objects of lower layers (the logon forms) are freed after the loop, and a
+// widget must never outlive the application object.
+TTabuloApplication& Application() {
   static std::string program =
       TProcessArgs::ParamStr(0).empty() ? std::string("tabulo") : TProcessArgs::ParamStr(0);
   static char* argv[] = {program.data(), nullptr};
   static int argc = 1;
-  TTabuloApplication app(argc, argv);
+  static auto* app = new TTabuloApplication(argc, argv);
+  return *app;
+}
+
+}  // namespace
+
+int RunWorkbench(const TWorkbenchEnv& env) {
+  TTabuloApplication& app = Application();
+  app.setApplicationName("Tabulo");
   THooksGuard hooks;
 
-  // The real main form replaces this window when the workbench arrives.
-  QMainWindow window;
-  window.setObjectName("MainForm");
-  window.setWindowTitle(QString::fromStdString(title));
-  window.resize(1000, 700);
+  RegisterWorkbenchClasses();
+
+  TMainForm window(env, SourceDBObjectFactory, TargetDBObjectFactory);
   window.show();
+  QTimer::singleShot(0, &window,
+                     [&window] { TActionGuard::Run([&window] { window.AfterShow(); }); });
 
   if (const char* ms = std::getenv("TABULO_AUTOCLOSE_MS")) {
     int delay = StrToIntDef(ms, -1);
@@ -70,8 +83,14 @@ int RunWorkbench(const std::string& title) {
       QTimer::singleShot(delay, &window, [&window] {
         std::printf("Closing window: %s\n", window.windowTitle().toStdString().c_str());
         std::fflush(stdout);
-        window.close();
+        QApplication::closeAllWindows();
       });
   }
   return app.exec();
+}
+
+int RunWorkbench(const std::string& title) {
+  TWorkbenchEnv env;
+  env.Title = title;
+  return RunWorkbench(env);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "UWorkbenchEnv.h"
+
 // Creates the window application, installs the window-mode hooks (pending
 // events, error report window, exceptions escaping an event handler), shows
 // the main window with the given title and runs the event loop until it
@@ -14,4 +16,5 @@
 // window closes itself that many milliseconds after the loop starts and
 // writes "Closing window: " + its title to standard output; tests and
 // screenshots use it.
+int RunWorkbench(const TWorkbenchEnv& env);
 int RunWorkbench(const std::string& title);

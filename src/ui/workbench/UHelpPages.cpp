@@ -1,0 +1,45 @@
+#include "UHelpPages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "UDesktopOpener.h"
+#include "UMessageDlg.h"
+
+namespace {
+QString& FolderOverride() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+QString THelpPages::Folder() {
+  if (!FolderOverride().isEmpty()) return FolderOverride();
+  return QDir(QCoreApplication::applicationDirPath()).filePath("help");
+}
+
+void THelpPages::SetFolder(const QString& folder) { FolderOverride() = folder; }
+
+QUrl THelpPages::TopicUrl(const QString& topic) {
+  QDir folder(Folder());
+  QString relative = topic;
+  while (relative.startsWith('/')) relative.remove(0, 1);
+  // A topic never leaves the help folder.
+  if (!relative.isEmpty() && !relative.contains("..")) {
+    QFileInfo page(folder.filePath(relative));
+    if (page.isFile()) return QUrl::fromLocalFile(page.absoluteFilePath());
+  }
+  return QUrl::fromLocalFile(QFileInfo(folder.filePath("index.html")).absoluteFilePath());
+}
+
+void THelpPages::ShowTopic(QWidget* parent, const QString& topic) {
+  QUrl url = TopicUrl(topic);
+  if (!QFileInfo::exists(url.toLocalFile())) {
+    TMessageDlg::ShowError(parent, "Help",
+                           "The help pages are missing: \"" + Folder() +
+                               "\" holds no index.html. Reinstall Tabulo to get them back.");
+    return;
+  }
+  TDesktopOpener::Open(url);
+}

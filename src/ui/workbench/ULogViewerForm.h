@@ -1,0 +1,18 @@
+// Shows a log text, read-only.
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+class TLogViewerForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TLogViewerForm(QWidget* parent = nullptr);
+  // Lines may end with "\r\n"; they are shown without the "\r".
+  void SetLogText(const QString& text);
+  QString LogText() const;
+
+ private:
+  QPlainTextEdit* memLog;
+};

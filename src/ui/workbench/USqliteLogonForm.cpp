@@ -1,0 +1,185 @@
+#include "USqliteLogonForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "UActionGuard.h"
+#include "UException.h"
+#include "UMessageDlg.h"
+#include "USSHConnection.h"
+#include "USqliteDBLogonOption.h"
+#include "UStrUtils.h"
+#include "UTryEncryptionAlgorithms.h"
+#include "UUniConnection.h"
+#include "UWaitCursor.h"
+
+namespace {
+const char* const kFileFilter = "SQLite DB Files (*.db *.db3 *.sqlite);;All Files (*)";
+
+TSqliteDBLogonOption& SqliteOption(TDBLogonOption& option) {
+  auto* sqlite = dynamic_cast<TSqliteDBLogonOption*>(&option);
+  if (!sqlite) throw Exception("The SQLite logon form needs SQLite logon settings.");
+  return *sqlite;
+}
+}  // namespace
+
+TSqliteLogonForm::TSqliteLogonForm(TComponent* owner) : TDBLogonWindow(owner) {
+  setObjectName("SqliteLogonForm");
+  setWindowTitle("SQLite Logon");
+  auto* cbbRecentDatabases = new QComboBox(this);
+  cbbRecentDatabases->setObjectName("cbbRecentDatabases");
+  cbbRecentDatabases->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbbRecentDatabases->setMinimumContentsLength(24);
+  cbbRecentDatabases->setPlaceholderText("No recent databases");
+  edtSqliteFile = new QLineEdit(this);
+  edtSqliteFile->setObjectName("edtSqliteFile");
+  edtSqliteFile->setPlaceholderText("Path of the database file");
+  btnBrowse = new QToolButton(this);
+  btnBrowse->setObjectName("btnBrowseSqliteFile");
+  btnBrowse->setText("...");
+  btnBrowse->setToolTip("Choose an SQLite file");
+  btnNew = new QPushButton("New ", this);
+  btnNew->setObjectName("btnNew");
+  btnNew->setToolTip("Create a new, empty SQLite file");
+  btnNew->setAutoDefault(false);
+  btnNew->hide();
+  edtPassword = new QLineEdit(this);
+  edtPassword->setObjectName("edtPassword");
+  edtPassword->setEchoMode(QLineEdit::Password);
+  edtPassword->setPlaceholderText("Only for an encrypted file");
+  chkSavePassword = new QCheckBox("Save Password", this);
+  chkSavePassword->setObjectName("chkSavePassword");
+  chkUseUnicode = new QCheckBox("Use Unicode", this);
+  chkUseUnicode->setObjectName("chkUseUnicode");
+  chkUseUnicode->setChecked(true);
+  auto* btnConnect = new QPushButton("Connect", this);
+  btnConnect->setObjectName("btnConnect");
+  btnConnect->setDefault(true);
+  auto* btnHelp = new QPushButton("Help", this);
+  btnHelp->setObjectName("btnHelp");
+  btnHelp->setAutoDefault(false);
+  auto* lblConnect = new QLabel("Not Connected", this);
+  lblConnect->setObjectName("lblConnect");
+
+  auto label = [this](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, this);
+    l->setBuddy(buddy);
+    return l;
+  };
+  auto* fileRow = new QHBoxLayout;
+  fileRow->setSpacing(4);
+  fileRow->addWidget(edtSqliteFile, 1);
+  fileRow->addWidget(btnBrowse);
+  fileRow->addWidget(btnNew);
+  auto* checks = new QHBoxLayout;
+  checks->addWidget(chkSavePassword);
+  checks->addSpacing(16);
+  checks->addWidget(chkUseUnicode);
+  checks->addStretch();
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(10);
+  grid->addWidget(label("&Recent Databases", cbbRecentDatabases), 0, 0);
+  grid->addWidget(cbbRecentDatabases, 0, 1);
+  grid->addWidget(label("Sqlite &File", edtSqliteFile), 1, 0);
+  grid->addLayout(fileRow, 1, 1);
+  grid->addWidget(label("&Password", edtPassword), 2, 0);
+  grid->addWidget(edtPassword, 2, 1);
+  grid->addLayout(checks, 3, 1);
+  grid->setColumnStretch(1, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(lblConnect, 1);
+  bottom->addWidget(btnHelp);
+  bottom->addWidget(btnConnect);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addSpacing(8);
+  layout->addStretch();
+  layout->addLayout(bottom);
+  resize(394, 193);
+
+  connect(btnBrowse, &QToolButton::clicked, this,
+          [this] { TActionGuard::Run([this] { BrowseClick(); }); });
+  connect(btnNew, &QPushButton::clicked, this,
+          [this] { TActionGuard::Run([this] { NewClick(); }); });
+}
+
+void TSqliteLogonForm::InitForm() {
+  FillRecentList();
+  btnNew->setVisible(IsTargetForm());
+}
+
+bool TSqliteLogonForm::ValidateInput() {
+  if (!Trim(edtSqliteFile->text().toStdString()).empty()) return true;
+  TMessageDlg::ShowMessage(this, "Please input Sqlite file name.");
+  edtSqliteFile->setFocus();
+  return false;
+}
+
+void TSqliteLogonForm::BeforeConnect() {
+  QString path = edtSqliteFile->text().trimmed();
+  if (!QFileInfo::exists(path) && IsTargetForm()) CreateNewDatabase(path);
+}
+
+// A password is tried with every algorithm until one opens the file; an
+// empty one opens a plain file.
+void TSqliteLogonForm::DoConnect() { TryEncryptionAlgorithms(Connection()); }
+
+std::string TSqliteLogonForm::GetConnectErrorSuffix() const {
+  return "  Sqlite file: " + edtSqliteFile->text().trimmed().toStdString();
+}
+
+void TSqliteLogonForm::ShowOption(TDBLogonOption& option) {
+  TSqliteDBLogonOption& sqlite = SqliteOption(option);
+  edtSqliteFile->setText(QString::fromStdString(sqlite.GetDatabase()));
+  chkUseUnicode->setChecked(StrToBoolDef(sqlite.GetUseUnicode(), false));
+  edtPassword->setText(QString::fromStdString(sqlite.GetPassword()));
+  chkSavePassword->setChecked(sqlite.GetSavePassword());
+}
+
+void TSqliteLogonForm::ReadOption(TDBLogonOption& option) {
+  TSqliteDBLogonOption& sqlite = SqliteOption(option);
+  sqlite.SetDatabase(edtSqliteFile->text().trimmed().toStdString());
+  sqlite.SetPassword(edtPassword->text().toStdString());
+  sqlite.SetSavePassword(chkSavePassword->isChecked());
+  sqlite.SetUseUnicode(chkUseUnicode->isChecked() ? "True" : "False");
+}
+
+// The new file takes the typed password, so that the logon that follows
+// opens it with the same key.
+void TSqliteLogonForm::CreateNewDatabase(const QString& path) {
+  TWaitCursor wait;
+  edtSqliteFile->setText(path);
+  TUniConnection& connection = Connection();
+  connection.Disconnect();
+  ReadOption(Option());
+  if (FSSHConnection) Option().SaveToConnection(connection, *FSSHConnection);
+  connection.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  connection.SpecificOptions().SetValue("Direct", "True");
+  TryEncryptionAlgorithms(connection);
+  connection.Disconnect();
+  ShowState();
+}
+
+void TSqliteLogonForm::NewClick() {
+  QString path = NewFileChooser ? NewFileChooser()
+                                : QFileDialog::getSaveFileName(this, "New SQLite File",
+                                                               edtSqliteFile->text(), kFileFilter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += ".db";
+  CreateNewDatabase(path);
+}
+
+void TSqliteLogonForm::BrowseClick() {
+  QString path =
+      QFileDialog::getOpenFileName(this, "Sqlite File", edtSqliteFile->text(), kFileFilter);
+  if (!path.isEmpty()) edtSqliteFile->setText(path);
+}

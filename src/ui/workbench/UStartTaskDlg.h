@@ -1,0 +1,50 @@
+// The start-task dialog: the four copy wizards, the four kinds of saved
+// session with their recent files, and "Do not show on start".
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QToolButton;
+
+class TStartTaskDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // The session kinds in the dialog's order.
+  static constexpr int kKindCount = 4;
+  // "TableToTable", "QueryToTable", "TableSetToTableSet", "TableSetToTable".
+  static const std::array<const char*, kKindCount> kConvertTypes;
+  // The registry lists of recent session files, below the system's branch.
+  static const std::array<const char*, kKindCount> kRecentKeys;
+
+  // What the dialog starts. A missing action leaves its link disabled;
+  // OpenRecent receives the kind's index and the chosen file.
+  struct TStarts {
+    std::array<QAction*, kKindCount> Wizards{};
+    std::array<QAction*, kKindCount> OpenSessions{};
+    std::function<void(int kind, const QString& fileName)> OpenRecent;
+  };
+
+  // Reads the recent files and the "NotShowLaunch" setting.
+  explicit TStartTaskDlg(const TStarts& starts, QWidget* parent = nullptr);
+
+  // The recent session files of a kind, newest first.
+  const QStringList& RecentFiles(int kind) const { return Recent_[size_t(kind)]; }
+  // The recent session files stored under key: the texts of its values in
+  // the order they were written, newest last in the store, blanks skipped.
+  static QStringList ReadRecentFiles(const std::string& key);
+
+ private:
+  QWidget* MakeLink(const QString& name, const QString& caption, QAction* action);
+  QToolButton* MakeRecentButton(int kind);
+  void NotShowClicked(bool checked);
+
+  TStarts Starts_;
+  std::array<QStringList, kKindCount> Recent_;
+  QCheckBox* chkNotShow;
+};

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "UDBGlobalStore.h"
+#include "UDBLogon.h"
+#include "UDBLogonOption.h"
+#include "UDBObjectFactory.h"
+#include "UDBToDBLogonForm.h"
+#include "UDbRegistration.h"
+#include "UMDIPager.h"
+#include "UMainForm.h"
+#include "USqliteLogonForm.h"
+#include "UUniConnection.h"
+#include "UWorkbenchRegistration.h"
+#include "UiDbFixture.h"
+#include "UiTestSupport.h"
+
+using namespace tabulo::test;
+
+namespace {
+// Two SQLite factories published as the process-wide source and target,
+// and the dual logon dialog over them.
+struct LogonFixture : UiTest {
+  LogonFixture() {
+    RegisterDbClasses();
+    RegisterWorkbenchClasses();
+    Source = std::make_unique<TDBObjectFactory>("Sqlite");
+    Target = std::make_unique<TDBObjectFactory>("Sqlite");
+    SourceDBObjectFactory = Source.get();
+    TargetDBObjectFactory = Target.get();
+    Dialog = std::make_unique<TDBToDBLogonForm>(Source.get(), Target.get());
+    Dialog->show();
+  }
+  ~LogonFixture() override {
+    Dialog.reset();
+    SourceDBObjectFactory = nullptr;
+    TargetDBObjectFactory = nullptr;
+  }
+  static QWidget* Page(TDBLogonWindow* form) { return form; }
+  template <class T>
+  static T* Control(TDBLogonWindow* form, const char* name) {
+    T* control = form->findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  // Types the path (and password) and presses Connect, as a user would.
+  void Connect(TDBLogonWindow* form, const std::string& path, const std::string& password = "") {
+    auto* file = Control<QLineEdit>(form, "edtSqliteFile");
+    file->clear();
+    QTest::keyClicks(file, QString::fromStdString(path));
+    auto* pass = Control<QLineEdit>(form, "edtPassword");
+    pass->clear();
+    if (!password.empty()) QTest::keyClicks(pass, QString::fromStdString(password));
+    QTest::mouseClick(Control<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+  }
+  static void MakeAes256File(const std::string& path, const std::string& password) {
+    TUniConnection c;
+    c.SetProviderName("SQLite");
+    c.SetDatabase(path);
+    c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+    c.SpecificOptions().SetValue("EncryptionAlgorithm", "leAES256");
+    c.SpecificOptions().SetValue("EncryptionKey", password);
+    c.SetNewFileKdfIterations(1000);
+    c.Connect();
+    c.ExecSQL("create table hidden(a)");
+  }
+  static void MakePlainFile(const std::string& path) {
+    auto c = OpenSqlite(path);
+    c->ExecSQL("create table t(a)");
+  }
+
+  TempDir Dir;
+  // Each test starts with an empty recent-logon list.
+  EnvScope Config{"XDG_CONFIG_HOME", Dir.File("config")};
+  TRecordedDialogs Dialogs;
+  std::unique_ptr<TDBObjectFactory> Source, Target;
+  std::unique_ptr<TDBToDBLogonForm> Dialog;
+};
+}  // namespace
+
+TEST_F(LogonFixture, DialogShowsOneSqlitePagePerRoleWithTheirControls) {
+  EXPECT_EQ(Dialog->windowTitle(), "Tabulo Logon");
+  QTabWidget* pages = Dialog->Pages();
+  EXPECT_EQ(pages->tabText(0), "SQLite (Source)");
+  EXPECT_EQ(pages->tabText(1), "SQLite (Target)");
+  EXPECT_EQ(Dialog->SourceForm()->GetRole(), "Source");
+  EXPECT_EQ(Dialog->TargetForm()->GetRole(), "Dest");
+  // "New " only on the target side; defaults without recent entries.
+  EXPECT_TRUE(Control<QPushButton>(Dialog->SourceForm(), "btnNew")->isHidden());
+  EXPECT_FALSE(Control<QPushButton>(Dialog->TargetForm(), "btnNew")->isHidden());
+  EXPECT_TRUE(Control<QCheckBox>(Dialog->SourceForm(), "chkUseUnicode")->isChecked());
+  EXPECT_TRUE(Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->text().isEmpty());
+  EXPECT_EQ(Control<QLineEdit>(Dialog->SourceForm(), "edtPassword")->echoMode(),
+            QLineEdit::Password);
+  EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Not Connected.");
+}
+
+TEST_F(LogonFixture, ConnectsAPlainFileByTypedPathAndRemembersIt) {
+  std::string path = Dir.File("plain.db");
+  MakePlainFile(path);
+  Connect(Dialog->SourceForm(), path);
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  EXPECT_TRUE(Source->GetConnection().Connected());
+  EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Connected.");
+  TStringList recent;
+  Source->GetDBLogon().GetLogonOption().GetRecentNames(recent);
+  ASSERT_EQ(recent.Count(), 1);
+  EXPECT_EQ(recent[0], path);
+  EXPECT_EQ(Source->GetDBLogon().GetLogonOption().ReadLastName("Source"), path);
+  auto* box = Control<QComboBox>(Dialog->SourceForm(), "cbbRecentDatabases");
+  EXPECT_EQ(box->currentText().toStdString(), path);
+}
+
+TEST_F(LogonFixture, ConnectsAnAes256FileWithItsPasswordAfterTryingTheOthers) {
+  std::string path = Dir.File("secret.db");
+  MakeAes256File(path, "s3cret");
+  Connect(Dialog->SourceForm(), path, "s3cret");
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  EXPECT_TRUE(Source->GetConnection().Connected());
+  EXPECT_EQ(Source->GetConnection().SpecificOptions().Values("EncryptionAlgorithm"), "leAES256");
+  EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Connected.");
+}
+
+TEST_F(LogonFixture, FailedConnectShowsCannotConnectAndRaisesWithTheFileSuffix) {
+  std::string path = Dir.File("missing.db");
+  Connect(Dialog->SourceForm(), path);
+  EXPECT_FALSE(Source->GetConnection().Connected());
+  EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Cannot Connect.");
+  EXPECT_NE(Control<QLabel>(Dialog->SourceForm(), "lblConnect")->styleSheet().indexOf("color"), -1);
+  ASSERT_EQ(Dialogs.Errors.size(), 1u);
+  const std::string suffix = "  Sqlite file: " + path;
+  EXPECT_EQ(Dialogs.Errors[0].substr(Dialogs.Errors[0].size() - suffix.size()), suffix);
+  EXPECT_FALSE(std::filesystem::exists(path));  // the source side never creates files
+}
+
+TEST_F(LogonFixture, EmptyFileNameAsksForOneAndDoesNotConnect) {
+  Connect(Dialog->SourceForm(), "");
+  EXPECT_EQ(Dialogs.Messages, QStringList({"Please input Sqlite file name."}));
+  EXPECT_TRUE(Dialogs.Errors.empty());
+  EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Not Connected.");
+}
+
+TEST_F(LogonFixture, TargetCreatesAMissingFileOnConnectAndNewCreatesOneAtOnce) {
+  std::string typed = Dir.File("typed.db");
+  Connect(Dialog->TargetForm(), typed);
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  EXPECT_TRUE(Target->GetConnection().Connected());
+  EXPECT_TRUE(std::filesystem::exists(typed));
+
+  Target->GetDBLogon().Disconnect();
+  auto* form = static_cast<TSqliteLogonForm*>(Dialog->TargetForm());
+  std::string chosen = Dir.File("made");
+  form->NewFileChooser = [&] { return QString::fromStdString(chosen); };
+  QTest::mouseClick(Control<QPushButton>(form, "btnNew"), Qt::LeftButton);
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  EXPECT_TRUE(std::filesystem::exists(chosen + ".db"));
+  EXPECT_EQ(Control<QLineEdit>(form, "edtSqliteFile")->text().toStdString(), chosen + ".db");
+  EXPECT_FALSE(Target->GetConnection().Connected());
+}
+
+TEST_F(LogonFixture, OkWithOnlySourceConnectedSwitchesToTargetPage) {
+  std::string path = Dir.File("plain.db");
+  MakePlainFile(path);
+  QTest::mouseClick(Dialog->findChild<QPushButton*>("btConnect"), Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Messages.value(0), "Please log on to source SQLite");
+  EXPECT_EQ(Dialog->Pages()->currentIndex(), 0);
+  Connect(Dialog->SourceForm(), path);
+  QTest::mouseClick(Dialog->findChild<QPushButton*>("btConnect"), Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Messages.value(1), "Please log on to target SQLite");
+  EXPECT_EQ(Dialog->Pages()->currentIndex(), 1);
+  EXPECT_TRUE(Dialog->isVisible());
+  Connect(Dialog->TargetForm(), Dir.File("target.db"));
+  QTest::mouseClick(Dialog->findChild<QPushButton*>("btConnect"), Qt::LeftButton);
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_TRUE(Dialog->BothConnected());
+}
+
+TEST_F(LogonFixture, NextLogonPreselectsEachRolesLastFileAndKeepsUnsavedPasswordOut) {
+  std::string a = Dir.File("a.db"), b = Dir.File("b.db");
+  MakePlainFile(a);
+  MakeAes256File(b, "pw-not-saved");
+  Connect(Dialog->SourceForm(), a);
+  Connect(Dialog->TargetForm(), b, "pw-not-saved");  // "Save Password" is off
+  Connect(Dialog->SourceForm(), b, "pw-not-saved");
+  Connect(Dialog->SourceForm(), a);
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  // A fresh program run: new factories read the same recent list.
+  Dialog.reset();
+  Source = std::make_unique<TDBObjectFactory>("Sqlite");
+  Target = std::make_unique<TDBObjectFactory>("Sqlite");
+  SourceDBObjectFactory = Source.get();
+  TargetDBObjectFactory = Target.get();
+  Dialog = std::make_unique<TDBToDBLogonForm>(Source.get(), Target.get());
+  EXPECT_EQ(Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->text().toStdString(), a);
+  EXPECT_EQ(Control<QLineEdit>(Dialog->TargetForm(), "edtSqliteFile")->text().toStdString(), b);
+  EXPECT_TRUE(Control<QLineEdit>(Dialog->TargetForm(), "edtPassword")->text().isEmpty());
+  auto* box = Control<QComboBox>(Dialog->SourceForm(), "cbbRecentDatabases");
+  EXPECT_EQ(box->count(), 2);
+  // Choosing another entry fills the form with it.
+  box->setCurrentIndex(box->findText(QString::fromStdString(b)));
+  EXPECT_EQ(Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->text().toStdString(), b);
+}
+
+TEST_F(LogonFixture, FormUseModesChangeCaptionButtonAndStatus) {
+  TDBLogonWindow* form = Dialog->SourceForm();
+  auto* button = Control<QPushButton>(form, "btnConnect");
+  form->SetFormUseMode(fumConfig);
+  EXPECT_EQ(button->text(), "Test Connection");
+  EXPECT_EQ(form->StatusText(), "");
+  form->SetFormUseMode(fumSwitchLogon);
+  EXPECT_TRUE(button->isHidden());
+  EXPECT_TRUE(Control<QLabel>(form, "lblConnect")->isHidden());
+  EXPECT_TRUE(Control<QPushButton>(form, "btnHelp")->isHidden());
+  form->SetFormUseMode(fumSingleLogon);
+  EXPECT_EQ(form->windowTitle(), "Logon - Tabulo");
+  EXPECT_EQ(button->text(), "Connect");
+  EXPECT_FALSE(button->isHidden());
+  form->SetFormUseMode(fumMultiLogon);
+}
+
+TEST_F(LogonFixture, MainWindowLogsOnThroughTheDialogAndLogoffClosesEverything) {
+  Dialog.reset();  // the main window runs its own logon dialog
+  std::string source = Dir.File("source.db"), target = Dir.File("target.db");
+  MakePlainFile(source);
+  TMainForm form(TWorkbenchEnv(), Source.get(), Target.get());
+  form.show();
+  // The user fills both pages of the modal dialog and presses "Ok".
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TDBToDBLogonForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    Connect(dialog->SourceForm(), source);
+    dialog->Pages()->setCurrentIndex(1);
+    Connect(dialog->TargetForm(), target);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btConnect"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(form.Logon());
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  EXPECT_EQ(form.windowTitle().toStdString(),
+            "Tabulo -- Source SQLite: " + source + "  Target SQLite: " + target);
+  auto* tree = form.findChild<QTreeWidget*>("tvSourceDB");
+  auto found = tree->findItems("t", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  tree->setCurrentItem(found[0]);
+  form.findChild<QAction*>("actSourceViewTableData")->trigger();
+  EXPECT_EQ(form.Pager()->ChildCount(), 1);
+
+  EXPECT_TRUE(form.Logoff());
+  EXPECT_EQ(form.Pager()->ChildCount(), 0);
+  EXPECT_FALSE(Source->GetConnection().Connected());
+  EXPECT_FALSE(Target->GetConnection().Connected());
+  EXPECT_FALSE(form.findChild<QAction*>("actLogoff")->isEnabled());
+  EXPECT_TRUE(form.findChild<QAction*>("actLogon")->isEnabled());
+}

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "UDbRegistration.h"
+#include "UDesktopOpener.h"
+#include "UExceptionStat.h"
+#include "UHelpPages.h"
+#include "ULog.h"
+#include "ULogViewerForm.h"
+#include "UMDIPager.h"
+#include "UMainForm.h"
+#include "URegUtils.h"
+#include "URegistryStore.h"
+#include "USqliteDBDictionary.h"
+#include "UStartTaskDlg.h"
+#include "UViewDataForm.h"
+#include "UiDbFixture.h"
+#include "UiTestSupport.h"
+
+using namespace tabulo::test;
+
+namespace {
+// Closes the next modal dialog as soon as it is shown and remembers its
+// name; nothing when none opens.
+class TModalCloser {
+ public:
+  TModalCloser() {
+    Timer_.setInterval(0);
+    QObject::connect(&Timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        Seen << modal->objectName();
+        modal->close();
+      }
+    });
+    Timer_.start();
+  }
+  QStringList Seen;
+
+ private:
+  QTimer Timer_;
+};
+
+struct MainFormFixture : UiTest {
+  MainFormFixture() {
+    UiApp();
+    RegisterDbClasses();
+    WriteNotShowLaunch(true);
+    SourceDb = OpenSqlite(Dir.File("source.db"));
+    SourceDb->ExecSQL(
+        "create table t1(a, b); insert into t1 values (1, 'x'); create view v1 as select a from "
+        "t1");
+    TargetDb = OpenSqlite(Dir.File("target.db"));
+    TargetDb->ExecSQL("create table dest(a)");
+    SourceDb->Disconnect();
+    TargetDb->Disconnect();
+    SourceExec.SetConnection(SourceDb.get());
+    TargetExec.SetConnection(TargetDb.get());
+    SourceDict.SetConnection(SourceDb.get());
+    TargetDict.SetConnection(TargetDb.get());
+    Form = std::make_unique<TMainForm>(Env(), Side(SourceDb.get(), &SourceDict, &SourceExec),
+                                       Side(TargetDb.get(), &TargetDict, &TargetExec),
+                                       [this](QWidget*) {
+                                         ++LogonRuns;
+                                         if (!AcceptLogon) return false;
+                                         SourceDb->Connect();
+                                         TargetDb->Connect();
+                                         return true;
+                                       });
+    Form->show();
+  }
+  static TWorkbenchEnv Env() {
+    TWorkbenchEnv env;
+    env.SourceDBInfo = [] { return std::string("DB Type: Sqlite\r\nVersion: 3"); };
+    env.DestDBInfo = [] { return std::string(); };
+    return env;
+  }
+  static TMainForm::TDBSide Side(TUniConnection* c, TDBDictionary* d, TSqlExecutor* e) {
+    TMainForm::TDBSide side;
+    side.Connection = c;
+    side.Dictionary = d;
+    side.Executor = e;
+    side.Logoff = [c] {
+      c->Disconnect();
+      return !c->Connected();
+    };
+    return side;
+  }
+  QAction* Action(const char* name) { return Form->findChild<QAction*>(name); }
+  QTreeWidget* Tree(const char* name) { return Form->findChild<QTreeWidget*>(name); }
+  void SelectSource(const QString& name) {
+    QTreeWidget* tree = Tree("tvSourceDB");
+    auto found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->setCurrentItem(found[0]);
+  }
+
+  TempDir Dir;
+  std::unique_ptr<TUniConnection> SourceDb, TargetDb;
+  TSqliteDBDictionary SourceDict, TargetDict;
+  TUniSqlExecutor SourceExec, TargetExec;
+  bool AcceptLogon = true;
+  int LogonRuns = 0;
+  TRecordedDialogs Dialogs;
+  std::unique_ptr<TMainForm> Form;
+};
+}  // namespace
+
+TEST_F(MainFormFixture, StartsNotLoggedOnWithOnlyLogonAndExitWorking) {
+  EXPECT_EQ(Form->windowTitle(), "Tabulo");
+  EXPECT_TRUE(Action("actLogon")->isEnabled());
+  EXPECT_TRUE(Action("actExit")->isEnabled());
+  for (const char* name : {"actLogoff", "actDBInfo", "actTaskList", "actSourceViewTableData",
+                           "actTargetViewTableData"})
+    EXPECT_FALSE(Action(name)->isEnabled()) << name;
+  for (const char* name : {"btnLogon", "btnLogoff", "btnTaskList"})
+    EXPECT_NE(Form->findChild<QToolButton*>(name), nullptr) << name;
+  EXPECT_FALSE(Form->findChild<QTabWidget*>("pgcChild")->isVisible());
+  auto* pages = Form->findChild<QTabWidget*>("pgDBs");
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->tabText(0), "Source DB");
+  EXPECT_EQ(pages->tabText(1), "Target DB");
+}
+
+TEST_F(MainFormFixture, CancelledLogonAtStartLeavesDatabaseActionsDisabled) {
+  AcceptLogon = false;
+  Form->AfterShow();
+  EXPECT_EQ(LogonRuns, 1);
+  EXPECT_FALSE(Action("actLogoff")->isEnabled());
+  EXPECT_TRUE(Action("actLogon")->isEnabled());
+  EXPECT_EQ(Tree("tvSourceDB")->topLevelItemCount(), 0);
+}
+
+TEST_F(MainFormFixture, LogonBindsTreesEnablesActionsAndSetsCaption) {
+  Form->AfterShow();  // "Do not show on start" is set: no start dialog
+  ASSERT_TRUE(Form->IsLoggedOn());
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Tabulo -- Source SQLite: " + Dir.File("source.db") +
+                                                   "  Target SQLite: " + Dir.File("target.db"));
+  EXPECT_FALSE(Action("actLogon")->isEnabled());
+  EXPECT_TRUE(Action("actLogoff")->isEnabled());
+  EXPECT_TRUE(Action("actTaskList")->isEnabled());
+  EXPECT_EQ(Tree("tvSourceDB")->findItems("t1", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  EXPECT_EQ(Tree("tvSourceDB")->findItems("v1", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  EXPECT_EQ(Tree("tvTargetDB")->findItems("dest", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+}
+
+TEST_F(MainFormFixture, StartDialogOpensAtStartOnlyWhenAllowedAndOnlyOnce) {
+  WriteNotShowLaunch(false);
+  TModalCloser closer;
+  Form->AfterShow();
+  Form->AfterShow();
+  EXPECT_EQ(closer.Seen, QStringList({"StartTaskDlg"}));
+  Action("actTaskList")->trigger();  // the toolbar button still opens it
+  EXPECT_EQ(closer.Seen, QStringList({"StartTaskDlg", "StartTaskDlg"}));
+}
+
+TEST_F(MainFormFixture, ViewTableDataNeedsASelectionOnItsSide) {
+  Form->Logon();
+  Action("actSourceViewTableData")->trigger();
+  Action("actTargetViewTableData")->trigger();
+  EXPECT_EQ(Dialogs.Messages, QStringList({"Please select a source table or view.",
+                                           "Please select a target table or view."}));
+  EXPECT_EQ(Form->Pager()->ChildCount(), 0);
+}
+
+TEST_F(MainFormFixture, ViewTableDataOpensAChildTabAndLogoffClosesIt) {
+  Form->Logon();
+  SelectSource("t1");
+  Action("actSourceViewTableData")->trigger();
+  SelectSource("v1");
+  Action("actSourceViewTableData")->trigger();
+  ASSERT_EQ(Form->Pager()->ChildCount(), 2);
+  auto* tabs = Form->findChild<QTabWidget*>("pgcChild");
+  EXPECT_EQ(tabs->tabText(0), "Source SQLite: select * from [t1]");
+  EXPECT_TRUE(tabs->isVisible());
+  auto* data = qobject_cast<TViewDataForm*>(Form->Pager()->Child(0));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->RecordCountText(), "1 Records");
+
+  EXPECT_TRUE(Form->Logoff());
+  FlushDeletes();
+  EXPECT_EQ(Form->Pager()->ChildCount(), 0);
+  EXPECT_FALSE(SourceDb->Connected());
+  EXPECT_FALSE(TargetDb->Connected());
+  EXPECT_EQ(Form->windowTitle(), "Tabulo -- Not Logged On");
+  EXPECT_TRUE(Action("actLogon")->isEnabled());
+  EXPECT_FALSE(Action("actLogoff")->isEnabled());
+  EXPECT_FALSE(Action("actSourceViewTableData")->isEnabled());
+  EXPECT_EQ(Tree("tvSourceDB")->topLevelItemCount(), 0);
+}
+
+TEST_F(MainFormFixture, HelpMenuOpensPagesAndTheExceptionFile) {
+  std::vector<QUrl> opened;
+  TDesktopOpener::SetHandler([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  THelpPages::SetFolder(QString::fromStdString(std::string(TABULO_SOURCE_DIR) + "/help"));
+  Action("actHelpContent")->trigger();
+  Action("actOpenExceptionFile")->trigger();  // no file yet: says so
+  TDesktopOpener::SetHandler(nullptr);
+  THelpPages::SetFolder(QString());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].toLocalFile().endsWith("/help/index.html"));
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].startsWith("No errors have been written"));
+}
+
+TEST_F(MainFormFixture, ShowLogListsTheErrorsOfThisRun) {
+  TExceptionStat::StartErrorCollection();
+  TLog::GlobalLogger().Error("Cannot open \"/data/x.db\"");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* log = qobject_cast<TLogViewerForm*>(QApplication::activeModalWidget())) {
+      EXPECT_EQ(log->windowTitle(), "Log");
+      shown = log->LogText();
+      log->close();
+    }
+  });
+  Action("actShowLog")->trigger();
+  TExceptionStat::StopErrorCollection();
+  EXPECT_TRUE(shown.contains("Cannot open \"/data/x.db\"")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains('\r'));
+}
+
+TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {
+  Form->resize(900, 610);
+  Form->close();
+  TMainForm next(Env(), TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
+  EXPECT_EQ(next.size(), QSize(900, 610));
+}
+
+TEST(StartTaskDlgTest, ListsRecentSessionsAndRemembersDoNotShow) {
+  UiApp();
+  std::string key = std::string(kTabuloRegKey) + "\\QuerySessions";
+  TRegistryStore store = TRegistryStore::CurrentUser();
+  store.DeleteKey(key);
+  store.WriteString(key, "0", "/old.ulq");
+  store.WriteString(key, "1", "/new.ulq");
+  WriteNotShowLaunch(false);
+  std::vector<std::pair<int, QString>> chosen;
+  TStartTaskDlg::TStarts starts;
+  starts.OpenRecent = [&](int kind, const QString& file) { chosen.emplace_back(kind, file); };
+  TStartTaskDlg dialog(starts);
+  EXPECT_EQ(dialog.windowTitle(), "Start a task - Tabulo");
+  EXPECT_EQ(dialog.RecentFiles(1), QStringList({"/new.ulq", "/old.ulq"}));
+  EXPECT_TRUE(dialog.RecentFiles(0).isEmpty());
+  // Links of starts the program does not offer are disabled, not faked.
+  EXPECT_FALSE(dialog.findChild<QToolButton*>("lblWizardTable")->isEnabled());
+  auto* recent = dialog.findChild<QToolButton*>("btnRecentQuery");
+  ASSERT_NE(recent, nullptr);
+  recent->menu()->actions().value(0)->trigger();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].first, 1);
+  EXPECT_EQ(chosen[0].second, "/new.ulq");
+
+  auto* notShow = dialog.findChild<QCheckBox*>("chkNotShow");
+  ASSERT_NE(notShow, nullptr);
+  EXPECT_FALSE(notShow->isChecked());
+  notShow->click();
+  EXPECT_EQ(RegReadString(kTabuloRegKey, "NotShowLaunch"), "-1");
+  notShow->click();
+  EXPECT_EQ(RegReadString(kTabuloRegKey, "NotShowLaunch"), "0");
+}

@@ -1,0 +1,175 @@
+// Renders every window and dialog of window mode offscreen to PNG files, so
+// that anyone can look at them: tabulo_screenshots <output folder>.
+// The windows work on two small SQLite files in a temporary folder; the
+// settings go to a temporary configuration folder, never the user's.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include "UAboutBox.h"
+#include "UActionGuard.h"
+#include "UDBGlobalStore.h"
+#include "UDBInfoDlg.h"
+#include "UDBLogon.h"
+#include "UDBLogonWindow.h"
+#include "UDBObjectFactory.h"
+#include "UDBToDBLogonForm.h"
+#include "UDbRegistration.h"
+#include "ULogViewerForm.h"
+#include "UMDIPager.h"
+#include "UMainForm.h"
+#include "USqlExecutor.h"
+#include "USqliteDBDictionary.h"
+#include "UStartTaskDlg.h"
+#include "UTabRenameDlg.h"
+#include "UUniConnection.h"
+#include "UViewDataForm.h"
+#include "UWorkbenchRegistration.h"
+
+namespace {
+
+QString OutDir;
+int Failures = 0;
+
+void Save(QWidget& widget, const QString& name) {
+  widget.show();
+  QApplication::processEvents();
+  QPixmap shot = widget.grab();
+  QString file = QDir(OutDir).filePath(name + ".png");
+  if (!shot.save(file)) {
+    std::fprintf(stderr, "cannot write %s\n", file.toStdString().c_str());
+    ++Failures;
+    return;
+  }
+  std::printf("%s\n", file.toStdString().c_str());
+}
+
+std::unique_ptr<TUniConnection> MakeDb(const std::string& path, const std::string& sql) {
+  auto c = std::make_unique<TUniConnection>();
+  c->SetProviderName("SQLite");
+  c->SetDatabase(path);
+  c->SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  c->Connect();
+  c->ExecSQL(sql);
+  c->Disconnect();
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  QApplication app(argc, argv);
+  OutDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("screenshots");
+  QDir().mkpath(OutDir);
+  RegisterDbClasses();
+  std::string folder = config.path().toStdString();
+
+  auto source = MakeDb(folder + "/northwind.db",
+                       "create table Customers(Id integer primary key, Name text, City text);"
+                       "create table Orders(Id integer primary key, CustomerId integer, "
+                       "Total real, OrderDate text);"
+                       "create table Products(Id integer primary key, Name text, Price real);"
+                       "create view BigOrders as select * from Orders where Total > 100;"
+                       "with recursive c(x) as (select 1 union all select x + 1 from c "
+                       "where x < 2500) insert into Customers select x, 'Customer ' || x, "
+                       "case x % 3 when 0 then 'Lisbon' when 1 then 'Oslo' else 'Tallinn' end "
+                       "from c;");
+  auto target = MakeDb(folder + "/archive.db", "create table Customers(Id integer, Name text);");
+  TSqliteDBDictionary sourceDict, targetDict;
+  sourceDict.SetConnection(source.get());
+  targetDict.SetConnection(target.get());
+
+  auto side = [](TUniConnection* c, TDBDictionary* d) {
+    TMainForm::TDBSide s;
+    s.Connection = c;
+    s.Dictionary = d;
+    s.Logoff = [c] {
+      c->Disconnect();
+      return true;
+    };
+    return s;
+  };
+  TWorkbenchEnv env;
+  env.SourceDBInfo = [&] {
+    return std::string("DB Type: Sqlite\r\nVersion: ") + source->ServerVersion();
+  };
+  env.DestDBInfo = [&] {
+    return std::string("DB Type: Sqlite\r\nVersion: ") + target->ServerVersion();
+  };
+  {
+    TMainForm form(env, side(source.get(), &sourceDict), side(target.get(), &targetDict),
+                   [&](QWidget*) {
+                     source->Connect();
+                     target->Connect();
+                     return true;
+                   });
+    form.resize(1100, 700);
+    Save(form, "main_form_not_logged_on");
+    form.Logon();
+    Save(form, "main_form_logged_on");
+    auto* tree = form.findChild<QTreeWidget*>("tvSourceDB");
+    auto found = tree->findItems("Customers", Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty()) tree->setCurrentItem(found[0]);
+    form.ViewTableData(true);
+    Save(form, "main_form_view_data");
+
+    TDBInfoDlg info(&form);
+    info.SetDatabaseTexts(env.SourceDBInfo(), env.DestDBInfo());
+    Save(info, "database_information");
+    TViewDataForm view(&form);
+    view.BindConnection(source.get(), &sourceDict);
+    view.OpenData("select * from [Customers]");
+    Save(view, "view_data");
+    form.Logoff();
+  }
+  TStartTaskDlg::TStarts starts;
+  TStartTaskDlg start(starts);
+  Save(start, "start_task");
+  TTabRenameDlg rename;
+  rename.SetCurrentName("Source SQLite: select * from [Customers]");
+  Save(rename, "tab_rename");
+  TLogViewerForm log;
+  log.SetLogText("2024-05-01 10:00:00:000\tCannot open \"/data/x.db\"\r\n");
+  Save(log, "log_viewer");
+  TAboutBox about;
+  Save(about, "about");
+
+  // The logon dialog over real factories: the source page before any
+  // attempt, after a failed one, and the target page connected.
+  RegisterWorkbenchClasses();
+  {
+    TDBObjectFactory sourceFactory("Sqlite"), targetFactory("Sqlite");
+    SourceDBObjectFactory = &sourceFactory;
+    TargetDBObjectFactory = &targetFactory;
+    {
+      TDBToDBLogonForm logon(&sourceFactory, &targetFactory);
+      Save(logon, "logon_source");
+      logon.SourceForm()
+          ->findChild<QLineEdit*>("edtSqliteFile")
+          ->setText(QString::fromStdString(folder + "/missing.db"));
+      TActionGuard::Run([&] { logon.SourceForm()->TryConnect(); });
+      Save(logon, "logon_source_failed");
+      logon.Pages()->setCurrentIndex(1);
+      logon.TargetForm()
+          ->findChild<QLineEdit*>("edtSqliteFile")
+          ->setText(QString::fromStdString(folder + "/archive.db"));
+      TActionGuard::Run([&] { logon.TargetForm()->TryConnect(); });
+      Save(logon, "logon_target_connected");
+    }
+    SourceDBObjectFactory = nullptr;
+    TargetDBObjectFactory = nullptr;
+  }
+  return Failures == 0 ? 0 : 1;
+}
