@@ -67,8 +67,11 @@ bool TDBConvertCmdLineProcessor::Execute() {
       if (FSqlFile.empty()) continue;
       FSqlTarget = s[1];
       RunSqlFile();
-      break;
+      return true;
     }
+    // Only a logon was asked for; it went well, but say that nothing ran.
+    FCmdLineLogger.Warn(
+        "nothing to run: give session=, workspace=, source_sql=, dest_sql= or sql=.");
   }
   return true;
 }
