@@ -36,11 +36,16 @@ void TConvertApp::Init() {
     GlobalSessionObjectFactory =
         dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
     GlobalFixedDateTimeText = UseFixedDateTimeText();
-    FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(
+    auto creator = std::make_unique<TLogonBatchFileCreator>(
         dynamic_cast<TLogonOption*>(GetSourceLogonOption()),
         dynamic_cast<TLogonOption*>(GetDestLogonOption()));
-    // The sessions layer creates FSessionManager here, given
-    // FBatchFileCreator.
+    FSessionManager = std::make_unique<TSessionManager>();
+    // "Save & Make Batch File" opens the creator's dialog, which the window
+    // layer provides (TLogonBatchFileCreator::SetDialogMaker).
+    FSessionManager->ShowBatchFileDialog = [c = creator.get()](const std::string& sessionFile) {
+      c->ExecuteForSession(sessionFile);
+    };
+    FBatchFileCreator = std::move(creator);
   } catch (const Exception& e) {
     TLog::GlobalLogger().Error(e.Message());
     // The window that would show the report does not exist yet while the

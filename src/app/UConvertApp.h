@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "UApp.h"
+#include "USessionManager.h"
 
 class TConvertApp : public TApp {
  public:
@@ -21,6 +22,9 @@ class TConvertApp : public TApp {
   // TApp::Run, then frees the application object: nothing of the object
   // may be used after Run returns.
   void Run() override;
+
+  // The session manager of the window (created by Init).
+  TSessionManager* SessionManager() const { return FSessionManager.get(); }
 
  protected:
   // Builds the factories, publishes them and creates the session manager.
@@ -43,7 +47,7 @@ class TConvertApp : public TApp {
   // GlobalSessionObjectFactory), session manager and batch file creator.
   // Empty until that layer provides their classes.
   std::unique_ptr<TObject> FSessionObjectFactory;
-  std::unique_ptr<TObject> FSessionManager;
+  std::unique_ptr<TSessionManager> FSessionManager;
   std::unique_ptr<TObject> FBatchFileCreator;
 };
 

@@ -45,3 +45,16 @@ void TTaskSession::LoadFromFile(const std::string& fileName) {
   FFileName = fileName;
   FMruList->Add(fileName);
 }
+
+bool TTaskSession::EqualsItsFile() const {
+  if (FFileName.empty()) return false;
+  try {
+    std::unique_ptr<TTaskSession> saved = CreateNewSession();
+    saved->LoadFromFile(FFileName);
+    return saved->IsEqual(*this);
+  } catch (const std::exception& e) {
+    // A file that no longer loads differs from the session in memory.
+    TLog::GlobalLogger().Debug("Cannot compare session with " + FFileName + ": " + e.what());
+    return false;
+  }
+}

@@ -9,8 +9,9 @@
 #include "UMruList.h"
 #include "UObject.h"
 #include "USessionFileSetting.h"
+#include "USessionManager.h"
 
-class TTaskSession : public TObject {
+class TTaskSession : public TObject, public TManagedSession {
  public:
   TTaskSession();
   ~TTaskSession() override;
@@ -18,7 +19,7 @@ class TTaskSession : public TObject {
   // Keeps the file name; when the file exists it is first copied to the
   // same name + ".bak" (replacing an older backup; a failed copy is logged
   // and does not stop the save); then the name goes into the recent files.
-  virtual void SaveToFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName) override;
   // Keeps the file name and adds it to the recent files.
   virtual void LoadFromFile(const std::string& fileName);
   virtual bool IsEqual(const TTaskSession& other) const = 0;
@@ -26,14 +27,22 @@ class TTaskSession : public TObject {
   // entry.
   virtual void SaveOptions(const std::string& fileName) = 0;
   // True for a session nobody has filled in or saved yet.
-  virtual bool IsBlank() const = 0;
+  bool IsBlank() const override = 0;
   // A new, empty session of the same kind.
   virtual std::unique_ptr<TTaskSession> CreateNewSession() const = 0;
-  virtual std::string GetDescription() const = 0;
+  std::string GetDescription() const override = 0;
 
   // Points the recent-files list at "Software\Korvane\Tabulo\" +
   // RegistryListName and takes the filter, extension and section.
   void ApplyFileSetting(const TSessionFileSetting& setting);
+
+  // What the session manager asks of a session.
+  std::string GetFileName() const override { return FFileName; }
+  std::string GetFileFilter() const override { return FFileFilter; }
+  std::string GetDefaultExt() const override { return FDefaultExt; }
+  // A new session of the kind loaded from the session's file equals this
+  // one; false without a file or when the file cannot be loaded.
+  bool EqualsItsFile() const override;
 
   const std::string& FileName() const { return FFileName; }
   const std::string& FileFilter() const { return FFileFilter; }

@@ -1,27 +1,16 @@
 #include "UClonaroSessionObjectFactory.h"
 
 #include "UException.h"
-#include "UQuerySourceOptions.h"
-#include "URttiUtil.h"
-#include "USchemaChoiceOptions.h"
-#include "USchemaContainOptions.h"
-#include "UTableDestOptions.h"
+#include "USessionsRegistration.h"
 #include "UTableItemMapDestColumnOptions.h"
 #include "UTableItemMapSourceColumnOptions.h"
-#include "UTableSourceOptions.h"
 
 TClonaroSessionObjectFactory::TClonaroSessionObjectFactory() {
   RegisterOptionClasses();
   Initialize();
 }
 
-void TClonaroSessionObjectFactory::RegisterOptionClasses() {
-  TRttiUtil::RegisterType<TTableSourceOptions>();
-  TRttiUtil::RegisterType<TQuerySourceOptions>();
-  TRttiUtil::RegisterType<TSchemaChoiceOptions>();
-  TRttiUtil::RegisterType<TTableDestOptions>();
-  TRttiUtil::RegisterType<TSchemaContainOptions>();
-}
+void TClonaroSessionObjectFactory::RegisterOptionClasses() { RegisterSessionsClasses(); }
 
 void TClonaroSessionObjectFactory::RegisterSessionKinds() {
   RegisterSessionKind(".uld", "TableToTable");

@@ -14,7 +14,6 @@
 #include "UPartRowDataReader.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
-#include "UTableStruct.h"
 
 namespace {
 
@@ -42,6 +41,7 @@ void TConvertItem::Prepare() {
     throw Exception("TConvertItem.Prepare: item not configured");
   // The window of the previous item wraps a reader that is about to change.
   FDataReader = nullptr;
+  FWindowedReader = nullptr;
   FPartRowReader.reset();
 
   Debug("SourceOptions.PrepareConvert");
@@ -62,11 +62,7 @@ void TConvertItem::Prepare() {
 
   if (FDataWriter->NeedInitBySourceTableStruct()) {
     Debug("FDataWriter.InitBySourceTableStruct");
-    // The source's structure as the writer sees it: its selected columns in
-    // delivery order.
-    TTableStruct source;
-    source.SetFieldNames(FSourceOptions->SelectedColumnNames());
-    FDataWriter->InitBySourceTableStruct(source);
+    FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());
   }
   if (FDataWriter->NeedReadSourceSample()) {
     Debug("FDataWriter.ReadSourceSample");
@@ -83,18 +79,25 @@ void TConvertItem::Prepare() {
 
 void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
   if (!FRowsSelectOptions || !FRowsSelectOptions->IsPart()) return;
-  const int skip = FRowsSelectOptions->SkipRows;
-  const int count = FDataReader->GetRecordCount();
-  if (count > 0 && count <= skip)
-    throw Exception("Error: Skip rows (" + IntToStr(skip) + ") >= Total rows (" + IntToStr(count) +
-                    ")");
+  CheckSkipRows(FDataReader->GetRecordCount());
+  FWindowedReader = FDataReader;
   const int limit = FRowsSelectOptions->RowLimit();
   FPartRowReader = std::make_unique<TPartRowDataReader>(
       FDataReader, FRowsSelectOptions->RowsToSkip() + 1, limit < 0 ? INT_MAX : limit);
   FDataReader = FPartRowReader.get();
 }
 
+void TConvertItem::CheckSkipRows(int count) const {
+  const int skip = FRowsSelectOptions->SkipRows;
+  if (count > 0 && count <= skip)
+    throw Exception("Error: Skip rows (" + IntToStr(skip) + ") >= Total rows (" + IntToStr(count) +
+                    ")");
+}
+
 void TConvertItem::DoAfterDataReaderOpen() {
+  // A reader learns its row count when it opens: the skip check runs again
+  // on the count of the run.
+  if (FPartRowReader) CheckSkipRows(FWindowedReader->GetRecordCount());
   FBadFileCreator->SetDataReader(FDataReader);
   const int readCount = FDataReader->GetFieldCount();
   const int writeCount = FDataWriter->GetFieldCount();

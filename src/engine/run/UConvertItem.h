@@ -31,8 +31,9 @@ class TConvertItem : public TRecordLoopItem {
   // from the source structure and sample. Each step is logged at debug
   // level before it runs.
   void Prepare() override;
-  // Gives the reader to the bad-file creator and refuses a reader that
-  // delivers more columns than the writer takes.
+  // Repeats the skip-rows check on the opened source's row count, gives the
+  // reader to the bad-file creator and refuses a reader that delivers more
+  // columns than the writer takes.
   void DoAfterDataReaderOpen() override;
   // With "part" row selection: wraps the reader in a row window starting at
   // SkipRows + 1; raises "Error: Skip rows (n) >= Total rows (m)" when the
@@ -52,6 +53,10 @@ class TConvertItem : public TRecordLoopItem {
   TDestOptions* DestOptions() const { return FDestOptions; }
 
  private:
+  // Raises the skip error when the source is known to hold no row after
+  // the skipped ones.
+  void CheckSkipRows(int count) const;
+
   TSourceOptions* FSourceOptions = nullptr;
   TDestOptions* FDestOptions = nullptr;
   TConvertRowsSelectOptions* FRowsSelectOptions = nullptr;
@@ -60,5 +65,7 @@ class TConvertItem : public TRecordLoopItem {
   TDataWriter* FDataWriter = nullptr;
   // The row window around the source's reader, when row selection made one.
   std::unique_ptr<TDataReader> FPartRowReader;
+  // The source's reader inside that window.
+  TDataReader* FWindowedReader = nullptr;
   std::unique_ptr<TBadFileCreator> FBadFileCreator;
 };
