@@ -21,7 +21,14 @@ if [ ! -x "$TABULO" ]; then
   exit 1
 fi
 
+# Only a folder that an earlier demo made (or an empty one) is cleared.
+if [ -d "$DEMO" ] && [ -n "$(ls -A "$DEMO")" ] && [ ! -f "$DEMO/.tabulo-demo" ]; then
+  echo "demo: $DEMO is not empty and was not made by the demo; choose another DEMO_DIR" >&2
+  exit 1
+fi
 rm -rf "$DEMO"
+mkdir -p "$DEMO"
+: > "$DEMO/.tabulo-demo"
 mkdir -p "$DEMO/config" "$DEMO/documents" "$DEMO/sessions"
 SOURCE=$DEMO/source.db
 TARGET=$DEMO/target.db

@@ -43,7 +43,7 @@ std::string Demo(const std::string& name) {
   return std::string(TABULO_SOURCE_DIR) + "/demo/" + name;
 }
 
-class SessionRunTest : public ::testing::Test {
+class CmdLineSessionTest : public ::testing::Test {
  protected:
   // The sample source is made once: it is only read by the tests.
   static void SetUpTestSuite() {
@@ -90,10 +90,10 @@ class SessionRunTest : public ::testing::Test {
   std::string Log;
 };
 
-TempDir* SessionRunTest::Shared = nullptr;
-std::string SessionRunTest::SourceDb;
+TempDir* CmdLineSessionTest::Shared = nullptr;
+std::string CmdLineSessionTest::SourceDb;
 
-TEST_F(SessionRunTest, EachSessionKindCopiesItsRowsAndTellsByItsExitCode) {
+TEST_F(CmdLineSessionTest, EachSessionKindCopiesItsRowsAndTellsByItsExitCode) {
   struct Case {
     const char* File;
     std::vector<std::pair<const char*, long long>> Rows;
@@ -129,7 +129,7 @@ TEST_F(SessionRunTest, EachSessionKindCopiesItsRowsAndTellsByItsExitCode) {
   EXPECT_EQ(QueryInt(Target, "select count(*) from customers where credit_limit is null"), 454);
 }
 
-TEST_F(SessionRunTest, WorkspaceRunsTheListedSessionsAndFailsForTheMissingOne) {
+TEST_F(CmdLineSessionTest, WorkspaceRunsTheListedSessionsAndFailsForTheMissingOne) {
   const std::string a = Session("customers.uld"), b = Session("customer-totals.ulq");
   const std::string missing = Dir.File("missing.uld");
   WriteFile(Dir.File("ws.txt"), a + "\n" + missing + "\n" + b + "\n");
@@ -143,7 +143,7 @@ TEST_F(SessionRunTest, WorkspaceRunsTheListedSessionsAndFailsForTheMissingOne) {
   EXPECT_LT(log.find("[info]\t" + a), log.find("[info]\t" + b));
 }
 
-TEST_F(SessionRunTest, LogonParametersServeBothSidesWithoutSections) {
+TEST_F(CmdLineSessionTest, LogonParametersServeBothSidesWithoutSections) {
   // Both sides log on to one file: copy a table into another of that file.
   const std::string db = Dir.File("one.db");
   fs::copy_file(SourceDb, db);
@@ -158,7 +158,7 @@ TEST_F(SessionRunTest, LogonParametersServeBothSidesWithoutSections) {
   EXPECT_EQ(QueryInt(db, "select count(*) from cities_copy where population is null"), 1);
 }
 
-TEST_F(SessionRunTest, EachSqlFileParameterRunsItsFile) {
+TEST_F(CmdLineSessionTest, EachSqlFileParameterRunsItsFile) {
   for (const char* p : {"source_sql", "dest_sql", "sql"}) {
     const std::string db = Dir.File(std::string(p) + ".db");
     WriteFile(db, "");
@@ -172,7 +172,7 @@ TEST_F(SessionRunTest, EachSqlFileParameterRunsItsFile) {
 
 // Bad input gives a clear message on standard error and in the log, exit
 // code 1, and leaves the target as it was.
-TEST_F(SessionRunTest, BadInputFailsWithItsMessageAndLeavesTheTargetAlone) {
+TEST_F(CmdLineSessionTest, BadInputFailsWithItsMessageAndLeavesTheTargetAlone) {
   fs::create_directory(Dir.File("folder.uld"));
   WriteFile(Dir.File("empty.uld"), "");
   WriteFile(Dir.File("binary.uld"), ReadFile(SourceDb).substr(0, 4096));
@@ -198,7 +198,7 @@ TEST_F(SessionRunTest, BadInputFailsWithItsMessageAndLeavesTheTargetAlone) {
   }
 }
 
-TEST_F(SessionRunTest, ReadOnlyTargetFailsTheItemAndStaysUnchanged) {
+TEST_F(CmdLineSessionTest, ReadOnlyTargetFailsTheItemAndStaysUnchanged) {
   fs::permissions(Target, fs::perms::owner_read);
   if (::access(Target.c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
   RunResult r = Run({"session=" + Session("customers.uld"), "logfile=" + Log});
@@ -207,7 +207,7 @@ TEST_F(SessionRunTest, ReadOnlyTargetFailsTheItemAndStaysUnchanged) {
   EXPECT_EQ(Count("customers"), 0);
 }
 
-TEST_F(SessionRunTest, ProgressLinesOnlyWhenStandardErrorIsATerminal) {
+TEST_F(CmdLineSessionTest, ProgressLinesOnlyWhenStandardErrorIsATerminal) {
   const std::string session = Session("customers.uld");
   // "script" gives the program a terminal.
   RunResult tty = RunShell("XDG_CONFIG_HOME='" + Dir.File("config") + "' script -qec \"'" +
