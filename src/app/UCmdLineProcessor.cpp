@@ -54,9 +54,13 @@ bool TCmdLineProcessor::ParseParams() {
   FCmdLineLogger.AddAppender(FErrAppender.get());
 
   bool known = false;
-  for (int i = 0; i < FParams.Count(); ++i) known = known || IsKnownParam(Trim(FParams.Names(i)));
+  TStringList names;
+  for (int i = 0; i < FParams.Count(); ++i) {
+    names.Add(Trim(FParams.Names(i)));
+    known = known || IsKnownParam(names[i]);
+  }
   if (!known) {
-    FCmdLineLogger.Error("no known parameter in \"" + Join(FParams.Items(), " ") + "\"; run " +
+    FCmdLineLogger.Error("no known parameter in \"" + Join(names.Items(), " ") + "\"; run " +
                          FExeName + " --help for the parameters.");
     return false;
   }
@@ -65,6 +69,11 @@ bool TCmdLineProcessor::ParseParams() {
   FLogAppender = std::make_unique<TFileLogAppender>(FLogFile);
   FLogAppender->SetLevelInfo();
   FCmdLineLogger.AddAppender(FLogAppender.get());
+  // Only the name is shown: the value of a mistyped password parameter is
+  // a secret.
+  for (int i = 0; i < FParams.Count(); ++i)
+    if (!IsKnownParam(Trim(FParams.Names(i))))
+      FCmdLineLogger.Warn("unknown parameter ignored: " + Trim(FParams.Names(i)));
   return true;
 }
 

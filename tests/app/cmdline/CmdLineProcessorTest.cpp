@@ -301,3 +301,22 @@ TEST_F(CmdLineProcessorTest, UnwritableLogFileStopsTheRunOnStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmdLineProcessorTest, UnknownParametersAreNamedWithoutTheirValues) {
+  const std::string db = Db("p.db");
+  EXPECT_TRUE(Run({"database=" + db, "passwd=s3cret", "sesion=x.uld"}));
+  EXPECT_EQ(ExitCode, 0);
+  const std::string err = ErrText();
+  EXPECT_NE(err.find("tabulo: warn: unknown parameter ignored: passwd\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("tabulo: warn: unknown parameter ignored: sesion\n"), std::string::npos);
+  EXPECT_NE(err.find("tabulo: warn: nothing to run"), std::string::npos);
+  EXPECT_EQ(err.find("s3cret"), std::string::npos);
+
+  EXPECT_FALSE(Run({"passwd=s3cret"}));
+  EXPECT_EQ(ErrText().find("s3cret"), std::string::npos) << ErrText();
+}
+
+}  // namespace
