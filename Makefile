@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test gui screenshots clean
+.PHONY: deps configure build test gui demo screenshots clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -22,6 +22,11 @@ test: build
 
 gui: build
 	@$(BUILD_DIR)/src/tabulo
+
+# Builds, then copies a sample database with the four session kinds; see
+# scripts/demo.sh for the folders it uses (all under $(BUILD_DIR)/demo).
+demo: build
+	@sh scripts/demo.sh $(BUILD_DIR)/src/tabulo
 
 # Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
 # (and at 200% scaling in its folder "200").
