@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test gui demo screenshots clean
+.PHONY: deps configure build test gui demo bench screenshots clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -27,6 +27,18 @@ gui: build
 # scripts/demo.sh for the folders it uses (all under $(BUILD_DIR)/demo).
 demo: build
 	@sh scripts/demo.sh $(BUILD_DIR)/src/tabulo
+
+# Conversion benchmark against the sqlite3 shell and Python's sqlite3 module
+# (not part of test or CI). BENCH_SCALE=0.1 for a quick run at a tenth of the
+# rows; BENCH_ARGS="--cases 1,2 --variants pre" to pick cases.
+BENCH_SCALE ?= 1
+BENCH_REPEATS ?= 3
+BENCH_ARGS ?=
+bench: configure
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target tabulo bench_encrypt_copy
+	@python3 bench/convert/convert_bench.py --tabulo $(BUILD_DIR)/src/tabulo \
+	  --encrypt $(BUILD_DIR)/bench/bench_encrypt_copy --scale $(BENCH_SCALE) \
+	  --repeats $(BENCH_REPEATS) $(BENCH_ARGS)
 
 # Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
 # (and at 200% scaling in its folder "200").
