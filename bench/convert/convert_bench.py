@@ -242,12 +242,17 @@ class Bench:
         shutil.copyfile(template, target)
         argv, env, stdin_file = self.command(contender, case, variant, plain_source, source, target)
         stdin = open(stdin_file) if stdin_file else subprocess.DEVNULL
+        # GNU time reports the peak memory of the contender alone; a child
+        # forked straight from this script would count this script's pages.
+        peak_file = self.path("run.peak")
+        argv = ["/usr/bin/time", "-f", "%M", "-o", peak_file] + argv
         with open(self.path("run.out"), "w") as out:
             start = time.perf_counter()
             proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=out, stderr=subprocess.STDOUT)
-            _, status, usage = os.wait4(proc.pid, 0)
+            proc.wait()
             elapsed = time.perf_counter() - start
-        proc.returncode = os.waitstatus_to_exitcode(status)
+        with open(peak_file) as f:
+            peak_kib = int(f.read().split()[-1])
         if stdin_file:
             stdin.close()
         if proc.returncode != 0:
@@ -256,7 +261,7 @@ class Bench:
                                  % (contender, case.key, variant, proc.returncode, f.read()[-2000:]))
         if check and not encrypted:
             self.check(case, plain_source, target, contender)
-        return elapsed, usage.ru_maxrss / 1024.0
+        return elapsed, peak_kib / 1024.0
 
     def check(self, case, source, target, contender):
         db = sqlite3.connect(target)

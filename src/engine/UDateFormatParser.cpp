@@ -69,6 +69,7 @@ void TDateFormatParser::Initialize() {
         FConvertibleFormats.IndexOf(TDateFormatDetector::FormatName(i)) >= 0;
   FMonthFormats.assign(size_t(n), false);
   FAmPmFormats.assign(size_t(n), false);
+  FResolvedFormatValid = false;
 }
 
 std::string TDateFormatParser::ToDBFormat(std::string_view format) { return std::string(format); }
@@ -126,12 +127,17 @@ std::string TDateFormatParser::DetectColumnFormatRaw(const std::vector<TStringLi
 const std::string& TDateFormatParser::ConvertDate(std::string_view text, std::string_view format) {
   FValue.assign(text);
   if (FValue.empty()) return FValue;
-  FRequestedFormat.assign(format);
-  FFormatIndex = -1;
   if (SameText(format, DetectPerRecord)) {
+    FRequestedFormat.assign(format);
     FFormat = FDetector->Detect(text);
     FFormatIndex = TDateFormatDetector::IndexOfFormat(FFormat);
-  } else {
+    FFormatIsSerial = IsSerialFormat(FFormat);
+    FResolvedFormatValid = false;
+  } else if (!FResolvedFormatValid || format != FRequestedFormat) {
+    // A column converts all its values with one format: the name is looked
+    // up once, and the next value of the same format skips the search.
+    FRequestedFormat.assign(format);
+    FFormatIndex = -1;
     for (size_t i = 0; i < FDBNames.size(); ++i) {
       if (SameText(FDBNames[i], format)) {
         FFormatIndex = int(i);
@@ -142,14 +148,20 @@ const std::string& TDateFormatParser::ConvertDate(std::string_view text, std::st
       FFormat = TDateFormatDetector::FormatName(FFormatIndex);
     else
       FFormat.assign(format);  // "auto detect" and unknown names stay as they are
+    FFormatIsSerial = IsSerialFormat(FFormat);
+    FResolvedFormatValid = true;
   }
   if (FFormatIndex >= 0 && FConvertibleRows[size_t(FFormatIndex)])
     ConvertValue();
-  else if (SameText(FFormat, "Excel DateTime") || SameText(FFormat, "Excel Date") ||
-           SameText(FFormat, "Excel Time"))
+  else if (FFormatIsSerial)
     ConvertSerialNumber();
   AfterConvert();
   return FValue;
+}
+
+bool TDateFormatParser::IsSerialFormat(std::string_view format) {
+  return SameText(format, "Excel DateTime") || SameText(format, "Excel Date") ||
+         SameText(format, "Excel Time");
 }
 
 // Reads FValue as days since 1899-12-30 with the time of day as fraction,

@@ -81,6 +81,7 @@ class TDateFormatParser : public TObject {
 
   // The spreadsheet serial number in FValue as a date, time or date-time.
   void ConvertSerialNumber();
+  static bool IsSerialFormat(std::string_view format);
 
   std::unique_ptr<TDateFormatDetector> FDetector;
   std::unique_ptr<TDateLocaleTranslator> FTranslator;
@@ -97,6 +98,10 @@ class TDateFormatParser : public TObject {
   std::string FRequestedFormat;
   std::string FFormat;
   int FFormatIndex = -1;  // table row of FFormat, or -1
+  bool FFormatIsSerial = false;
+  // FFormat and FFormatIndex hold the lookup of FRequestedFormat (not a
+  // per-record detection); cleared when the tables are rebuilt.
+  bool FResolvedFormatValid = false;
   std::string FValue;
 };
 
