@@ -32,14 +32,16 @@ test: build
 # one from a child process (the executable a test starts) fails the run even
 # where the test does not look at that process's exit status. Leaks inside
 # third-party libraries are suppressed by name in scripts/lsan.supp; ours
-# are not. Window mode is left out: the window layer only wraps Qt, whose
+# are not. Warnings are not errors here: the plain build holds them, and
+# GCC warns falsely inside the standard library under the instrumentation.
+# Window mode is left out: the window layer only wraps Qt, whose
 # own allocations LeakSanitizer cannot tell from ours.
 SAN_REPORTS = $(abspath $(ASAN_DIR))/sanitizer-reports
 test-asan: export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SAN_REPORTS)/asan
 test-asan: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1:log_path=$(SAN_REPORTS)/ubsan
 test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 test-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DTABULO_SANITIZE=ON \
+	@cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DTABULO_WERROR=OFF -DTABULO_SANITIZE=ON \
 	  -DTABULO_BUILD_GUI=$(ASAN_GUI) -DTABULO_BUILD_BENCH=OFF \
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
 	@rm -rf $(SAN_REPORTS) && mkdir -p $(SAN_REPORTS)

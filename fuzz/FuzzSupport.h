@@ -17,9 +17,11 @@
 namespace fuzz {
 
 // A fresh temporary folder, made the HOME and XDG folders on first use and
-// removed when the process ends normally.
+// removed when the process ends normally. The path is never freed, so that
+// it outlives the static objects that the removal at exit would otherwise
+// race with.
 inline const std::string& Home() {
-  static const std::string home = [] {
+  static const std::string* const home = [] {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tabulo-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -31,9 +33,9 @@ inline const std::string& Home() {
       std::error_code ec;
       std::filesystem::remove_all(Home(), ec);
     });
-    return dir.string();
+    return new std::string(dir.string());
   }();
-  return home;
+  return *home;
 }
 
 // The path of a scratch file in the home folder.

@@ -1,6 +1,7 @@
 // Loading logon settings from a hostile session file, as a session's
 // source and target sections are loaded; the settings that loaded are then
-// saved to a file of their own and must load back the same.
+// saved to a file of their own and must load back the same (apart from
+// line breaks, which an INI value cannot hold).
 #include <string>
 
 #include "FuzzSupport.h"
@@ -17,6 +18,14 @@ bool Load(TSqliteDBLogonOption& o, const std::string& file, const std::string& s
   } catch (const Exception&) {
     return false;  // a stored password that is not hex: refused with a message
   }
+}
+
+// An INI value as it is stored: a line break cannot be, and becomes a
+// blank (a lone CR inside a line reads as part of the value).
+std::string Stored(std::string value) {
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  return value;
 }
 
 }  // namespace
@@ -38,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;  // a password the stored format cannot hold is refused
     }
     fuzz::Check(Load(back, copy, "Copy"), "saved settings load back");
-    fuzz::Check(back.GetDatabase() == o.GetDatabase(), "the database path reads back");
+    fuzz::Check(back.GetDatabase() == Stored(o.GetDatabase()), "the database path reads back");
     fuzz::Check(back.GetPassword() == o.GetPassword(), "the password reads back");
     fuzz::Check(back.GetSavePassword() == o.GetSavePassword(), "the save flag reads back");
   }

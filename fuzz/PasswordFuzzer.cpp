@@ -27,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (HexToBytes(text, bytes))
     fuzz::Check(BytesToHex(bytes) == Lower(text), "decoded hex encodes back to its digits");
 
-  try {
-    (void)DecryptPassword(text, kDefaultPasswordPassPhrase);
-  } catch (const Exception&) {
-    // "Error: not a Hex String"
+  for (const std::string_view phrase : {std::string_view(kDefaultPasswordPassPhrase), text}) {
+    try {
+      (void)DecryptPassword(text, phrase);
+    } catch (const Exception& e) {
+      fuzz::Check(e.Message() == "Error: not a Hex String", "only a text that is no hex is refused");
+    }
   }
-  (void)DesDecryptFromHex(text, text);
 
   std::string stored;
   try {

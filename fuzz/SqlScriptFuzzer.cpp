@@ -1,6 +1,7 @@
 // The SQL script splitter on hostile text: every statement it returns lies
 // inside the text, in order and without overlap, and holds a token with no
-// blanks around it.
+// blanks around it (except at the very end of the text, where an
+// unterminated quote holds the blanks that end the text).
 #include <cctype>
 #include <string>
 
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(!statement.empty(), "no empty statement");
     fuzz::Check(statement.data() >= last && statement.data() + statement.size() <= end,
                 "statements in order, inside the text, without overlap");
-    fuzz::Check(!IsBlank(statement.front()) && !IsBlank(statement.back()),
+    const bool atEnd = statement.data() + statement.size() == end;
+    fuzz::Check(!IsBlank(statement.front()) && (atEnd || !IsBlank(statement.back())),
                 "no blanks around a statement");
     last = statement.data() + statement.size();
   }
