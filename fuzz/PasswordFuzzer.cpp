@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       (void)DecryptPassword(text, phrase);
     } catch (const Exception& e) {
-      fuzz::Check(e.Message() == "Error: not a Hex String", "only a text that is no hex is refused");
+      fuzz::Check(e.Message() == "Error: not a Hex String",
+                  "only a text that is no hex is refused");
     }
   }
 
