@@ -23,7 +23,13 @@ namespace fuzz {
 inline const std::string& Home() {
   static const std::string* const home = [] {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tabulo-fuzz-" + std::to_string(::getpid()));
+    // A memory file system where there is one: the INI writer syncs every
+    // write, which would otherwise bound the rate of runs by the disk.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    const fs::path dir = base / ("tabulo-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     ::setenv("HOME", dir.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
