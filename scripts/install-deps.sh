@@ -13,6 +13,7 @@ qt6-base-dev
 libqscintilla2-qt6-dev
 libsqlite3-dev
 sqlite3
+python3
 libpcre2-dev
 libssl-dev
 libgtest-dev

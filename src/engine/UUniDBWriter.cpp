@@ -227,6 +227,13 @@ void TUniDBWriter::SetParam(int index, const TFieldValue& value, bool hasNullFla
       p.SetBlob(text);
     return;
   }
+  // An empty text that the source stored as text is data, not a missing
+  // number: it is written back as the empty text it was.
+  if (hasNullFlag && text.empty() && value.StorageClass == TStorageClass::Text &&
+      (kind == ftBoolean || IsIntegerKind(kind) || IsRealKind(kind))) {
+    p.SetText(text);
+    return;
+  }
   if (kind == ftBoolean) {
     const std::string_view t = TrimView(text);
     if (t.empty() || SameText(t, "N/A")) return;

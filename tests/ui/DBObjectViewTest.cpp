@@ -79,9 +79,8 @@ TEST_F(TreeFixture, SelectionDecidesWhatIsSelectedAndWhichItemsWork) {
   EXPECT_EQ(View.GetSelectedTableName(), "t1");
   EXPECT_EQ(Dictionary.GetCurrentTable(), "t1");
   EXPECT_TRUE(View.DropTableAction()->isEnabled());
-  // The create-table dialog is not part of the program yet.
-  EXPECT_FALSE(View.CreateTableAction()->isEnabled());
-  EXPECT_FALSE(View.ViewTableStructAction()->isEnabled());
+  EXPECT_TRUE(View.CreateTableAction()->isEnabled());
+  EXPECT_TRUE(View.ViewTableStructAction()->isEnabled());
 }
 
 TEST_F(TreeFixture, DropTableAsksFirstAndDropsOnlyOnOk) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include "UAboutBox.h"
 #include "UActionGuard.h"
+#include "UCreateTableDlg.h"
 #include "UDBGlobalStore.h"
 #include "UDBInfoDlg.h"
 #include "UDBLogon.h"
@@ -29,9 +30,12 @@
 #include "UMDIPager.h"
 #include "UMainForm.h"
 #include "USqlExecutor.h"
+#include "USqlForm.h"
 #include "USqliteDBDictionary.h"
+#include "USqliteTableCreator.h"
 #include "UStartTaskDlg.h"
 #include "UTabRenameDlg.h"
+#include "UTableInfo.h"
 #include "UUniConnection.h"
 #include "UViewDataForm.h"
 #include "UWorkbenchRegistration.h"
@@ -132,6 +136,40 @@ int main(int argc, char** argv) {
     view.BindConnection(source.get(), &sourceDict);
     view.OpenData("select * from [Customers]");
     Save(view, "view_data");
+
+    form.OpenSqlWindow(true, QString(),
+                       "-- customers per city\n"
+                       "select City, count(*) as Customers, min(Name) as First\n"
+                       "  from Customers\n"
+                       " where Id > 10\n"
+                       " group by City\n"
+                       " order by 2 desc;",
+                       true);
+    Save(form, "main_form_sql_window");
+    TSqlForm sql;
+    sql.BindConnection(source.get(), &sourceDict);
+    sql.SetSqlText(
+        "DEFINE tab=Customers\nupdate &&tab set City = 'Oslo' where Id < 5;\n"
+        "delete from Orders where Total < 0;");
+    sql.resize(800, 500);
+    sql.RunSql();
+    Save(sql, "sql_window_script");
+
+    TSqliteTableCreator creator;
+    TCreateTableDlg create(&form);
+    create.SetTableCreator(&creator);
+    std::unique_ptr<TTableInfo> info2 = sourceDict.GetTableInfo("", "Orders");
+    info2->FIndexes.Add("idx_customer=CustomerId");
+    info2->FIndexTypes.Add("idx_customer=NON_UNIQUE");
+    info2->FIndexes.Add("idx_date=OrderDate,CustomerId");
+    info2->FIndexTypes.Add("idx_date=UNIQUE");
+    create.FillFromTableInfo(*info2);
+    create.SetTableName("Orders Archive");
+    Save(create, "create_table_columns");
+    create.findChild<QTabWidget*>("pcTable")->setCurrentIndex(1);
+    Save(create, "create_table_indexes");
+    create.ViewSql();
+    Save(create, "create_table_sql");
     form.Logoff();
   }
   TStartTaskDlg::TStarts starts;

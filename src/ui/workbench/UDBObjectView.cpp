@@ -10,10 +10,14 @@
 #include <QTreeWidget>
 
 #include "UActionGuard.h"
+#include "UCreateTableDlg.h"
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "UMessageDlg.h"
+#include "UNewTableCreator.h"
 #include "USqlExecutor.h"
+#include "UTableCreator.h"
+#include "UTableInfo.h"
 #include "UWaitCursor.h"
 
 namespace {
@@ -95,6 +99,8 @@ void TDBObjectView::BuildMenu() {
   if (before) Popup_->insertSeparator(before);
   connect(Items_[0], &QAction::triggered, this,
           [this] { TActionGuard::Run([this] { Refresh(); }); });
+  connect(Items_[1], &QAction::triggered, this,
+          [this] { TActionGuard::Run([this] { CreateTable(); }); });
   connect(Items_[2], &QAction::triggered, this,
           [this] { TActionGuard::Run([this] { DropTable(); }); });
   connect(Items_[3], &QAction::triggered, this,
@@ -215,15 +221,14 @@ void TDBObjectView::SchemaChanged() {
 void TDBObjectView::SelectionChanged() {
   bool table = SelectedKind() == nkTable;
   Items_[2]->setEnabled(Dictionary_ && table);
-  // The create-table dialog is not part of the program yet.
-  Items_[3]->setEnabled(false);
+  Items_[3]->setEnabled(Dictionary_ && table);
   Items_[4]->setEnabled(Dictionary_ && !GetSelectedObjectName().empty());
   if (Dictionary_) Dictionary_->SetCurrentTable(GetSelectedTableName());
 }
 
 void TDBObjectView::EnableItems(bool bound) {
   Items_[0]->setEnabled(bound);
-  Items_[1]->setEnabled(false);
+  Items_[1]->setEnabled(bound);
   if (!bound) {
     for (int i = 2; i < 5; ++i) Items_[i]->setEnabled(false);
     return;
@@ -247,10 +252,27 @@ void TDBObjectView::DropTable() {
 }
 
 void TDBObjectView::ViewTableStruct() {
-  if (GetSelectedTableName().empty()) {
+  std::string table = GetSelectedTableName();
+  if (table.empty() || !Dictionary_) {
     TMessageDlg::ShowMessage(Tree_->window(), "Please select a table.");
     return;
   }
+  std::unique_ptr<TTableInfo> info = Dictionary_->GetTableInfo(GetSchemaName(), table);
+  std::unique_ptr<TTableCreator> creator =
+      TDBObjectFactory::CreateTableCreator(Dictionary_->GetProviderName());
+  TCreateTableDlg dialog(Tree_->window());
+  dialog.SetReadOnly(true);
+  dialog.SetTableCreator(creator.get());
+  dialog.SetSchemas(Dictionary_);
+  dialog.FillFromTableInfo(*info);
+  dialog.exec();
+}
+
+void TDBObjectView::CreateTable() {
+  if (!Dictionary_ || !Executor_) return;
+  TNewTableCreator creator(Tree_->window());
+  creator.SetDatabase(Dictionary_->GetProviderName(), Dictionary_, Executor_);
+  if (creator.Execute()) Refresh();
 }
 
 void TDBObjectView::ShowPopup(const QPoint& pos) {

@@ -50,10 +50,12 @@ class TDBObjectView : public QObject {
   // "Drop table <name>?"; on OK drops it and refreshes. Without a table
   // selected: "Please select a table.".
   void DropTable();
-  // The table's structure in the create-table dialog; it is not part of
-  // the program yet, so the item stays disabled and this only asks for a
-  // table.
+  // The table's structure in the read-only create-table dialog. Without a
+  // table selected: "Please select a table.".
   void ViewTableStruct();
+  // The empty create-table dialog for this database; refreshes the tree
+  // when a table was created.
+  void CreateTable();
 
   QAction* RefreshAction() const { return Items_[0]; }
   QAction* CreateTableAction() const { return Items_[1]; }

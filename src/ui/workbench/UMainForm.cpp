@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +35,7 @@
 #include "UMDIPager.h"
 #include "UMessageDlg.h"
 #include "URegUtils.h"
+#include "USqlForm.h"
 #include "UStartTaskDlg.h"
 #include "UUniConnection.h"
 #include "UViewDataForm.h"
@@ -185,6 +188,10 @@ void TMainForm::CreateActions() {
   actTaskList = MakeAction(this, "actTaskList", "Select Task");
   actTaskList->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
   actTaskList->setToolTip("Select Task");
+  actQuerySource = MakeAction(this, "actQuerySource", "Source DB Sql Query");
+  actQueryTarget = MakeAction(this, "actQueryTarget", "Target DB Sql Query");
+  actOpenSourceSql = MakeAction(this, "actOpenSourceSql", "Open Source DB Sql File");
+  actOpenTargetSql = MakeAction(this, "actOpenTargetSql", "Open Target DB Sql File");
   actSourceViewTableData = MakeAction(this, "actSourceViewTableData", "View Table Data");
   actTargetViewTableData = MakeAction(this, "actTargetViewTableData", "View Table Data");
   actWindowClose = MakeAction(this, "actWindowClose", "Close", QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -206,6 +213,10 @@ void TMainForm::CreateActions() {
   connect(actExit, &QAction::triggered, this, &QWidget::close);
   guarded(actDBInfo, [this] { ShowDatabaseInformation(); });
   guarded(actTaskList, [this] { ShowStartTaskDialog(); });
+  guarded(actQuerySource, [this] { OpenSqlWindow(true); });
+  guarded(actQueryTarget, [this] { OpenSqlWindow(false); });
+  guarded(actOpenSourceSql, [this] { OpenSqlFile(true); });
+  guarded(actOpenTargetSql, [this] { OpenSqlFile(false); });
   guarded(actSourceViewTableData, [this] { ViewTableData(true); });
   guarded(actTargetViewTableData, [this] { ViewTableData(false); });
   guarded(actWindowClose, [this] {
@@ -232,6 +243,11 @@ void TMainForm::CreateActions() {
 void TMainForm::CreateMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("mnuFile");
+  file->addAction(actQuerySource);
+  file->addAction(actQueryTarget);
+  file->addAction(actOpenSourceSql);
+  file->addAction(actOpenTargetSql);
+  file->addSeparator();
   file->addAction(actExit);
   QMenu* database = menuBar()->addMenu("&Database");
   database->setObjectName("mnuDatabase");
@@ -267,6 +283,15 @@ void TMainForm::CreateToolBar() {
   tlbMain->addSeparator();
   tlbMain->addAction(actTaskList);
   tlbMain->widgetForAction(actTaskList)->setObjectName("btnTaskList");
+  auto* pmQuery = new QMenu(this);
+  pmQuery->setObjectName("pmQuery");
+  pmQuery->addActions({actQuerySource, actQueryTarget, actOpenSourceSql, actOpenTargetSql});
+  auto* btnQuery = new QToolButton(tlbMain);
+  btnQuery->setObjectName("btnQuery");
+  btnQuery->setText("Sql Query");
+  btnQuery->setMenu(pmQuery);
+  btnQuery->setPopupMode(QToolButton::InstantPopup);
+  tlbMain->addWidget(btnQuery);
 }
 
 bool TMainForm::IsLoggedOn() const { return IsConnected(Source_) && IsConnected(Target_); }
@@ -279,6 +304,10 @@ void TMainForm::EnableDBActions(bool loggedOn) {
   actLogoff->setEnabled(loggedOn);
   actDBInfo->setEnabled(loggedOn);
   actTaskList->setEnabled(loggedOn);
+  actQuerySource->setEnabled(loggedOn);
+  actQueryTarget->setEnabled(loggedOn);
+  actOpenSourceSql->setEnabled(loggedOn);
+  actOpenTargetSql->setEnabled(loggedOn);
   actSourceViewTableData->setEnabled(loggedOn);
   actTargetViewTableData->setEnabled(loggedOn);
 }
@@ -319,6 +348,32 @@ QString TMainForm::SidePrefix(bool source) const {
   const TDBSide& side = source ? Source_ : Target_;
   std::string provider = side.Dictionary ? side.Dictionary->GetProviderName() : std::string();
   return QString::fromStdString((source ? "Source " : "Target ") + provider + ":");
+}
+
+TSqlForm* TMainForm::OpenSqlWindow(bool source, const QString& fileName, const QString& text,
+                                   bool run) {
+  const TDBSide& side = source ? Source_ : Target_;
+  QString caption = SidePrefix(source) + " " +
+                    (fileName.isEmpty() ? QString("Query") : QFileInfo(fileName).fileName());
+  QWidget* child = Pager_->AddChild(
+      [&]() -> std::unique_ptr<QWidget> {
+        auto form = std::make_unique<TSqlForm>();
+        form->BindConnection(side.Connection, side.Dictionary);
+        if (!fileName.isEmpty()) form->LoadSqlFile(fileName);
+        if (!text.isEmpty()) form->SetSqlText(text);
+        return form;
+      },
+      caption);
+  auto* form = qobject_cast<TSqlForm*>(child);
+  if (form && run) form->RunSql();
+  return form;
+}
+
+void TMainForm::OpenSqlFile(bool source) {
+  QString name = QFileDialog::getOpenFileName(
+      this, source ? "Open Source DB Sql File" : "Open Target DB Sql File", QString(),
+      "Sql File (*.sql)");
+  if (!name.isEmpty()) OpenSqlWindow(source, name);
 }
 
 void TMainForm::ViewTableData(bool source) {

@@ -25,6 +25,7 @@ class TDBToDBLogonForm;
 class TDBObjectView;
 class TMDIPager;
 class TSqlExecutor;
+class TSqlForm;
 class TUniConnection;
 
 class TMainForm : public QMainWindow {
@@ -65,6 +66,12 @@ class TMainForm : public QMainWindow {
   // The data of the table or view selected in that side's tree, in a new
   // child window.
   void ViewTableData(bool source);
+  // A new SQL window on that side as a child window, with the file or the
+  // text in its editor; run: the text runs at once.
+  TSqlForm* OpenSqlWindow(bool source, const QString& fileName = QString(),
+                          const QString& text = QString(), bool run = false);
+  // Asks for an SQL file and opens it in a new SQL window on that side.
+  void OpenSqlFile(bool source);
   void ShowStartTaskDialog();
   void ShowDatabaseInformation();
   void ShowLog();
@@ -103,6 +110,10 @@ class TMainForm : public QMainWindow {
   QAction* actExit;
   QAction* actDBInfo;
   QAction* actTaskList;
+  QAction* actQuerySource;
+  QAction* actQueryTarget;
+  QAction* actOpenSourceSql;
+  QAction* actOpenTargetSql;
   QAction* actSourceViewTableData;
   QAction* actTargetViewTableData;
   QAction* actWindowClose;

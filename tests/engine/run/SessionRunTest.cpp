@@ -346,11 +346,9 @@ TEST_F(SessionRunTest, CopyIntoACreatedTableReproducesEveryValueAndStorageClass)
   EXPECT_THAT(SourceRows("select count(*) from tgt.v"), ElementsAre("5"));
 }
 
-// An empty text in a NUMERIC column of the source arrives as NULL: the
-// writer's value rules turn '' into NULL for numeric destination fields even
-// when the value comes with its storage class. Enable once the writer keeps
-// such values.
-TEST_F(SessionRunTest, DISABLED_EmptyTextInNumericColumnStaysEmptyText) {
+// The writer's value rules read an empty number text as NULL; an empty text
+// that the source stored as text is data and arrives as the empty text.
+TEST_F(SessionRunTest, EmptyTextInNumericColumnStaysEmptyText) {
   SourceSql("create table e (n numeric)");
   SourceSql("insert into e values ('')");
   const std::string file =
