@@ -12,7 +12,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test test-asan fuzz-deps fuzz-build fuzz gui screenshots clean
+.PHONY: deps configure build test test-asan fuzz-deps fuzz-build fuzz gui demo screenshots clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -70,6 +70,11 @@ fuzz: fuzz-build
 
 gui: build
 	@$(BUILD_DIR)/src/tabulo
+
+# Builds, then copies a sample database with the four session kinds; see
+# scripts/demo.sh for the folders it uses (all under $(BUILD_DIR)/demo).
+demo: build
+	@sh scripts/demo.sh $(BUILD_DIR)/src/tabulo
 
 # Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
 # (and at 200% scaling in its folder "200").

@@ -4,12 +4,14 @@
 #include <locale.h>
 #include <sys/utsname.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "UAppFolders.h"
 #include "UAppHooks.h"
 #include "UAppStores.h"
+#include "UCmdLineOutcome.h"
 #include "UException.h"
 #include "UExceptionStat.h"
 #include "UFileUtils.h"
@@ -93,8 +95,11 @@ void TApp::Run() {
       RunCmdLine();
     } catch (const Exception& e) {
       TLog::GlobalLogger().Debug(e.Message());
+      std::fprintf(stderr, "%s: %s\n", FExeName.c_str(), e.Message().c_str());
+      TCmdLineOutcome::SetProcessExitCode(TCmdLineOutcome::kFailed);
     } catch (const EAbort&) {
-      // A silent abort ends the run without a report.
+      // A silent abort ends the run without a report, but not as a success.
+      TCmdLineOutcome::SetProcessExitCode(TCmdLineOutcome::kFailed);
     }
     return;
   }

@@ -7,6 +7,8 @@
 #include "UConvertSessionObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
+#include "ULogonBatchFileCreator.h"
+#include "ULogonOption.h"
 #include "URttiUtil.h"
 
 TConvertApp::TConvertApp() {
@@ -34,10 +36,16 @@ void TConvertApp::Init() {
     GlobalSessionObjectFactory =
         dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
     GlobalFixedDateTimeText = UseFixedDateTimeText();
-    // The batch file creator is made here, given GetSourceLogonOption() and
-    // GetDestLogonOption(), once its class exists; the manager's batch file
-    // dialog hook is set by the window layer.
+    auto creator = std::make_unique<TLogonBatchFileCreator>(
+        dynamic_cast<TLogonOption*>(GetSourceLogonOption()),
+        dynamic_cast<TLogonOption*>(GetDestLogonOption()));
     FSessionManager = std::make_unique<TSessionManager>();
+    // "Save & Make Batch File" opens the creator's dialog, which the window
+    // layer provides (TLogonBatchFileCreator::SetDialogMaker).
+    FSessionManager->ShowBatchFileDialog = [c = creator.get()](const std::string& sessionFile) {
+      c->ExecuteForSession(sessionFile);
+    };
+    FBatchFileCreator = std::move(creator);
   } catch (const Exception& e) {
     TLog::GlobalLogger().Error(e.Message());
     // The window that would show the report does not exist yet while the

@@ -1,5 +1,11 @@
 #include "UDBConvertApp.h"
 
+#include "UCmdLineOutcome.h"
+#include "UDBConvertCmdLineProcessor.h"
+#include "UProcessArgs.h"
+#include "USessionObjectFactory.h"
+#include "UStringList.h"
+
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"
@@ -76,10 +82,18 @@ std::string TDBConvertApp::SourceServerVersion() const {
 std::string TDBConvertApp::DestServerVersion() const { return ServerVersionOf(TargetFactory()); }
 
 bool TDBConvertApp::RunCmdLine() {
-  // The command-line layer's TDBConvertCmdLineProcessor runs here, given the
-  // four database-side factories and the session object factory.
-  TLog::GlobalLogger().Debug("RunCmdLine: no command-line processor in this build");
-  return false;
+  TStringList args;
+  for (int i = 1; i <= TProcessArgs::ParamCount(); ++i) args.Add(TProcessArgs::ParamStr(i));
+  TDBConvertCmdLineProcessor processor(std::move(args), ExeName());
+  processor.SetSourceDBObjectFactory(FSourceDBObjectFactory.get());
+  processor.SetDestDBObjectFactory(TargetFactory());
+  processor.SetSourceConvertObjectFactory(FSourceDBConvertObjectFactory.get());
+  processor.SetDestConvertObjectFactory(FTargetDBConvertObjectFactory.get());
+  processor.SetSessionObjectFactory(
+      dynamic_cast<TSessionObjectFactory*>(FSessionObjectFactory.get()));
+  const bool result = processor.Process();
+  TCmdLineOutcome::SetProcessExitCode(processor.ExitCode());
+  return result;
 }
 
 std::string TDBConvertApp::GetAppInfo() const {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "UAppConfig.h"
+#include "UCmdLineOutcome.h"
 #include "UException.h"
 #include "UProcessArgs.h"
 #include "URegisterClasses.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  return 0;
+  // Window mode always ends with 0; the command line sets the code of its run.
+  return TCmdLineOutcome::ProcessExitCode();
 }

@@ -1,5 +1,6 @@
 #include "UDBHelper.h"
 
+#include "UAppConfig.h"
 #include "UException.h"
 #include "UStrUtils.h"
 
@@ -11,7 +12,7 @@ std::string TDBHelper::EscapeString(const std::string& text) const {
 
 bool TDBHelper::UseTransactions() const { return true; }
 
-int TDBHelper::GetCommitInterval() const { return 1000; }
+int TDBHelper::GetCommitInterval() const { return TAppConfig::Current().RowsPerTransaction; }
 
 std::string TDBHelper::GetValueParam(const std::string& paramName, const std::string&) const {
   return ":" + paramName;

@@ -21,7 +21,8 @@ class TDBHelper : public TObject {
   // The text for use inside a '...' literal: every "'" doubled.
   virtual std::string EscapeString(const std::string& text) const;
   virtual bool UseTransactions() const;
-  // Rows a writer inserts between two commits.
+  // Rows a writer inserts between two commits: "config.ini"'s
+  // RowsPerTransaction, 1000 by default.
   virtual int GetCommitInterval() const;
   // One statement that inserts the values or replaces the row that collides
   // with them. values holds SQL expressions (parameters or literals), one per

@@ -9,14 +9,26 @@ using tabulo::test::TempDir;
 
 // Any argument, even an unknown one, runs the command line: no display is
 // needed and the window library is never started (it would complain on
-// standard error without a display).
+// standard error without a display). Only the command line's own messages
+// reach standard error, and the exit code tells how the run went.
 TEST(RunModesTest, AnyArgumentRunsWithoutADisplay) {
   TempDir dir;
-  for (const char* arg : {"unknown", "session=missing.uld", "--help"}) {
-    auto r = RunTabulo({arg}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                               "XDG_CONFIG_HOME=" + dir.Path().string()});
-    EXPECT_EQ(r.ExitCode, 0) << arg << "\n" << r.Err;
-    EXPECT_EQ(r.Err, "") << arg;
+  struct Case {
+    const char* Arg;
+    int ExitCode;
+    const char* Err;
+  } cases[] = {
+      {"unknown", 1, "tabulo: error: no known parameter in \"unknown\"; run tabulo --help"},
+      {"session=missing.uld", 1,
+       "tabulo: error: Can not logon Source DB, no cmd params, no ini values.\n"},
+      {"--help", 0, ""},
+  };
+  for (const auto& c : cases) {
+    auto r = RunTabulo({c.Arg}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                 "XDG_CONFIG_HOME=" + dir.Path().string()});
+    EXPECT_EQ(r.ExitCode, c.ExitCode) << c.Arg << "\n" << r.Err;
+    EXPECT_EQ(r.Err.rfind(c.Err, 0), 0u) << c.Arg << ": " << r.Err;
+    EXPECT_EQ(r.Err.find("qt."), std::string::npos) << r.Err;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "tabulo" / "exception.log"));
   }
 }

@@ -15,6 +15,10 @@ class TAppConfig {
   // "Security"/"PasswordPassPhrase": the pass phrase of the stored-password
   // cipher; empty means the built-in default.
   std::string PasswordPassPhrase;
+  // Rows a database writer executes per transaction: "DBWrite"/
+  // "RowsPerTransaction"; a missing or non-positive value gives 1000.
+  // Bulk loads into a file nobody reads meanwhile may raise it.
+  int RowsPerTransaction = 1000;
 
   // Reads fileName; a missing file leaves every default.
   static TAppConfig LoadFromFile(const std::string& fileName);

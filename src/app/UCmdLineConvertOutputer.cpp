@@ -1,0 +1,74 @@
+#include "UCmdLineConvertOutputer.h"
+
+#include "UConvertStatus.h"
+#include "UProgressLine.h"
+#include "UStrUtils.h"
+
+void TCmdLineConvertOutputer::Attach() {
+  FInner->SetStatus(FStatus);
+  TConvertOutputer::Attach();
+}
+
+void TCmdLineConvertOutputer::Output(const std::string& text) {
+  // The executor reports a failed item as "Convert Failed", the place,
+  // then the message.
+  if (FNextIsFailure) {
+    if (FFirstFailure.empty()) FFirstFailure = text;
+    FNextIsFailure = false;
+  } else if (StartsText("ConvertSessionExecutor.Convert ", text) && EndsText(" Exception", text)) {
+    FNextIsFailure = true;
+  }
+  FInner->Output(text);
+}
+
+void TCmdLineConvertOutputer::DoError() { FInner->DoError(); }
+void TCmdLineConvertOutputer::DoMessage() { FInner->DoMessage(); }
+
+void TCmdLineConvertOutputer::DoStart() {
+  FInner->DoStart();
+  FLastRows = -1;
+  if (FProgress) Draw(TProgressLine::Render(ItemName(), 0, FStatus->TotalRows, 0), false);
+}
+
+void TCmdLineConvertOutputer::DoProgress() {
+  FInner->DoProgress();
+  if (!FProgress) return;
+  const int64_t rows = FStatus->ConvertedRows;
+  if (!TProgressLine::ShouldRedraw(FLastRows, rows, FStatus->TotalRows)) return;
+  FLastRows = rows;
+  Draw(TProgressLine::Render(ItemName(), rows, FStatus->TotalRows, int64_t(FStatus->ElapsedMs())),
+       false);
+}
+
+void TCmdLineConvertOutputer::DoEnd() {
+  FInner->DoEnd();
+  if (FProgress)
+    Draw(TProgressLine::Summary(ItemName(), FStatus->ConvertedRows, FStatus->ErrorCount,
+                                int64_t(FStatus->ElapsedMs())),
+         true);
+}
+
+namespace {
+
+// "From Table: orders" gives "orders".
+std::string AfterCaption(const std::string& desc) {
+  const size_t colon = desc.find(": ");
+  return colon == std::string::npos ? desc : desc.substr(colon + 2);
+}
+
+}  // namespace
+
+std::string TCmdLineConvertOutputer::ItemName() const {
+  const std::string source = AfterCaption(FStatus->SourceDesc);
+  const std::string dest = AfterCaption(FStatus->DestDesc);
+  if (!source.empty() && !dest.empty()) return source + " -> " + dest;
+  if (!dest.empty()) return dest;
+  return source.empty() ? "rows" : source;
+}
+
+void TCmdLineConvertOutputer::Draw(const std::string& text, bool endLine) {
+  std::string line = TProgressLine::Redraw(text);
+  if (endLine) line += "\n";
+  std::fputs(line.c_str(), FProgress);
+  std::fflush(FProgress);
+}

@@ -1,0 +1,85 @@
+#include "UCmdLineUsage.h"
+
+#ifndef TABULO_VERSION
+#define TABULO_VERSION "0.0.0"
+#endif
+
+TCmdLineUsage::TRequest TCmdLineUsage::Requested(const TStringList& args) {
+  TRequest r = urNone;
+  for (const std::string& a : args.Items()) {
+    if (a == "--help" || a == "-h") return urHelp;
+    if (a == "--version") r = urVersion;
+  }
+  return r;
+}
+
+const char* TCmdLineUsage::Version() { return TABULO_VERSION; }
+
+std::string TCmdLineUsage::VersionText(const std::string& exeName) {
+  return exeName + " " + Version() + "\n";
+}
+
+std::string TCmdLineUsage::HelpText(const std::string& e) {
+  return "Usage: " + e + " [name=value ...]\n" + "Without arguments " + e +
+         " opens its main window. With arguments it logs on to the\n"
+         "source and target SQLite databases, runs a session file, a workspace or a SQL\n"
+         "file without a window, and ends.\n"
+         "\n"
+         "Parameters (names in any letter case; put values with blanks in quotes):\n"
+         "  session=FILE       run a session file (.uld, .ulq, .ula, .uls); its [SourceDB]\n"
+         "                     and [TargetDB] sections give the logon when no logon\n"
+         "                     parameter is given\n"
+         "                       " +
+         e +
+         " session=/data/orders.uld logfile=/data/orders.log\n"
+         "  workspace=FILE     run every session file listed in FILE, one per line\n"
+         "                       " +
+         e +
+         " workspace=nightly.txt session=nightly-logon.uld\n"
+         "  source_sql=FILE    run a SQL file against the source database\n"
+         "                       " +
+         e +
+         " source_sql=cleanup.sql database=source.db\n"
+         "  dest_sql=FILE      run a SQL file against the target database\n"
+         "                       " +
+         e +
+         " dest_sql=create.sql database=target.db\n"
+         "  sql=FILE           run a SQL file against the source database (the target\n"
+         "                     when there is no source)\n"
+         "                       " +
+         e +
+         " sql=report.sql database=shop.db\n"
+         "  logfile=FILE       append the run's messages to FILE\n"
+         "                       " +
+         e +
+         " session=orders.uld logfile=orders.log\n"
+         "  sqlite_database=FILE (or database=FILE)\n"
+         "                     log on to this database file on both sides instead of the\n"
+         "                     session file's sections\n"
+         "                       " +
+         e +
+         " session=copy.uld database=/data/shop.db\n"
+         "  sqlite_password=TEXT (or password=TEXT)\n"
+         "                     password of an enciphered database file\n"
+         "                       " +
+         e +
+         " sql=q.sql database=secret.db password=s3cret\n"
+         "  sqlite_unicode=true|false\n"
+         "                     read and write text as Unicode (default false)\n"
+         "                       " +
+         e +
+         " session=copy.uld database=shop.db sqlite_unicode=true\n"
+         "  -h, --help         print this text and exit\n"
+         "  --version          print the version and exit\n"
+         "\n"
+         "Exit status: 0 when every session ran and every item succeeded; 1 when\n"
+         "something failed (logon, a missing or invalid file, an item that failed, a\n"
+         "failing SQL statement, an unknown command line); 2 when every item ran but\n"
+         "some copied only part of their rows (rows rejected, or stopped early).\n"
+         "\n"
+         "Errors also go to standard error. When standard error is a terminal, each\n"
+         "item shows a progress line.\n"
+         "\n"
+         "Settings: \"config.ini\" in ~/.config/Tabulo/ ([DBWrite] RowsPerTransaction,\n"
+         "default 1000: rows written per transaction).\n";
+}

@@ -1,0 +1,30 @@
+// Runs one session file from the command line: the session object
+// factory loads it, its log outputer writes to the run's log file, and its
+// executor runs it. The result tells the items' outcome.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "UConvertRunResult.h"
+
+class TSessionObjectFactory;
+
+class TConvertSessionCmdHandler {
+ public:
+  // factory is not owned. progress: where live progress lines go (a
+  // terminal), or nullptr.
+  explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory, std::FILE* progress = nullptr)
+      : FFactory(factory), FProgress(progress) {}
+
+  // Loads and runs the session. Exceptions while loading or running leave
+  // Run for the caller to report.
+  TConvertRunResult Run(const std::string& sessionFile, const std::string& logFile);
+  // The message of the first item that failed in the last Run.
+  const std::string& FirstFailure() const { return FFirstFailure; }
+
+ private:
+  TSessionObjectFactory* FFactory;
+  std::FILE* FProgress;
+  std::string FFirstFailure;
+};

@@ -1,0 +1,63 @@
+// The command line of the copier: logs on to the source and target
+// databases (from parameters or from the session file's "SourceDB" and
+// "TargetDB" sections), then runs a workspace, one session file or one SQL
+// file, and keeps the run's outcome for the exit code.
+#pragma once
+
+#include <string>
+
+#include "UCmdLineProcessor.h"
+
+class TDBObjectFactory;
+class TDBConvertObjectFactory;
+
+class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
+ public:
+  using TCmdLineProcessor::TCmdLineProcessor;
+
+  // The factories of both sides, not owned. The target may be the source's
+  // factory; either may be missing.
+  void SetSourceDBObjectFactory(TDBObjectFactory* f) { FSourceDBObjectFactory = f; }
+  void SetDestDBObjectFactory(TDBObjectFactory* f) { FDestDBObjectFactory = f; }
+  void SetSourceConvertObjectFactory(TDBConvertObjectFactory* f) {
+    FSourceConvertObjectFactory = f;
+  }
+  void SetDestConvertObjectFactory(TDBConvertObjectFactory* f) { FDestConvertObjectFactory = f; }
+
+ protected:
+  // Logon, then the workspace, else the session, else the first of
+  // "source_sql", "dest_sql" and "sql". The answer is the logon's.
+  bool Execute() override;
+  // "session", "workspace", the SQL-file parameters, and every logon
+  // parameter (a name containing "database", "server", "password" or
+  // "unicode").
+  bool IsKnownParam(const std::string& name) const override;
+
+  bool Logon();
+  void RunWorkspace();
+  void RunSession();
+  void RunSqlFile();
+
+  // The session object factory's answer: the file name ends in the
+  // extension of a session kind.
+  virtual bool IsSessionFile(const std::string& fileName) const;
+  // Runs one existing, valid session file through the session object
+  // factory and adds its items' outcome: failed items (and a run that could
+  // not complete) fail the run, partly copied items make it partial. A
+  // session that cannot be loaded or run is logged and the next one runs.
+  virtual void RunSessionFile(const std::string& fileName);
+
+  std::string FWorkspace;
+  std::string FSession;
+  std::string FSqlFile;
+  std::string FSqlTarget;
+  TDBObjectFactory* FSourceDBObjectFactory = nullptr;
+  TDBObjectFactory* FDestDBObjectFactory = nullptr;
+  TDBConvertObjectFactory* FSourceConvertObjectFactory = nullptr;
+  TDBConvertObjectFactory* FDestConvertObjectFactory = nullptr;
+
+ private:
+  bool LogonSource(bool byParams);
+  bool LogonTarget(bool byParams);
+  bool HasSection(const std::string& section) const;
+};

@@ -1,0 +1,47 @@
+// What a batch file needs: the session file it runs, the log file of the
+// run, the script to write, and the parameter name that carries the session
+// file. A batch file is a shell script ("#!/bin/sh") whose one line starts
+// the program on the session without a window.
+#pragma once
+
+#include <string>
+
+#include "UObject.h"
+
+class TBatchOptions : public TObject {
+ public:
+  TBatchOptions();
+
+  std::string Key = "session";
+  std::string SessionFile;
+  std::string LogFile;
+  std::string BatchFile;
+  std::string ErrorMessage;
+  // The program the script starts: the full path of the running
+  // executable unless set.
+  std::string Program;
+
+  // In this order: "Please enter sessoin file name.", "Please enter log
+  // file name.", "Please enter batch file name." into ErrorMessage and
+  // false; otherwise true.
+  virtual bool Validate();
+  virtual void CreateBatchFile() = 0;
+
+  // The script's one line: the program, two blanks, Key + "=" + the
+  // session file, " logfile=" + the log file, each value quoted for the
+  // shell (see ShellQuote).
+  std::string BatchLine() const;
+  // Writes "#!/bin/sh", then BatchLine, each followed by "\n", replacing
+  // the file, readable, writable and executable by its owner only.
+  void WriteScript() const;
+
+  // The session file with its extension replaced by ".log" / ".sh".
+  static std::string DeriveLogFile(const std::string& sessionFile);
+  static std::string DeriveBatchFile(const std::string& sessionFile);
+  // value between double quotes when the shell would take it literally
+  // there; otherwise between single quotes, each "'" written as "'\''", so
+  // that no file name can change what the script runs.
+  static std::string ShellQuote(const std::string& value);
+  // The full path of the running executable.
+  static std::string RunningProgram();
+};

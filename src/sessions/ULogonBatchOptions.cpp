@@ -1,0 +1,32 @@
+#include "ULogonBatchOptions.h"
+
+#include "UFileUtils.h"
+#include "ULogonOption.h"
+
+bool TLogonBatchOptions::Validate() {
+  for (TLogonOption* option : {SourceLogonOption, TargetLogonOption}) {
+    if (option && !option->Validate()) {
+      ErrorMessage = option->GetErrorMessage();
+      return false;
+    }
+  }
+  return TBatchOptions::Validate();
+}
+
+void TLogonBatchOptions::CreateBatchFile() {
+  // The sections name the databases (and may hold a password): the session
+  // file is the owner's alone before anything is written to it.
+  if (SourceLogonOption || TargetLogonOption) RestrictToOwner(SessionFile);
+  if (SourceLogonOption) SourceLogonOption->SaveToIni(SessionFile, "SourceDB");
+  if (TargetLogonOption) TargetLogonOption->SaveToIni(SessionFile, "TargetDB");
+  WriteScript();
+}
+
+std::string TLogonBatchOptions::HidePassword(const std::string& params) {
+  static const std::string kMark = "password=\"";
+  const size_t at = params.find(kMark);
+  if (at == std::string::npos) return params;
+  const size_t close = params.find('"', at + kMark.size());
+  const std::string after = close == std::string::npos ? std::string() : params.substr(close + 1);
+  return params.substr(0, at) + kMark + "******\"" + after;
+}

@@ -1,0 +1,273 @@
+// Batch options and the batch script: checks, derived names, the script's
+// line with hostile file names, logon sections in the session file, and the
+// crontab task list through a stand-in crontab command.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "UBatchFileCreator.h"
+#include "UCrontabScheduler.h"
+#include "UDbRegistration.h"
+#include "UException.h"
+#include "UIniFile.h"
+#include "ULogonBatchFileCreator.h"
+#include "ULogonBatchOptions.h"
+#include "USqliteDBLogonOption.h"
+
+using tabulo::test::ReadFile;
+using tabulo::test::RunShell;
+using tabulo::test::TempDir;
+using tabulo::test::WriteFile;
+
+namespace {
+
+unsigned Mode(const std::string& file) {
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(BatchOptionsTest, ValidateNamesTheFirstMissingFile) {
+  TLogonBatchOptions o;
+  struct Step {
+    std::string* Field;
+    const char* Message;
+  } steps[] = {{&o.SessionFile, "Please enter sessoin file name."},
+               {&o.LogFile, "Please enter log file name."},
+               {&o.BatchFile, "Please enter batch file name."}};
+  for (const auto& s : steps) {
+    EXPECT_FALSE(o.Validate());
+    EXPECT_EQ(o.ErrorMessage, s.Message);
+    *s.Field = "x";
+  }
+  EXPECT_TRUE(o.Validate());
+
+  // A logon option that fails its own check comes first.
+  TSqliteDBLogonOption source;
+  o.SourceLogonOption = &source;
+  EXPECT_FALSE(o.Validate());
+  EXPECT_EQ(o.ErrorMessage, "Please choose Sqlite file.");
+}
+
+TEST(BatchOptionsTest, LogAndBatchNamesComeFromTheSessionFile) {
+  struct Case {
+    const char* Session;
+    const char* Log;
+    const char* Batch;
+  } cases[] = {{"/data/orders.uld", "/data/orders.log", "/data/orders.sh"},
+               {"/data/v1.2/orders", "/data/v1.2/orders.log", "/data/v1.2/orders.sh"},
+               {"a.b.ulq", "a.b.log", "a.b.sh"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TBatchOptions::DeriveLogFile(c.Session), c.Log);
+    EXPECT_EQ(TBatchOptions::DeriveBatchFile(c.Session), c.Batch);
+  }
+}
+
+TEST(BatchOptionsTest, HidePasswordMasksOnlyTheQuotedPassword) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  } cases[] = {
+      {" sqlite_database=\"a.db\" sqlite_password=\"s3cr\" sqlite_unicode=\"false\"",
+       " sqlite_database=\"a.db\" sqlite_password=\"******\" sqlite_unicode=\"false\""},
+      {" sqlite_database=\"a.db\" sqlite_password=\"\"",
+       " sqlite_database=\"a.db\" sqlite_password=\"******\""},
+      {" sqlite_database=\"a.db\"", " sqlite_database=\"a.db\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TLogonBatchOptions::HidePassword(c.In), c.Out);
+}
+
+// The script hands every file name to the program unchanged, whatever it
+// holds: a stand-in program prints the arguments it receives.
+TEST(BatchOptionsTest, ScriptPassesHostileFileNamesThroughUnchanged) {
+  TempDir dir;
+  const std::string program = dir.File("print args");
+  WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
+  ::chmod(program.c_str(), 0700);
+  const char* names[] = {"plain.uld",    "with blank.uld",   "dollar$HOME.uld", "back`id`tick.uld",
+                         "quote\"d.uld", "single'quote.uld", "back\\slash.uld"};
+  for (const char* name : names) {
+    TLogonBatchOptions o;
+    o.Program = program;
+    o.SessionFile = dir.File(name);
+    o.LogFile = dir.File("run.log");
+    o.BatchFile = dir.File("run.sh");
+    o.CreateBatchFile();
+    EXPECT_EQ(Mode(o.BatchFile), 0700u);
+    const std::string script = ReadFile(o.BatchFile);
+    EXPECT_EQ(script.rfind("#!/bin/sh\n", 0), 0u);
+    auto r = RunShell("env -i /bin/sh '" + o.BatchFile + "'");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "session=" + o.SessionFile + "\nlogfile=" + o.LogFile + "\n") << name;
+  }
+  // A plain name keeps the double-quoted line.
+  TLogonBatchOptions o;
+  o.Program = "/usr/bin/tabulo";
+  o.SessionFile = "/d/a.uld";
+  o.LogFile = "/d/a.log";
+  EXPECT_EQ(o.BatchLine(), "\"/usr/bin/tabulo\"  session=\"/d/a.uld\" logfile=\"/d/a.log\"");
+}
+
+TEST(BatchOptionsTest, LogonSectionsGoToTheSessionFileOnlyWithTheirPasswordEnciphered) {
+  RegisterDbClasses();
+  TempDir dir;
+  TSqliteDBLogonOption source, target;
+  source.SetDatabase(dir.File("src.db"));
+  source.SetPassword("s3cret-pass");
+  target.SetDatabase(dir.File("dst.db"));
+  TLogonBatchOptions o;
+  o.SourceLogonOption = &source;
+  o.TargetLogonOption = &target;
+  o.SessionFile = dir.File("copy.uld");
+  o.LogFile = dir.File("copy.log");
+  o.BatchFile = dir.File("copy.sh");
+  WriteFile(o.SessionFile, "[Load]\r\nConvertType=TableToTable\r\n");
+  o.CreateBatchFile();
+
+  EXPECT_EQ(Mode(o.SessionFile) & 077, 0u);
+  const std::string session = ReadFile(o.SessionFile);
+  EXPECT_EQ(session.find("s3cret-pass"), std::string::npos);
+  EXPECT_EQ(ReadFile(o.BatchFile).find("s3cret-pass"), std::string::npos);
+  TIniFile ini(o.SessionFile);
+  EXPECT_EQ(ini.ReadString("Load", "ConvertType", ""), "TableToTable");
+  TSqliteDBLogonOption back;
+  back.LoadFromIni(o.SessionFile, "SourceDB");
+  EXPECT_EQ(back.GetDatabase(), dir.File("src.db"));
+  EXPECT_EQ(back.GetPassword(), "s3cret-pass");
+  back.LoadFromIni(o.SessionFile, "TargetDB");
+  EXPECT_EQ(back.GetDatabase(), dir.File("dst.db"));
+}
+
+class RecordingDialog : public TBatchFileCreator::TDialog {
+ public:
+  explicit RecordingDialog(std::string* seen) : Seen(seen) {}
+  void Prefill(const std::string& s, const std::string& l, const std::string& b) override {
+    *Seen = s + "|" + l + "|" + b;
+  }
+  bool Execute() override { return true; }
+  std::string* Seen;
+};
+
+TEST(BatchFileCreatorTest, ForASessionTheDialogGetsTheDerivedNames) {
+  TSqliteDBLogonOption source, target;
+  TLogonBatchFileCreator creator(&source, &target);
+  EXPECT_FALSE(creator.ExecuteForSession("/d/a.uld"));  // no window layer: nothing shown
+  std::string seen;
+  TLogonOption* given[2] = {};
+  TLogonBatchFileCreator::SetDialogMaker([&](TLogonOption* s, TLogonOption* t) {
+    given[0] = s;
+    given[1] = t;
+    return std::make_unique<RecordingDialog>(&seen);
+  });
+  EXPECT_TRUE(creator.ExecuteForSession("/d/a.uld"));
+  EXPECT_EQ(seen, "/d/a.uld|/d/a.log|/d/a.sh");
+  EXPECT_EQ(given[0], &source);
+  EXPECT_EQ(given[1], &target);
+  TLogonBatchFileCreator::SetDialogMaker(nullptr);
+}
+
+class CrontabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The stand-in keeps the table in a file; "-l" fails while there is none,
+    // as crontab does for a user without a table.
+    Table = Dir.File("table");
+    const std::string stub = Dir.File("crontab");
+    WriteFile(stub, "#!/bin/sh\ncase \"$1\" in\n  -l) [ -f '" + Table +
+                        "' ] || { echo 'no crontab' >&2; exit 1; }; cat '" + Table +
+                        "' ;;\n  -) cat > '" + Table + "' ;;\nesac\n");
+    ::chmod(stub.c_str(), 0700);
+    Scheduler.CrontabCommand = stub;
+  }
+  TempDir Dir;
+  std::string Table;
+  TCrontabScheduler Scheduler;
+};
+
+TEST_F(CrontabTest, AddsListsEditsAndRemovesOnlyItsMarkedLines) {
+  EXPECT_TRUE(Scheduler.List().empty());
+  WriteFile(Table, "MAILTO=me\n0 1 * * * /usr/bin/backup\n");
+  const TCrontabScheduler::TTask a{"30 2 * * 1-5", Dir.File("night run.sh")};
+  const TCrontabScheduler::TTask b{"@daily", Dir.File("100%'s.sh")};
+  Scheduler.Add(a);
+  Scheduler.Add(b);
+  EXPECT_EQ(Scheduler.List(), (std::vector<TCrontabScheduler::TTask>{a, b}));
+  EXPECT_NE(ReadFile(Table).find("\\%"), std::string::npos);  // cron reads "%" as a line break
+
+  Scheduler.Edit({"0 3 * * *", a.Script});
+  EXPECT_EQ(Scheduler.List()[0].Schedule, "0 3 * * *");
+  EXPECT_EQ(Scheduler.Remove(b.Script), 1);
+  EXPECT_EQ(Scheduler.Remove(b.Script), 0);
+  EXPECT_EQ(ReadFile(Table), "MAILTO=me\n0 1 * * * /usr/bin/backup\n" +
+                                 TCrontabScheduler::FormatLine({"0 3 * * *", a.Script}) + "\n");
+}
+
+TEST_F(CrontabTest, RefusesSchedulesAndNamesThatWouldAddLines) {
+  for (const char* s :
+       {"* * * *", "* * * * * *", "@sometimes", "0 1 * * *\n* * * * *", "0 1 * * ; rm"}) {
+    EXPECT_FALSE(TCrontabScheduler::IsValidSchedule(s)) << s;
+    EXPECT_THROW(Scheduler.Add({s, "/x.sh"}), Exception) << s;
+  }
+  EXPECT_THROW(Scheduler.Add({"@hourly", "/x.sh\n* * * * * evil"}), Exception);
+  EXPECT_FALSE(std::filesystem::exists(Table));
+  for (const char* s : {"*/5 * * * *", "0 2 1,15 jan-jun mon", "@reboot"})
+    EXPECT_TRUE(TCrontabScheduler::IsValidSchedule(s)) << s;
+}
+
+TEST_F(CrontabTest, RunStartsTheScriptAndAnswersItsExitCode) {
+  const std::string script = Dir.File("job.sh");
+  WriteFile(script, "#!/bin/sh\necho ran > '" + Dir.File("ran") + "'\nexit 3\n");
+  EXPECT_EQ(Scheduler.Run(script), 3);
+  EXPECT_EQ(ReadFile(Dir.File("ran")), "ran\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The script made for a session, run by sh from a clean environment, logs
+// on from the session file's sections and copies the rows.
+TEST(BatchScriptTest, ScriptRunByShCopiesTheSession) {
+  RegisterDbClasses();
+  TempDir dir;
+  const std::string source = dir.File("my source.db"), target = dir.File("target.db");
+  WriteFile(source, "");
+  WriteFile(target, "");
+  WriteFile(dir.File("s.sql"),
+            "create table t(id integer primary key, name text, d text);"
+            "insert into t values (1, 'a', '2024-01-31'), (2, NULL, NULL), (3, 'c''s', '');");
+  WriteFile(dir.File("t.sql"), "create table t(id integer primary key, name text, d date);");
+  ASSERT_EQ(
+      tabulo::test::RunTabulo({"dest_sql=" + dir.File("s.sql"), "database=" + source}).ExitCode, 0);
+  ASSERT_EQ(
+      tabulo::test::RunTabulo({"dest_sql=" + dir.File("t.sql"), "database=" + target}).ExitCode, 0);
+
+  TSqliteDBLogonOption sourceLogon, targetLogon;
+  sourceLogon.SetDatabase(source);
+  targetLogon.SetDatabase(target);
+  TLogonBatchOptions o;
+  o.Program = TABULO_EXE;
+  o.SourceLogonOption = &sourceLogon;
+  o.TargetLogonOption = &targetLogon;
+  o.SessionFile = dir.File("copy t.uld");
+  o.LogFile = TBatchOptions::DeriveLogFile(o.SessionFile);
+  o.BatchFile = TBatchOptions::DeriveBatchFile(o.SessionFile);
+  WriteFile(o.SessionFile,
+            "[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+            "SourceTable=t\r\nDestTable=t\r\n");
+  ASSERT_TRUE(o.Validate()) << o.ErrorMessage;
+  o.CreateBatchFile();
+
+  auto r = RunShell("env -i HOME='" + dir.Path().string() + "' /bin/sh '" + o.BatchFile + "'");
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_NE(ReadFile(dir.File("copy t.log")).find("3 records"), std::string::npos)
+      << ReadFile(dir.File("copy t.log"));
+  EXPECT_EQ(ReadFile(o.BatchFile), "#!/bin/sh\n\"" + std::string(TABULO_EXE) + "\"  session=\"" +
+                                       o.SessionFile + "\" logfile=\"" + o.LogFile + "\"\n");
+}
+
+}  // namespace
