@@ -1,12 +1,18 @@
 # Tabulo's entry points. Every target installs what is missing first.
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+# Window mode under the sanitizers (ON or OFF).
+ASAN_GUI ?= OFF
+FUZZ_DIR ?= build-fuzz
 JOBS ?= 2
 CMAKE_FLAGS ?=
+# Seconds each fuzz target runs under `make fuzz`.
+FUZZ_SECONDS ?= 60
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test gui demo bench screenshots clean
+.PHONY: deps configure build test test-asan fuzz-deps fuzz-build fuzz gui demo bench screenshots clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -19,6 +25,48 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The tests once more, built with AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer. The first report ends the program that made it
+# and fails the run. Reports are also written under the build folder, so that
+# one from a child process (the executable a test starts) fails the run even
+# where the test does not look at that process's exit status. Leaks inside
+# third-party libraries are suppressed by name in scripts/lsan.supp; ours
+# are not. Warnings are not errors here: the plain build holds them, and
+# GCC warns falsely inside the standard library under the instrumentation.
+# Window mode is left out: the window layer only wraps Qt, whose
+# own allocations LeakSanitizer cannot tell from ours.
+SAN_REPORTS = $(abspath $(ASAN_DIR))/sanitizer-reports
+test-asan: export ASAN_OPTIONS = halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SAN_REPORTS)/asan
+test-asan: export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1:log_path=$(SAN_REPORTS)/ubsan
+test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+test-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DTABULO_WERROR=OFF -DTABULO_SANITIZE=ON \
+	  -DTABULO_BUILD_GUI=$(ASAN_GUI) -DTABULO_BUILD_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+	@rm -rf $(SAN_REPORTS) && mkdir -p $(SAN_REPORTS)
+	@cmake --build $(ASAN_DIR) -j$(JOBS) && cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS); \
+	  status=$$?; \
+	  if [ -n "$$(ls -A $(SAN_REPORTS))" ]; then \
+	    cat $(SAN_REPORTS)/*; echo "test-asan: sanitizer reports above (in $(SAN_REPORTS))"; exit 1; \
+	  fi; \
+	  exit $$status
+
+# Fuzzing: libFuzzer targets under fuzz/, built with clang in their own
+# folder, each run for FUZZ_SECONDS seconds from its seed corpus (new inputs
+# go to $(FUZZ_DIR)/corpus, the committed seeds stay as they are). A crash
+# leaves its input in $(FUZZ_DIR)/artifacts and fails the run.
+fuzz-deps:
+	@sh scripts/install-deps.sh fuzz
+
+fuzz-build: fuzz-deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTABULO_FUZZ=ON \
+	  -DTABULO_BUILD_TESTS=OFF -DTABULO_BUILD_BENCH=OFF -DTABULO_BUILD_GUI=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	@sh fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 gui: build
 	@$(BUILD_DIR)/src/tabulo
@@ -47,4 +95,4 @@ screenshots: build
 	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD_DIR)/tabulo_screenshots $(BUILD_DIR)/screenshots/200
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

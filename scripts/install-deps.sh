@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages that Tabulo needs to build, test and show its
 # windows. Idempotent: asks apt only for what is missing, and refreshes the
-# package lists once, only when something must be installed.
+# package lists once, only when something must be installed. With the
+# argument "fuzz" it installs what the fuzz targets need instead (clang and
+# its sanitizer and libFuzzer runtimes), which the tests do not need.
 set -eu
 
 PACKAGES="
@@ -22,6 +24,18 @@ libbenchmark-dev
 xvfb
 xauth
 "
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES="
+clang
+libclang-rt-dev
+cmake
+ninja-build
+pkg-config
+libsqlite3-dev
+libpcre2-dev
+libssl-dev
+"
+fi
 
 missing=""
 for p in $PACKAGES; do

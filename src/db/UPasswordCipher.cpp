@@ -12,7 +12,10 @@
 namespace {
 
 // UTF-16 code units of a UTF-8 text. A byte that does not start a valid
-// sequence becomes U+FFFD, which no stored password can hold.
+// sequence becomes U+FFFD, which no stored password can hold. Overlong
+// forms, surrogates and values beyond U+10FFFF are not valid: read as the
+// character they spell, such a password would be stored as a different
+// text than the one given.
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
@@ -31,6 +34,8 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       ok = (cc & 0xC0) == 0x80;
       cp = (cp << 6) | (cc & 0x3F);
     }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    ok = ok && cp >= kLeast[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
     if (!ok) {
       out.push_back(u'\uFFFD');
       ++i;

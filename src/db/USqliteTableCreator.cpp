@@ -33,7 +33,6 @@ std::string TSqliteTableCreator::GetDefaultClause() const {
 }
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsSignedNumber(const std::string& s) {
   size_t i = 0;
@@ -43,21 +42,7 @@ bool IsSignedNumber(const std::string& s) {
       if (!std::isxdigit(static_cast<unsigned char>(s[j]))) return false;
     return true;
   }
-  size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t exp = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++exp;
-    if (exp == 0) return false;
-  }
-  return i == s.size();
+  return IsDecimalNumberText(s);
 }
 
 // A complete '...' literal starting at from, with every inner quote doubled;

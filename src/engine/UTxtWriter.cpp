@@ -1,25 +1,6 @@
 #include "UTxtWriter.h"
 
-namespace {
-
-bool IsNumberKind(TFieldType kind) {
-  switch (kind) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftShortint:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
+#include "UDBFunctions.h"
 
 void TTxtWriter::AppendQuoted(std::string_view text) {
   FLine += FQuote;
@@ -58,7 +39,7 @@ void TTxtWriter::DoSetValue(int index, const TFieldValue& value, bool /*hasNullF
   bool bare = false;
   if (!FQuoteAll && index >= 0 && index < FFieldNames.Count()) {
     auto it = FFieldKinds.find(FFieldNames[index]);
-    bare = it != FFieldKinds.end() && IsNumberKind(it->second);
+    bare = it != FFieldKinds.end() && IsNumericField(it->second);
   }
   if (bare)
     FLine += value.Text;

@@ -152,6 +152,28 @@ int StrToIntDef(std::string_view s, int def) {
   return int(v);
 }
 
+static bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+bool IsDecimalNumberText(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && IsDigitChar(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigitChar(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    size_t exp = 0;
+    while (i < s.size() && IsDigitChar(s[i])) ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  return i == s.size();
+}
+
 bool StrToBoolDef(std::string_view s, bool def) {
   std::string t = Trim(s);
   if (SameText(t, "true")) return true;

@@ -39,6 +39,10 @@ int64_t StrToInt64Def(std::string_view s, int64_t def);
 int StrToIntDef(std::string_view s, int def);
 bool TryStrToInt64(std::string_view s, int64_t& out);
 
+// True when the whole text is a plain decimal number: an optional sign,
+// digits with an optional fraction, and an optional exponent ("-1.5e10").
+bool IsDecimalNumberText(std::string_view s);
+
 // Booleans of option files: "-1", "1", any non-zero number and "true" in any
 // case are True; "0" and "false" are False; anything else gives def.
 bool StrToBoolDef(std::string_view s, bool def);

@@ -4,7 +4,6 @@
 // bad input. Each run gets XDG_CONFIG_HOME in the test's folder, whose
 // user-dirs.dirs sends bad files there too.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "TestSupport.h"
 
+using tabulo::test::QueryInt;
 using tabulo::test::ReadFile;
 using tabulo::test::RunResult;
 using tabulo::test::RunShell;
@@ -23,21 +23,6 @@ using tabulo::test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The single integer a query answers, or -1 when it fails.
-long long QueryInt(const std::string& db, const std::string& sql) {
-  sqlite3* h = nullptr;
-  long long v = -1;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(h);
-  return v;
-}
 
 std::string Demo(const std::string& name) {
   return std::string(TABULO_SOURCE_DIR) + "/demo/" + name;

@@ -33,6 +33,15 @@ TEST(RunModesTest, AnyArgumentRunsWithoutADisplay) {
   }
 }
 
+#ifndef TABULO_GUI
+// A build without window mode says so and fails instead of opening nothing.
+TEST(RunModesTest, NoArgumentInABuildWithoutWindowsFailsWithItsMessage) {
+  TempDir dir;
+  auto r = RunTabulo({}, {"XDG_CONFIG_HOME=" + dir.Path().string()});
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_EQ(r.Err, "This build of Tabulo has no window mode; start it with arguments.\n");
+}
+#else
 TEST(RunModesTest, NoArgumentOpensTheMainWindowAndExitsCleanly) {
   TempDir dir;
   auto r = RunTabulo(
@@ -43,6 +52,8 @@ TEST(RunModesTest, NoArgumentOpensTheMainWindowAndExitsCleanly) {
   // Window mode prepared its error log folder, named after the executable.
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "tabulo"));
 }
+
+#endif
 
 TEST(RunModesTest, UncreatableDataFolderStopsWindowModeWithItsMessage) {
   TempDir dir;

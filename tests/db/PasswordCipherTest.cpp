@@ -94,6 +94,23 @@ TEST(PasswordCipherTest, RefusesCharactersThatWouldNotReadBack) {
   EXPECT_THROW(EncryptPassword("pay\xE2\x82\xAC"), Exception);
 }
 
+TEST(PasswordCipherTest, RefusesInvalidUtf8ThatWouldReadBackAsOtherText) {
+  // Overlong forms, surrogates, values beyond U+10FFFF and cut sequences
+  // spell no character; read as the character they seem to spell, the
+  // password would be stored as a different text.
+  for (const char* text :
+       {"\xC0\x9E", "a\xE0\x80\xA1", "\xED\xA0\x80", "\xF4\x90\x80\x80", "b\xC3"})
+    EXPECT_THROW(EncryptPassword(text), Exception) << text;
+  // Found by the password fuzz target: control characters, then an
+  // overlong U+001E.
+  const std::string found = tabulo::test::ReadFile(std::string(TABULO_SOURCE_DIR) +
+                                                   "/tests/data/fuzz/password/overlong-utf8");
+  ASSERT_EQ(found.size(), 42u);
+  EXPECT_THROW(EncryptPassword(found), Exception);
+  // Valid two-byte characters up to U+00FF still read back.
+  EXPECT_EQ(DecryptPassword(EncryptPassword("caf\xC3\xA9\xC3\xBF")), "caf\xC3\xA9\xC3\xBF");
+}
+
 TEST(PasswordCipherTest, OtherPassPhraseGivesOtherTextAndRoundTrips) {
   const std::string hex = EncryptPassword("secret", "another phrase");
   EXPECT_NE(hex, "3393352e30d2523b");

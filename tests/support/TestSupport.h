@@ -46,6 +46,11 @@ class EnvScope {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// The first column of the first row a query answers on a database file,
+// opened read-only, as an integer; -1 when the file cannot be opened or the
+// query fails or answers no row.
+long long QueryInt(const std::string& database, const std::string& sql);
+
 // Result of running a program.
 struct RunResult {
   int ExitCode = -1;

@@ -2,7 +2,6 @@
 // and from session sections, SQL files against each side, workspaces, bad
 // input, and the exit code of each run.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -21,26 +20,12 @@
 #include "UStderrLogAppender.h"
 #include "UUniConnection.h"
 
+using tabulo::test::QueryInt;
 using tabulo::test::ReadFile;
 using tabulo::test::TempDir;
 using tabulo::test::WriteFile;
 
 namespace {
-
-// The single integer a query answers on a database file, or -1.
-long long QueryInt(const std::string& db, const std::string& sql) {
-  sqlite3* h = nullptr;
-  long long v = -1;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(h);
-  return v;
-}
 
 // A processor whose session runs are recorded instead of copied: the
 // command line's own decisions are under test here; the copy is tested
