@@ -8,6 +8,7 @@
 #include "ULog.h"
 #include "URecordLoopItem.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ void TGridDataConverter::ConvertOneRecord() {
       value = FDataReader->FilteredFieldValue(c);
     } catch (const EAbort&) {
       throw;
+    } catch (const EDatabaseStorageError&) {
+      throw;  // the file fails, not the row: the item ends
     } catch (const std::exception& e) {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
@@ -142,6 +145,8 @@ void TGridDataConverter::ConvertOneRecord() {
     FDataWriter->Write();
   } catch (const EAbort&) {
     throw;
+  } catch (const EDatabaseStorageError&) {
+    throw;  // the file fails, not the row: the item ends
   } catch (const std::exception& e) {
     TLogger& log = Log();
     if (FStatus->ErrorCount < 20) {

@@ -89,7 +89,26 @@ std::string TUniDBWriter::GetDesc() const {
 const std::string& TUniDBWriter::Sql() const { return FQuery->SQL(); }
 
 void TUniDBWriter::RaiseStatementError(const std::exception& e) const {
+  if (dynamic_cast<const EDatabaseStorageError*>(&e))
+    throw EDatabaseStorageError(FQuery->SQL() + "\r\n" + e.what());
   throw Exception(FQuery->SQL() + "\r\n" + e.what());
+}
+
+void TUniDBWriter::CommitBatch() {
+  try {
+    FConnection->Commit();
+  } catch (const std::exception& e) {
+    // The rows since the last commit are not stored. Rejecting one row for
+    // them would count the others as copied, so the item ends here, with
+    // the transaction rolled back and every earlier batch intact.
+    try {
+      if (FConnection->InTransaction()) FConnection->Rollback();
+    } catch (const std::exception&) {
+      // The connection reports its own state; the commit's failure is the one to tell.
+    }
+    throw EDatabaseStorageError(std::string(e.what()) + " (the rows since the last commit, up to " +
+                                IntToStr(FCommitCount) + ", are not stored)");
+  }
 }
 
 void TUniDBWriter::BeforeWork() {
@@ -170,6 +189,15 @@ void TUniDBWriter::Write() {
   ++FWriteCount;
   try {
     FQuery->ExecSQL();
+  } catch (const EDatabaseStorageError& e) {
+    // The file cannot take more rows: end the item, rolling back the rows
+    // of the open batch, which are not stored.
+    try {
+      if (FConnection->InTransaction()) FConnection->Rollback();
+    } catch (const std::exception&) {
+      // The statement's failure is the one to tell.
+    }
+    RaiseStatementError(e);
   } catch (const std::exception& e) {
     if (FWriteCount <= 20 && !FAllDates.empty()) {
       TLog::GlobalLogger().Error("In TUniDBWriter.Write, All Date: " + FAllDates);
@@ -178,7 +206,7 @@ void TUniDBWriter::Write() {
     RaiseStatementError(e);
   }
   if (FWriteCount % FCommitCount == 0 && FConnection->InTransaction()) {
-    FConnection->Commit();
+    CommitBatch();
     FConnection->StartTransaction();
   }
   FAllDates.clear();

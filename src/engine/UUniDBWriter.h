@@ -80,6 +80,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   void SetParam(int index, const TFieldValue& value, bool hasNullFlag);
   void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
   [[noreturn]] void RaiseStatementError(const std::exception& e) const;
+  // Commits the open batch; a failure rolls it back and raises
+  // EDatabaseStorageError, which ends the item.
+  void CommitBatch();
 
   std::string FAllDates;
   std::string FProviderName;

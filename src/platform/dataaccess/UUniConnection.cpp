@@ -157,8 +157,31 @@ void TUniConnection::Interrupt() {
   if (Db_) sqlite3_interrupt(Db_);
 }
 
+bool TUniConnection::IsStorageFailure(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TUniConnection::ThrowFor(int rc, std::string message) {
+  if (IsStorageFailure(rc)) throw EDatabaseStorageError(std::move(message));
+  throw Exception(std::move(message));
+}
+
 void TUniConnection::RaiseError(int rc, std::string_view context) const {
-  throw Exception(ErrorText(rc, context));
+  ThrowFor(rc, ErrorText(rc, context));
 }
 
 std::string TUniConnection::ErrorText(int rc, std::string_view context) const {
@@ -166,6 +189,10 @@ std::string TUniConnection::ErrorText(int rc, std::string_view context) const {
   if (!msg.empty()) msg += ": ";
   msg += Db_ ? sqlite3_errmsg(Db_) : sqlite3_errstr(rc);
   const int primary = rc & 0xff;
+  if (primary == SQLITE_FULL || rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC ||
+      rc == SQLITE_IOERR_TRUNCATE)
+    msg += ". The disk of database " + Quoted(Database_) +
+           " may be full, or the file may have reached its size limit.";
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     msg += ". Another program or connection is using database " + Quoted(Database_) +
            "; close it or wait until it has finished, then try again.";

@@ -7,10 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "UException.h"
 #include "UStringList.h"
 
 struct sqlite3;
 class TUniQuery;
+
+// A failure of the database file or its storage rather than of one
+// statement's values: the disk or the file-size limit is full, an I/O error,
+// a damaged file, a file that is no database, or a lock that another
+// connection held past the busy time-out. Nothing after it can be written,
+// so a write loop ends its item with it instead of rejecting one row.
+class EDatabaseStorageError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // Connection settings are plain properties; Connect opens the file named by
 // Database with the provider-specific options in effect at that moment.
@@ -126,6 +137,10 @@ class TUniConnection {
   // message, and for a locked database a hint on what to do. context, when
   // not empty, goes in front ("context: message").
   [[noreturn]] void RaiseError(int rc, std::string_view context = {}) const;
+  // True for the result codes of EDatabaseStorageError.
+  static bool IsStorageFailure(int rc);
+  // Throws message as EDatabaseStorageError or Exception by the result code.
+  [[noreturn]] static void ThrowFor(int rc, std::string message);
   // The message RaiseError raises; read it before the failed statement is
   // reset (resetting may change SQLite's last message).
   std::string ErrorText(int rc, std::string_view context = {}) const;

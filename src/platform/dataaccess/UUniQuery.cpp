@@ -67,7 +67,7 @@ void TUniQuery::CheckConnected() const {
 void TUniQuery::Fail(int rc, sqlite3_stmt* stmt) const {
   std::string msg = Connection_->ErrorText(rc);
   if (stmt) sqlite3_reset(stmt);
-  throw Exception(msg);
+  TUniConnection::ThrowFor(rc, std::move(msg));
 }
 
 sqlite3_stmt* TUniQuery::PrepareCopy(const std::string& sql) const {

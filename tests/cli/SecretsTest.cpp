@@ -1,0 +1,70 @@
+// Passwords given to the built program never appear in what it writes, and
+// an enciphered database file holds none of its stored text in the clear.
+#include <string>
+
+#include "CliFixture.h"
+#include "UEncryptedDatabase.h"
+
+using tabulo::test::ReadFile;
+using tabulo::test::RunResult;
+
+namespace {
+
+class SecretsTest : public tabulo::test::CliFixture {
+ protected:
+  // A new enciphered database made through the data-access layer's cipher,
+  // as the logon form makes one, with the given SQL run on it.
+  static void MakeEncrypted(const std::string& path, const std::string& password,
+                            const std::string& sql) {
+    sqlite3* db = OpenEncryptedDatabase(path, "leAES256", password,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+};
+
+TEST_F(SecretsTest, EncipheredCopyLeaksNeitherPasswordNorStoredText) {
+  const std::string password = "Pw-7f3c9e1a-secret";
+  const std::string marker = "MARKER-4d2b8a";
+  const std::string source = Dir.File("source.db"), target = Dir.File("target.db");
+  MakeEncrypted(source, password,
+                "create table t(id integer primary key, note text);"
+                "insert into t with recursive c(x) as (select 1 union all select x + 1 from c "
+                "where x < 3000) select x, '" +
+                    marker +
+                    " ' || x from c;"
+                    "insert into t values (3001, 'n/a');");
+  MakeEncrypted(target, password,
+                "create table t(id integer primary key, note text check (note <> 'n/a'));");
+  const std::string log = Dir.File("run.log");
+  const std::string session = Dir.File("copy.uld");
+  tabulo::test::WriteFile(session,
+                          "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
+                          "SourceTable=t\nDestTable=t\n[SourceDB]\nDatabase=" +
+                              source + "\nPassword=" + password +
+                              "\n[TargetDB]\nDatabase=" + target + "\nPassword=" + password + "\n");
+  RunResult r = Run({"session=" + session, "logfile=" + log});
+  EXPECT_EQ(r.ExitCode, 2) << r.Err;  // the 'n/a' row is rejected into the bad file
+  EXPECT_TRUE(Contains(QueryText(target, "select count(*) from t"), "<error"))
+      << "the target must not open without its password";
+  sqlite3* db = OpenEncryptedDatabase(target, "leAES256", password, SQLITE_OPEN_READONLY);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "select count(*) from t", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 3000);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  for (const std::string& file : {source, target, source + "-journal", target + "-journal"}) {
+    const std::string bytes = ReadFile(file);
+    EXPECT_FALSE(Contains(bytes, marker)) << file;
+    EXPECT_FALSE(Contains(bytes, "create table")) << file;
+  }
+  const std::string bad = ReadFile(Dir.File("documents/Tabulo/t_bad.csv"));
+  EXPECT_TRUE(Contains(bad, "n/a")) << bad;
+  for (const std::string& text : {r.Out, r.Err, ReadFile(log), bad})
+    EXPECT_FALSE(Contains(text, password)) << text;
+}
+
+}  // namespace
