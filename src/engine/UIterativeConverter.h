@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "UConvertStatus.h"
 #include "UObject.h"
@@ -31,7 +32,9 @@ class TIterativeConverter : public TObject {
   // ("HasNext", "ConvertOneRecord", "DoAfterConvertOneRecord", "Next"):
   // read by the executor when Execute raises.
   int DataIndex() const { return FDataIndex; }
-  const std::string& MaybeExceptReason() const { return FMaybeExceptReason; }
+  // The step of the loop that was running: a fixed text, set per row
+  // without copying.
+  std::string_view MaybeExceptReason() const { return FMaybeExceptReason; }
 
   // Error limit; 0 or less means no limit.
   int ErrorsToAllow() const { return FErrorsToAllow; }
@@ -66,7 +69,7 @@ class TIterativeConverter : public TObject {
   std::unique_ptr<TConvertStatus> FStatus;
   int FErrorLogCount = 0;
   int FDataIndex = 0;
-  std::string FMaybeExceptReason;
+  std::string_view FMaybeExceptReason;
   // The writer's finishing failed (see Execute).
   std::string FFinishError;
 

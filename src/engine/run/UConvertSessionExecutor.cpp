@@ -126,11 +126,10 @@ void TConvertSessionExecutor::Convert() {
       } catch (const EAbort&) {
         throw;
       } catch (const std::exception& e) {
-        std::string reason = FConverter->MaybeExceptReason();
+        std::string reason(FConverter->MaybeExceptReason());
         if (reason.empty()) reason = e.what();
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%d", FConverter->DataIndex());
-        Debug("MaybeExceptReason: " + reason + " , DataIndex: " + buf + ". ");
+        Debug("MaybeExceptReason: " + reason + " , DataIndex: " + IntToStr(FConverter->DataIndex()) +
+              ". ");
         ReportItemFailure(e, "GridDataConverter.Execute");
         failedNames.Add(name);
         ++FResult.Failed;
