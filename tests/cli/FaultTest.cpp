@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "CliFixture.h"
@@ -22,9 +23,8 @@ using tabulo::test::WriteFile;
 
 namespace {
 
-// Rows of the copy that is killed; 1,000,000 proves nothing more than this
-// and takes ten times as long. Batches are the writer's 1000 rows.
-constexpr int kRows = 100000;
+// Rows of the copy that is killed, and the writer's rows per transaction.
+constexpr int kRows = 1000000;
 constexpr int kBatch = 1000;
 
 class FaultTest : public tabulo::test::CliFixture {
@@ -50,7 +50,7 @@ class FaultTest : public tabulo::test::CliFixture {
     return Session("big-" + loadType + ".uld",
                    "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
                    "SourceTable=big\nDestTable=big\nLoadType=" +
-                       loadType + "\n",
+                       loadType + "\nUpdateKey=id\n",
                    Source, Target);
   }
   long long TargetRows() { return QueryInt(Target, "select count(*) from big"); }
@@ -58,10 +58,11 @@ class FaultTest : public tabulo::test::CliFixture {
   std::string Source, Target, Log;
 };
 
-TEST_F(FaultTest, KilledMidCopyLeavesWholeBatchesAndAReplaceRerunCompletesIt) {
-  MakeBig(kRows);
-  const std::string session = BigSession("Append");
-  const std::string env = "XDG_CONFIG_HOME=" + ConfigHome();
+// Kills a copy of `session` once at least `minimumRows` rows are committed;
+// returns false when the copy ended first.
+bool KillCopyAfter(const std::string& session, const std::string& configHome,
+                   const std::function<long long()>& committedRows, long long minimumRows) {
+  const std::string env = "XDG_CONFIG_HOME=" + configHome;
   pid_t pid = ::fork();
   if (pid == 0) {
     ::putenv(::strdup(env.c_str()));
@@ -71,35 +72,44 @@ TEST_F(FaultTest, KilledMidCopyLeavesWholeBatchesAndAReplaceRerunCompletesIt) {
     ::execl(TABULO_EXE, TABULO_EXE, ("session=" + session).c_str(), nullptr);
     ::_exit(127);
   }
-  ASSERT_GT(pid, 0);
-  // Wait for the first committed batch, seen from another connection.
+  if (pid <= 0) return false;
+  // Committed batches, seen from another connection.
   int status = 0;
-  bool exited = false;
-  while (TargetRows() <= 0) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      exited = true;
-      break;
-    }
+  while (committedRows() < minimumRows) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
   }
-  if (!exited) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A million-row copy killed in its middle: the next user of the file rolls
+// back the hot journal, whole batches remain, and a rerun with either load
+// type that rewrites rows completes the table exactly.
+TEST_F(FaultTest, KilledMidCopyLeavesWholeBatchesAndARerunCompletesIt) {
+  MakeBig(kRows);
+  const char* reruns[] = {"Replace", "Upsert"};
+  for (const char* rerun : reruns) {
+    SCOPED_TRACE(rerun);
+    ASSERT_TRUE(KillCopyAfter(BigSession("Append"), ConfigHome(), [&] { return TargetRows(); },
+                              kRows / 10))
+        << "the copy ended before it could be killed";
+    EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
+    const long long kept = TargetRows();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, kRows);
+    EXPECT_EQ(kept % kBatch, 0) << kept;
+
+    RunResult r = Run({"session=" + BigSession(rerun), "logfile=" + Log});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(TargetRows(), kRows);
+    EXPECT_EQ(QueryInt(Target, "select sum(id) from big"), (long long)kRows * (kRows + 1) / 2);
+    EXPECT_EQ(QueryInt(Target, "select count(*) from big where name = 'name ' || id and "
+                               "amount = id * 1.5"),
+              kRows);
+    EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
+    Sql(Target, "delete from big");
   }
-  ASSERT_FALSE(exited) << "the copy ended before it could be killed";
-  ASSERT_TRUE(WIFSIGNALED(status));
-
-  // The next user of the file rolls back the hot journal; what remains is sound.
-  EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
-  const long long kept = TargetRows();
-  EXPECT_GT(kept, 0);
-  EXPECT_LT(kept, kRows);
-  EXPECT_EQ(kept % kBatch, 0) << kept;
-
-  RunResult r = Run({"session=" + BigSession("Replace"), "logfile=" + Log});
-  EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(TargetRows(), kRows);
-  EXPECT_EQ(QueryInt(Target, "select sum(id) from big"), (long long)kRows * (kRows + 1) / 2);
-  EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
 }
 
 TEST_F(FaultTest, FullDiskFailsTheItemWithAClearMessageAndKeepsTheTargetSound) {
