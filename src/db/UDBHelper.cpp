@@ -14,6 +14,8 @@ bool TDBHelper::UseTransactions() const { return true; }
 
 int TDBHelper::GetCommitInterval() const { return TAppConfig::Current().RowsPerTransaction; }
 
+std::string TDBHelper::GetJournalMode() const { return TAppConfig::Current().JournalMode; }
+
 std::string TDBHelper::GetValueParam(const std::string& paramName, const std::string&) const {
   return ":" + paramName;
 }

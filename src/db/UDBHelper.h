@@ -24,6 +24,9 @@ class TDBHelper : public TObject {
   // Rows a writer inserts between two commits: "config.ini"'s
   // RowsPerTransaction, 1000 by default.
   virtual int GetCommitInterval() const;
+  // The journal mode a write run switches the target file to: config.ini
+  // [DBWrite] JournalMode; empty (the default) keeps the file's own mode.
+  std::string GetJournalMode() const;
   // One statement that inserts the values or replaces the row that collides
   // with them. values holds SQL expressions (parameters or literals), one per
   // field name, in the same order.

@@ -94,6 +94,23 @@ void TUniDBWriter::RaiseStatementError(const std::exception& e) const {
   throw Exception(FQuery->SQL() + "\r\n" + e.what());
 }
 
+void TUniDBWriter::ForgetTransaction() {
+  FTxRows = 0;
+  FCarriedRows = 0;
+  FCarrying = false;
+  FLastRunCarried = false;
+  FRunSavepoint = false;
+}
+
+void TUniDBWriter::RollbackAll() {
+  try {
+    if (FConnection && FConnection->InTransaction()) FConnection->Rollback();
+  } catch (const std::exception&) {
+    // The connection reports its own state; the failure before is the one to tell.
+  }
+  ForgetTransaction();
+}
+
 void TUniDBWriter::CommitBatch() {
   try {
     FConnection->Commit();
@@ -101,14 +118,72 @@ void TUniDBWriter::CommitBatch() {
     // The rows since the last commit are not stored. Rejecting one row for
     // them would count the others as copied, so the item ends here, with
     // the transaction rolled back and every earlier batch intact.
-    try {
-      if (FConnection->InTransaction()) FConnection->Rollback();
-    } catch (const std::exception&) {
-      // The connection reports its own state; the commit's failure is the one to tell.
-    }
+    RollbackAll();
     throw EDatabaseStorageError(std::string(e.what()) + " (the rows since the last commit, up to " +
                                 IntToStr(FCommitCount) + ", are not stored)");
   }
+  ForgetTransaction();
+  ++FCommits;
+}
+
+bool TUniDBWriter::HasCarriedRows() const {
+  return FCarrying && FConnection && FConnection->InTransaction();
+}
+
+void TUniDBWriter::BeginRun() {
+  if (FInRun) AbandonRun();
+  FInRun = true;
+  FRunSavepoint = false;
+  if (FCarry && HasCarriedRows()) {
+    // The rows of earlier runs wait in the open transaction: this run's
+    // own work can be undone alone.
+    try {
+      FConnection->ExecSQL("SAVEPOINT tabulo_run");
+    } catch (const std::exception& e) {
+      RaiseStatementError(e);
+    }
+    FRunSavepoint = true;
+    FTxRows = FCarriedRows;
+    return;
+  }
+  // Rows carried before carrying was switched off belong to finished runs:
+  // they are stored. Leftovers of an abandoned run are not kept (the
+  // connection would discard them when it closes).
+  if (HasCarriedRows()) CommitBatch();
+  if (FCarrying || FTxRows > 0) ForgetTransaction();
+}
+
+void TUniDBWriter::AbandonRun() {
+  if (!FInRun) return;
+  FInRun = false;
+  FQuery->Unprepare();
+  if (!FConnection || !FConnection->InTransaction()) {
+    ForgetTransaction();
+    return;
+  }
+  if (!FRunSavepoint) {
+    // The open transaction holds this run's rows only.
+    RollbackAll();
+    return;
+  }
+  try {
+    FConnection->ExecSQL("ROLLBACK TO tabulo_run; RELEASE tabulo_run");
+    FRunSavepoint = false;
+    FTxRows = FCarriedRows;
+  } catch (const std::exception&) {
+    // A transaction that cannot go back to the run's start keeps nothing.
+    RollbackAll();
+  }
+}
+
+void TUniDBWriter::CommitCarried() {
+  if (FInRun) AbandonRun();
+  if (!FConnection || !FConnection->InTransaction()) {
+    ForgetTransaction();
+    return;
+  }
+  if (!FCarrying) return;
+  CommitBatch();
 }
 
 void TUniDBWriter::BeforeWork() {
@@ -124,6 +199,14 @@ void TUniDBWriter::BeforeWork() {
   DoBeforeWork();
   if (FSkipWork) return;
   FUseUnicode = FConnection->UseUnicode();
+  if (!FConnection->InTransaction()) {
+    try {
+      FConnection->SetWriteJournalMode(FDBHelper->GetJournalMode());
+    } catch (const std::exception& e) {
+      throw Exception("[DBWrite] JournalMode: " + std::string(e.what()));
+    }
+  }
+  BeginRun();
   if (LowerCase(FTableStruct->LoadType()) == "replace") {
     ReleaseStatement();
     FQuery->SetSQL(FSqlCreator->GetDeleteSql());
@@ -140,8 +223,9 @@ void TUniDBWriter::BeforeWork() {
 bool TUniDBWriter::CanPrepare() { return !FSqlCreator->HasLobFields(); }
 
 void TUniDBWriter::ReleaseStatement() {
-  if (FConnection && FConnection->Connected() && FConnection->InTransaction())
-    FConnection->Rollback();
+  // A carried transaction holds the rows of finished runs: it stays open.
+  if (FConnection && FConnection->Connected() && FConnection->InTransaction() && !HasCarriedRows())
+    RollbackAll();
   FQuery->Unprepare();
 }
 
@@ -151,7 +235,10 @@ void TUniDBWriter::PrepareStatement() {
   FQuery->SetSQL(FSqlCreator->GetSql());
   try {
     if (CanPrepare()) FQuery->Prepare();
-    if (FDBHelper->UseTransactions()) FConnection->StartTransaction();
+    if (FDBHelper->UseTransactions() && !FConnection->InTransaction()) {
+      FConnection->StartTransaction();
+      FTxRows = 0;
+    }
     FParams.assign(size_t(FFieldCount), nullptr);
     FKinds.assign(size_t(FFieldCount), ftUnknown);
     for (int i = 0; i < FFieldCount; ++i) {
@@ -167,16 +254,42 @@ void TUniDBWriter::PrepareStatement() {
 }
 
 void TUniDBWriter::FinishStatement() {
-  if (FConnection->InTransaction()) FConnection->Commit();
+  if (FConnection->InTransaction()) {
+    if (!FCarry) {
+      FConnection->Commit();
+      ForgetTransaction();
+      ++FCommits;
+    } else {
+      if (FRunSavepoint) {
+        FConnection->ExecSQL("RELEASE tabulo_run");
+        FRunSavepoint = false;
+      }
+      // Fewer rows than a batch wait for the next run's rows; a full batch
+      // is committed now. Either way a transaction stays open, so that
+      // what comes before the next run (a table made for it) joins it.
+      if (FTxRows >= FCommitCount) {
+        FConnection->Commit();
+        ForgetTransaction();
+        ++FCommits;
+        FConnection->StartTransaction();
+      } else {
+        FLastRunCarried = true;
+      }
+      FCarrying = true;
+      FCarriedRows = FTxRows;
+    }
+  }
   FQuery->Unprepare();
 }
 
 void TUniDBWriter::AfterWork() {
+  FInRun = false;
   try {
     FinishStatement();
   } catch (...) {
     // The rows of the failed commit are not stored: end the transaction so
     // that the connection is usable, and report the failure.
+    RollbackAll();
     ReleaseStatement();
     FAllDates.clear();
     throw;
@@ -187,16 +300,13 @@ void TUniDBWriter::AfterWork() {
 
 void TUniDBWriter::Write() {
   ++FWriteCount;
+  ++FTxRows;
   try {
     FQuery->ExecSQL();
   } catch (const EDatabaseStorageError& e) {
     // The file cannot take more rows: end the item, rolling back the rows
-    // of the open batch, which are not stored.
-    try {
-      if (FConnection->InTransaction()) FConnection->Rollback();
-    } catch (const std::exception&) {
-      // The statement's failure is the one to tell.
-    }
+    // of the open transaction, which are not stored.
+    RollbackAll();
     RaiseStatementError(e);
   } catch (const std::exception& e) {
     if (FWriteCount <= 20 && !FAllDates.empty()) {

@@ -3,6 +3,7 @@
 // fixed number of rows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,30 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Executes the statement; raises the statement text + CR LF + the error.
   void Write() override;
 
+  // Carrying (off by default) lets the rows of consecutive runs on one
+  // connection share a transaction: a run that ends with fewer than
+  // GetCommitInterval rows in the open transaction leaves them there, and
+  // the next run continues it behind a savepoint of its own. A batch is
+  // still committed after every GetCommitInterval rows of a run, and at the
+  // end of a run once the transaction holds that many rows.
+  void SetCarryTransaction(bool on) { FCarry = on; }
+  bool CarriesTransaction() const { return FCarry; }
+  // True when a transaction is carried: rows of finished runs (or what was
+  // done after them) wait in it.
+  bool HasCarriedRows() const;
+  // True when the rows of the last finished run are among them (no commit
+  // since).
+  bool LastRunCarried() const { return FLastRunCarried && HasCarriedRows(); }
+  // Ends a run that stopped without AfterWork: its rows since its start
+  // (or since its last commit) are rolled back, the rows of earlier runs
+  // stay carried. BeforeWork does it for a run left unfinished.
+  void AbandonRun();
+  // Commits the carried rows; a failure rolls them back and raises
+  // EDatabaseStorageError. Does nothing when no rows are carried.
+  void CommitCarried();
+  // Commits that succeeded since the writer was made.
+  int64_t Commits() const { return FCommits; }
+
   // Rows executed in this run, the failed ones included.
   int WriteCount() const { return FWriteCount; }
   int CommitCount() const { return FCommitCount; }
@@ -83,6 +108,11 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Commits the open batch; a failure rolls it back and raises
   // EDatabaseStorageError, which ends the item.
   void CommitBatch();
+  // Starts a run: behind a savepoint when carried rows wait.
+  void BeginRun();
+  // Rolls the open transaction back and forgets what it held.
+  void RollbackAll();
+  void ForgetTransaction();
 
   std::string FAllDates;
   std::string FProviderName;
@@ -97,6 +127,16 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool FUseUnicode = false;
   bool FSkipWork = false;
   bool FLogDates = false;
+  bool FCarry = false;
+  bool FInRun = false;
+  bool FRunSavepoint = false;
+  // Rows executed in the open transaction, and those of them that belong
+  // to finished runs.
+  int FTxRows = 0;
+  int FCarriedRows = 0;
+  bool FCarrying = false;
+  bool FLastRunCarried = false;
+  int64_t FCommits = 0;
   // Reused per value.
   std::string FScratch;
 };

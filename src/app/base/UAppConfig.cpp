@@ -20,6 +20,7 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.PasswordPassPhrase = ini.ReadString("Security", "PasswordPassPhrase", "");
   c.RowsPerTransaction = ini.ReadInteger("DBWrite", "RowsPerTransaction", 1000);
   if (c.RowsPerTransaction <= 0) c.RowsPerTransaction = 1000;
+  c.JournalMode = ini.ReadString("DBWrite", "JournalMode", "");
   return c;
 }
 

@@ -19,6 +19,11 @@ class TAppConfig {
   // "RowsPerTransaction"; a missing or non-positive value gives 1000.
   // Bulk loads into a file nobody reads meanwhile may raise it.
   int RowsPerTransaction = 1000;
+  // The journal mode of a target file while a copy writes it:
+  // "DBWrite"/"JournalMode", one of DELETE, TRUNCATE, PERSIST, WAL; empty
+  // (the default) keeps the file's own mode. The file is switched back at
+  // the end of the run; enciphered files keep theirs.
+  std::string JournalMode;
 
   // Reads fileName; a missing file leaves every default.
   static TAppConfig LoadFromFile(const std::string& fileName);

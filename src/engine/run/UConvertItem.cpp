@@ -14,6 +14,7 @@
 #include "UPartRowDataReader.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
+#include "UUniDBWriter.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void TConvertItem::Prepare() {
     FDataWriter = FDestOptions->DataWriter;
   }
   if (!FDataWriter) throw Exception("TConvertItem.Prepare: no data writer");
+  SetUpCarrying();
 
   Debug("ConfigDataReaderWithConvertRowsSelectOptions");
   ConfigDataReaderWithConvertRowsSelectOptions();
@@ -75,6 +77,19 @@ void TConvertItem::Prepare() {
   log.Debug(FDestOptions->GetDebugInfo());
   log.Debug(FDataReader->GetInfo());
   log.Debug(FDataWriter->GetInfo());
+}
+
+void TConvertItem::SetUpCarrying() {
+  auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  // An N-to-1 session already writes all its items in one run of its writer.
+  const bool carry = FCarry && writer && !IsNTo1();
+  if (FCarryingWriter && (FCarryingWriter != writer || !carry)) {
+    // Carrying ends here: what the writer carries is stored first.
+    FCarryingWriter->CommitCarried();
+    FCarryingWriter->SetCarryTransaction(false);
+  }
+  FCarryingWriter = carry ? writer : nullptr;
+  if (writer && !IsNTo1()) writer->SetCarryTransaction(carry);
 }
 
 void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {

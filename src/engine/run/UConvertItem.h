@@ -14,6 +14,7 @@ class TDataReader;
 class TDataWriter;
 class TDestOptions;
 class TSourceOptions;
+class TUniDBWriter;
 
 class TConvertItem : public TRecordLoopItem {
  public:
@@ -49,6 +50,14 @@ class TConvertItem : public TRecordLoopItem {
   bool IsFirstItem() const override;
   bool IsLastItem() const override;
 
+  // With carrying on, the database writer of a session of separate items
+  // (not N-to-1) leaves an item's last rows in the open transaction when
+  // they are fewer than a batch, so that the next items' rows join them
+  // (TUniDBWriter::SetCarryTransaction). Off by default.
+  void SetCarryTransaction(bool on) { FCarry = on; }
+  // The writer that carries rows between items, or null.
+  TUniDBWriter* CarryingWriter() const { return FCarryingWriter; }
+
   TSourceOptions* SourceOptions() const { return FSourceOptions; }
   TDestOptions* DestOptions() const { return FDestOptions; }
 
@@ -56,6 +65,8 @@ class TConvertItem : public TRecordLoopItem {
   // Raises the skip error when the source is known to hold no row after
   // the skipped ones.
   void CheckSkipRows(int count) const;
+  // Hands the carrying choice to the item's database writer.
+  void SetUpCarrying();
 
   TSourceOptions* FSourceOptions = nullptr;
   TDestOptions* FDestOptions = nullptr;
@@ -68,4 +79,6 @@ class TConvertItem : public TRecordLoopItem {
   // The source's reader inside that window.
   TDataReader* FWindowedReader = nullptr;
   std::unique_ptr<TBadFileCreator> FBadFileCreator;
+  bool FCarry = false;
+  TUniDBWriter* FCarryingWriter = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "UConvertSessionExecutor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "UAppFolders.h"
@@ -18,6 +19,8 @@
 #include "URttiUtil.h"
 #include "USourceSetOptions.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
+#include "UUniDBWriter.h"
 
 namespace {
 
@@ -94,15 +97,35 @@ bool TConvertSessionExecutor::Execute() {
     if (FOutputer) FOutputer->Output(e.what());
     Log().Error(std::string("In TConvertSessionExecutor.Execute, ") + e.what());
   }
+  RestoreJournalMode();
   TExceptionStat::ShowCollectedErrors("Convert Has Exception.");
   return FResult.AllSucceeded();
+}
+
+void TConvertSessionExecutor::RestoreJournalMode() {
+  if (!FConvertSession) return;
+  auto* writer = dynamic_cast<TUniDBWriter*>(FConvertSession->ConvertItem().DataWriter());
+  TUniConnection* connection = writer ? writer->Connection() : nullptr;
+  if (!connection || connection->SwitchedFromJournalMode().empty()) return;
+  try {
+    if (connection->InTransaction()) connection->Rollback();
+    connection->RestoreJournalMode();
+  } catch (const std::exception& e) {
+    Log().Error(std::string("Cannot restore the journal mode: ") + e.what());
+  }
 }
 
 void TConvertSessionExecutor::Convert() {
   const std::string word = ItemsWord(FConvertSession->ConvertTypeOptions().SourceType);
   FTotal = 0;
-  TStringList failedNames;
-  TStringList succeededNames;
+  FFailedNames.clear();
+  FSucceededNames.clear();
+  FCarried.clear();
+  FCommitsSeen = -1;
+  TConvertItem& item = FConvertSession->ConvertItem();
+  // Items of a few rows each share transactions instead of committing one
+  // by one; every commit still holds whole items or whole batches.
+  item.SetCarryTransaction(FItemCount > 1);
   Output("Start Convert");
   int started = 0;
   for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
@@ -115,8 +138,9 @@ void TConvertSessionExecutor::Convert() {
       throw;
     } catch (const std::exception& e) {
       ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(i) + ")");
-      failedNames.Add("Item on index: " + IntToStr(i));
+      FFailedNames.emplace_back(i, "Item on index: " + IntToStr(i));
       ++FResult.Failed;
+      SettleCarried();
       continue;
     }
     const bool needConvertData = FConvertSession->NeedConvertData();
@@ -126,13 +150,17 @@ void TConvertSessionExecutor::Convert() {
       } catch (const EAbort&) {
         throw;
       } catch (const std::exception& e) {
+        // The item's rows since its start or its last commit are not kept;
+        // those of earlier items stay.
+        if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
         std::string reason(FConverter->MaybeExceptReason());
         if (reason.empty()) reason = e.what();
-        Debug("MaybeExceptReason: " + reason + " , DataIndex: " + IntToStr(FConverter->DataIndex()) +
-              ". ");
+        Debug("MaybeExceptReason: " + reason +
+              " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
         ReportItemFailure(e, "GridDataConverter.Execute");
-        failedNames.Add(name);
+        FFailedNames.emplace_back(i, name);
         ++FResult.Failed;
+        SettleCarried();
         continue;
       }
     }
@@ -144,39 +172,108 @@ void TConvertSessionExecutor::Convert() {
       Debug("ConvertSession.AfterConvertOne(" + IntToStr(i) + "): " + e.what());
     }
     std::string status = "Success";
+    long long rows = 0;
     if (needConvertData) {
       const TConvertStatus& s = FConverter->Status();
-      FTotal += s.ConvertedRows;
+      rows = s.ConvertedRows;
+      FTotal += rows;
       if (FConverter->IsStopped() || s.ErrorCount > 0) status = "Partly";
     }
     if (status == "Partly") {
-      failedNames.Add(name);
+      FFailedNames.emplace_back(i, name);
       ++FResult.Partly;
     } else {
-      succeededNames.Add(name);
+      FSucceededNames.emplace_back(i, name);
       ++FResult.Succeeded;
     }
     ReportItemStatus(status);
+    SettleCarried();
+    if (TUniDBWriter* writer = item.CarryingWriter(); writer && writer->LastRunCarried())
+      FCarried.push_back({i, name, FConvertSession->GetCurrentSourceItemName(),
+                          FConvertSession->GetCurrentDestItemName(), rows, status == "Partly"});
   }
+  CommitCarried();
+  item.SetCarryTransaction(false);
   FResult.Stopped = FStopRequested;
   FStopRequested = false;
   FResult.Started = started;
   FResult.TotalRows = FTotal;
   Output("Total Convert Records: " + IntToStr(FTotal));
   Output("End Convert");
+  std::sort(FFailedNames.begin(), FFailedNames.end());
   if (FItemCount > 1) {
-    const int failed = failedNames.Count();
+    const int failed = int(FFailedNames.size());
     Output("Total " + IntToStr(FItemCount) + " " + word);
     Output("Converted " + IntToStr(started) + " " + word);
     Output("Succeeded " + IntToStr(started - failed) + " " + word);
     Output("Failed (partly) " + IntToStr(failed) + " " + word);
     if (failed > 0) {
       Output("Failed (partly) " + word + ":");
-      for (const std::string& n : failedNames.Items()) Output(n);
+      for (const auto& n : FFailedNames) Output(n.second);
     }
   }
   if (FBatchOutputer) FBatchOutputer->Finish(FTotal);
+  TStringList succeededNames;
+  for (const auto& n : FSucceededNames) succeededNames.Add(n.second);
   FConvertSession->SourceSetOptions().MarkSucceededItems(succeededNames);
+}
+
+void TConvertSessionExecutor::SettleCarried() {
+  TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
+  if (!writer) {
+    FCarried.clear();
+    return;
+  }
+  if (writer->Commits() != FCommitsSeen) {
+    // A commit stores everything the transaction held.
+    FCommitsSeen = writer->Commits();
+    FCarried.clear();
+  }
+  if (!FCarried.empty() && !writer->HasCarriedRows())
+    ReportCarriedLoss("The transaction that held their rows was rolled back.");
+}
+
+void TConvertSessionExecutor::CommitCarried() {
+  TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
+  if (!writer) return;
+  try {
+    writer->CommitCarried();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    ReportCarriedLoss(e.what());
+  }
+  SettleCarried();
+  FCarried.clear();
+}
+
+void TConvertSessionExecutor::ReportCarriedLoss(const std::string& message) {
+  std::vector<TCarriedItem> lost;
+  lost.swap(FCarried);
+  if (lost.empty()) return;
+  FOutputer->Output("Convert Failed");
+  FOutputer->Output("ConvertSessionExecutor.Convert DataWriter.Commit Exception");
+  FOutputer->Output(message);
+  Log().Error("In DataWriter.Commit, " + message);
+  for (const TCarriedItem& c : lost) {
+    FOutputer->Output(c.Name + ": " + IntToStr(c.Rows) + " rows are not stored.");
+    FTotal -= c.Rows;
+    if (c.Partly) {
+      --FResult.Partly;
+    } else {
+      --FResult.Succeeded;
+      auto it = std::find(FSucceededNames.begin(), FSucceededNames.end(),
+                          std::make_pair(c.Index, c.Name));
+      if (it != FSucceededNames.end()) FSucceededNames.erase(it);
+      FFailedNames.emplace_back(c.Index, c.Name);
+    }
+    ++FResult.Failed;
+    if (FBatchOutputer) {
+      FBatchOutputer->SelectItem(c.SourceItem);
+      FBatchOutputer->SetItemStatus("Failed");
+      FBatchOutputer->SetItemDest(c.DestItem);
+    }
+  }
 }
 
 void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const std::string& where) {

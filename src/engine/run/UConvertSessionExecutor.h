@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UConvertRunResult.h"
 #include "USessionExecutor.h"
@@ -51,6 +53,26 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void ReportItemFailure(const std::exception& e, const std::string& where);
   void ReportItemStatus(const std::string& word);
   void DumpRecentSession();
+  // An item whose rows wait uncommitted in a transaction carried into the
+  // next items (TConvertItem::SetCarryTransaction).
+  struct TCarriedItem {
+    int Index = 0;
+    std::string Name;
+    std::string SourceItem;
+    std::string DestItem;
+    long long Rows = 0;
+    bool Partly = false;
+  };
+  // After each item: forgets the carried items once a commit stored them,
+  // and reports them failed when their transaction was lost.
+  void SettleCarried();
+  // Commits what is still carried at the end of the run.
+  void CommitCarried();
+  // Gives the target file its own journal mode back after the run.
+  void RestoreJournalMode();
+  // Rows of the carried items are not stored: each of them becomes
+  // "Failed" and its rows leave the total.
+  void ReportCarriedLoss(const std::string& message);
 
   int FItemCount = 0;
   long long FTotal = 0;
@@ -60,4 +82,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   TConvertOutputer* FConvertOutputer = nullptr;
   TBatchOutputer* FBatchOutputer = nullptr;
   TConvertRunResult FResult;
+  // Items by run order, for the summary lists.
+  std::vector<std::pair<int, std::string>> FFailedNames;
+  std::vector<std::pair<int, std::string>> FSucceededNames;
+  std::vector<TCarriedItem> FCarried;
+  long long FCommitsSeen = -1;
 };

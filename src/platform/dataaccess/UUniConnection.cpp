@@ -129,6 +129,12 @@ void TUniConnection::Disconnect() {
   for (TUniQuery* q : Queries_) q->ConnectionClosing();
   // Uncommitted work is discarded, as closing an SQLite connection does.
   if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  try {
+    RestoreJournalMode();
+  } catch (const std::exception&) {
+    // The file stays usable in the other mode; closing must not fail.
+  }
+  OriginalJournalMode_.clear();
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
 }
@@ -150,6 +156,56 @@ void TUniConnection::Commit() { Exec("COMMIT", "Cannot commit"); }
 void TUniConnection::Rollback() { Exec("ROLLBACK", "Cannot roll back"); }
 
 bool TUniConnection::InTransaction() const { return Db_ && !sqlite3_get_autocommit(Db_); }
+
+std::string TUniConnection::JournalMode() {
+  if (!Db_) throw Exception("Cannot read the journal mode: the connection is not open.");
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(Db_, "PRAGMA journal_mode", -1, &stmt, nullptr);
+  std::string mode;
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    mode = LowerCase(text ? reinterpret_cast<const char*>(text) : "");
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK) RaiseError(rc, "Cannot read the journal mode");
+  return mode;
+}
+
+std::string TUniConnection::SetWriteJournalMode(std::string_view mode) {
+  const std::string wanted = LowerCase(Trim(std::string(mode)));
+  if (wanted.empty()) return Db_ ? JournalMode() : std::string();
+  // The mode goes into a statement: only the known words are accepted.
+  static const char* const kModes[] = {"delete", "truncate", "persist", "wal"};
+  if (std::none_of(std::begin(kModes), std::end(kModes),
+                   [&](const char* m) { return wanted == m; }))
+    throw Exception("Unknown journal mode \"" + std::string(mode) +
+                    "\"; use DELETE, TRUNCATE, PERSIST or WAL.");
+  if (!Db_) throw Exception("Cannot set the journal mode: the connection is not open.");
+  // The encryption layer of enciphered files works with a rollback journal
+  // of its own choosing.
+  if (!SpecificOptions_.Values("EncryptionKey").empty()) return JournalMode();
+  if (InTransaction()) throw Exception("Cannot set the journal mode inside a transaction.");
+  const std::string current = JournalMode();
+  if (current == wanted) return current;
+  Exec(("PRAGMA journal_mode = " + wanted).c_str(), "Cannot set the journal mode");
+  const std::string now = JournalMode();
+  if (now != wanted)
+    throw Exception("Cannot set the journal mode of database " + Quoted(Database_) + " to " +
+                    wanted + "; it stays " + now + ".");
+  if (OriginalJournalMode_.empty()) OriginalJournalMode_ = current;
+  return now;
+}
+
+void TUniConnection::RestoreJournalMode() {
+  if (OriginalJournalMode_.empty() || !Db_) return;
+  if (InTransaction()) throw Exception("Cannot restore the journal mode inside a transaction.");
+  const std::string original = OriginalJournalMode_;
+  // Leaving WAL checkpoints the log into the database file and removes it.
+  Exec(("PRAGMA journal_mode = " + original).c_str(), "Cannot restore the journal mode");
+  OriginalJournalMode_.clear();
+}
 
 void TUniConnection::ExecSQL(std::string_view sql) { Exec(std::string(sql).c_str(), {}); }
 

@@ -121,6 +121,23 @@ class TUniConnection {
   void Rollback();
   bool InTransaction() const;
 
+  // Journal handling for a write run. SetWriteJournalMode switches the
+  // open file to mode ("DELETE", "TRUNCATE", "PERSIST" or "WAL", any letter
+  // case) and remembers the file's own mode; an empty mode does nothing.
+  // Only the modes that keep a commit as durable as the file's own mode
+  // are accepted, synchronous stays as it is (FULL), and an enciphered
+  // file keeps its mode. Raises for an unknown mode and when a transaction
+  // is open. RestoreJournalMode switches back to the remembered mode (a
+  // WAL file is checkpointed into the database file); Disconnect does it
+  // too, so a failed run leaves the file in its own mode. Returns the mode
+  // in effect.
+  std::string SetWriteJournalMode(std::string_view mode);
+  void RestoreJournalMode();
+  // The mode the file had before SetWriteJournalMode; empty when not switched.
+  const std::string& SwitchedFromJournalMode() const { return OriginalJournalMode_; }
+  // The journal mode in effect, in lower case ("delete", "wal", ...).
+  std::string JournalMode();
+
   // Runs statements that return no rows (several, separated by ";"),
   // without parameters. For the layer's own use and simple callers.
   void ExecSQL(std::string_view sql);
@@ -169,4 +186,5 @@ class TUniConnection {
   uint32_t NewFileKdfIterations_ = 0;
   sqlite3* Db_ = nullptr;
   std::vector<TUniQuery*> Queries_;
+  std::string OriginalJournalMode_;
 };

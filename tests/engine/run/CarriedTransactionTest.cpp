@@ -1,0 +1,172 @@
+// Tables-to-tables runs whose items are smaller than a batch share
+// transactions: the rows of all items end up stored with few commits, a
+// failing item takes only its own rows back, and rows lost with a failed
+// transaction are reported as failed items, never as copied ones.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RunFixture.h"
+#include "UAppConfig.h"
+#include "UConvertItem.h"
+#include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
+#include "UOutputer.h"
+#include "UStrUtils.h"
+#include "UUniConnection.h"
+#include "UUniDBWriter.h"
+#include "UUniQuery.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class CarriedTransactionTest : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    SavedConfig = TAppConfig::Current();
+  }
+  void TearDown() override {
+    TAppConfig::SetCurrent(SavedConfig);
+    RunFixture::TearDown();
+  }
+  void SetRowsPerTransaction(int rows, const std::string& journalMode = "") {
+    TAppConfig c = SavedConfig;
+    c.RowsPerTransaction = rows;
+    c.JournalMode = journalMode;
+    TAppConfig::SetCurrent(c);
+  }
+  // Source tables named by `tables`, each with `rows` rows (id 1..rows).
+  void MakeTables(const std::vector<std::string>& tables, int rows) {
+    for (const auto& t : tables)
+      SourceSql("create table " + t + " (id integer, v text); insert into " + t +
+                " with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+                IntToStr(rows) + ") select x, 'v' || x from c");
+  }
+  std::string TableSession(const std::vector<std::string>& tables) {
+    std::string selected, maps;
+    for (const auto& t : tables) {
+      selected += (selected.empty() ? "" : ",") + t;
+      maps += (maps.empty() ? "" : "|") + std::string("-1;") + t + ";To Be Created";
+    }
+    return WriteSession("set.ula",
+                        "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                        "DestType=TableSet\r\nSelectedItems=" +
+                            selected + "\r\nLoadType=Append\r\nTableMaps=" + maps + "\r\n");
+  }
+  bool Run(const std::string& file) {
+    Session = Factory->CreateSessionFromFile(file);
+    Outputer = Factory->CreateOutputer(file, Dir.File("run.log"));
+    Executor.SetSession(Session.get());
+    Executor.SetOutputer(Outputer.get());
+    const bool ok = Executor.Execute();
+    Result = Executor.LastResult();
+    return ok;
+  }
+  TUniDBWriter* Writer() {
+    auto* session = dynamic_cast<TConvertSession*>(Session.get());
+    return session ? dynamic_cast<TUniDBWriter*>(session->ConvertItem().DataWriter()) : nullptr;
+  }
+  std::string Log() const { return tabulo::test::ReadFile(Dir.File("run.log")); }
+  // The target as another program sees it: only committed rows.
+  std::string Committed(const std::string& sql) {
+    TUniConnection other;
+    other.SetDatabase(Dir.File("target.db"));
+    other.Connect();
+    TUniQuery q(&other);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() ? "" : q.AsString(0);
+  }
+
+  TAppConfig SavedConfig;
+  TConvertSessionExecutor Executor;
+  std::unique_ptr<TTaskSession> Session;
+  std::unique_ptr<TOutputer> Outputer;
+  TConvertRunResult Result;
+};
+
+TEST_F(CarriedTransactionTest, SmallItemsShareCommitsAndEveryRowIsStoredAtTheEnd) {
+  // Interval and commits for 5 tables of 300 rows: items end at 300, 600,
+  // 900 ... rows, and a commit follows once the open transaction holds the
+  // interval; the end of the run commits what is left (at 100: 15 batches
+  // inside the items, then the transaction left open after the last one).
+  struct Case {
+    int Interval;
+    int Commits;
+  } cases[] = {{1000000, 1}, {600, 3}, {100, 16}};
+  const std::vector<std::string> tables{"a", "b", "c", "d", "e"};
+  MakeTables(tables, 300);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Interval);
+    for (const auto& t : tables) TargetSql("drop table if exists " + t);
+    SetRowsPerTransaction(c.Interval);
+    EXPECT_TRUE(Run(TableSession(tables)));
+    ASSERT_NE(Writer(), nullptr);
+    EXPECT_EQ(Writer()->Commits(), c.Commits);
+    EXPECT_FALSE(Target->GetConnection().InTransaction());
+    EXPECT_EQ(Result.TotalRows, 1500);
+    EXPECT_EQ(Result.Succeeded, 5);
+    for (const auto& t : tables) EXPECT_EQ(Committed("select count(*) from " + t), "300") << t;
+    Session.reset();
+  }
+}
+
+TEST_F(CarriedTransactionTest, AFailingItemTakesBackOnlyItsOwnRows) {
+  SetRowsPerTransaction(1000000);
+  MakeTables({"a", "c"}, 200);
+  // Reading b fails at its 150th row, after rows of it were written.
+  SourceSql(
+      "create table b0 (id integer); insert into b0 with recursive c(x) as (select 1 union all "
+      "select x + 1 from c where x < 200) select x from c; create view b as select case when id "
+      "< 150 then id else abs(-9223372036854775807 - 1) end as id, 'v' as v from b0");
+  TargetSql("create table b (id integer, v text)");
+  EXPECT_FALSE(Run(TableSession({"a", "b", "c"})));
+  EXPECT_EQ(Result.Succeeded, 2);
+  EXPECT_EQ(Result.Failed, 1);
+  EXPECT_EQ(Result.TotalRows, 400);
+  EXPECT_EQ(Committed("select count(*) from a"), "200");
+  EXPECT_EQ(Committed("select count(*) from b"), "0");
+  EXPECT_EQ(Committed("select count(*) from c"), "200");
+  EXPECT_THAT(Log(), HasSubstr("GridDataConverter.Execute Exception"));
+}
+
+TEST_F(CarriedTransactionTest, RowsLostWithTheTransactionMakeTheirItemsFailed) {
+  SetRowsPerTransaction(1000000);
+  MakeTables({"a", "b"}, 20);
+  MakeTables({"big"}, 20000);
+  TargetSql(
+      "create table a (id integer, v text); create table b (id integer, v text); "
+      "create table big (id integer, v text)");
+  // The file may not grow past a few pages: "big" fills it while a and b
+  // wait uncommitted in the same transaction.
+  const std::string pages = Rows(*Target, "pragma page_count").front();
+  TargetSql("pragma max_page_count = " + IntToStr(std::stoi(pages) + 8));
+  EXPECT_FALSE(Run(TableSession({"a", "b", "big"})));
+  EXPECT_EQ(Result.Succeeded, 0);
+  EXPECT_EQ(Result.Failed, 3);
+  EXPECT_EQ(Result.TotalRows, 0);
+  EXPECT_EQ(Committed("select count(*) from a"), "0");
+  EXPECT_EQ(Committed("select count(*) from b"), "0");
+  EXPECT_EQ(Committed("pragma integrity_check"), "ok");
+  const std::string log = Log();
+  EXPECT_THAT(log, HasSubstr("20 rows are not stored."));
+  EXPECT_THAT(log, HasSubstr("Total Convert Records: 0"));
+  EXPECT_THAT(log, HasSubstr("Failed (partly) 3 tables"));
+}
+
+TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
+  SetRowsPerTransaction(1000, "WAL");
+  MakeTables({"a", "b"}, 10);
+  EXPECT_TRUE(Run(TableSession({"a", "b"})));
+  EXPECT_EQ(Committed("select count(*) from b"), "10");
+  EXPECT_EQ(Target->GetConnection().JournalMode(), "delete");
+  EXPECT_EQ(Committed("pragma journal_mode"), "delete");
+}
+
+}  // namespace
