@@ -79,6 +79,11 @@ class HostileValuesTest : public tabulo::test::CliFixture {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::putenv(const_cast<char*>(env.c_str()));
+      // Under AddressSanitizer freed blocks wait in a quarantine of up to
+      // 256 MB, which the peak would count as the program's own.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0";
+      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
       std::vector<char*> argv{const_cast<char*>(TABULO_EXE)};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
