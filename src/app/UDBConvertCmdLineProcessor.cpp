@@ -39,6 +39,14 @@ std::string SessionFileProblem(const std::string& name) {
   return std::string();
 }
 
+bool HoldsControlCharacter(std::string_view line) {
+  for (char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
@@ -126,9 +134,17 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
   FCmdLineLogger.Info(FWorkspace);
   TStringList lines;
   lines.SetText(ReadTextFile(FWorkspace));
-  for (const std::string& line : lines.Items()) {
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string& line = lines[i];
     // Blank lines separate groups of sessions; they name no file.
     if (Trim(line).empty()) continue;
+    // A NUL would cut the name short to another file's name; a binary
+    // line names no file at all.
+    if (HoldsControlCharacter(line)) {
+      Fail("workspace file: " + FWorkspace + ": line " + IntToStr(i + 1) +
+           " names no file (it holds control characters).");
+      continue;
+    }
     FSession = Trim(line);
     RunSession();
   }

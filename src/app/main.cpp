@@ -4,6 +4,7 @@
 
 #include "UAppConfig.h"
 #include "UCmdLineOutcome.h"
+#include "UCoreDumps.h"
 #include "UException.h"
 #include "UProcessArgs.h"
 #include "URegisterClasses.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   TProcessArgs::Set(argc, argv);
   RegisterAllClasses();
   TAppConfig::Load();
+  // Before any logon: a core file would hold the passwords of the run.
+  TCoreDumps::Apply(TAppConfig::Current().AllowCoreDumps);
   try {
     TTabulo::Instance().Run();
   } catch (const EAbort&) {

@@ -32,17 +32,19 @@ std::string TStringList::ValueFromIndex(int i) const {
 }
 
 int TStringList::IndexOfName(std::string_view name) const {
+  const bool nameHoldsEq = name.find('=') != std::string_view::npos;
   for (int i = 0; i < Count(); ++i) {
     const std::string& s = Items_[size_t(i)];
-    size_t eq = s.find('=');
-    if (eq != std::string::npos && SameText(std::string_view(s).substr(0, eq), name)) return i;
+    const size_t eq = nameHoldsEq ? name.size() : s.find('=');
+    if (eq >= s.size() || s[eq] != '=') continue;
+    if (SameText(std::string_view(s).substr(0, eq), name)) return i;
   }
   return -1;
 }
 
 std::string TStringList::Values(std::string_view name) const {
   int i = IndexOfName(name);
-  return i < 0 ? std::string() : ValueFromIndex(i);
+  return i < 0 ? std::string() : Items_[size_t(i)].substr(name.size() + 1);
 }
 
 void TStringList::SetValue(std::string_view name, std::string_view value) {

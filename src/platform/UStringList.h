@@ -30,8 +30,12 @@ class TStringList {
   std::string Names(int i) const;
   std::string ValueFromIndex(int i) const;
   // Index of the first entry whose name is name (case-insensitive), or -1.
+  // A name that itself holds "=" (a column may be named so) matches the
+  // first entry that starts with the name and an "=": no entry's first "="
+  // could end such a name.
   int IndexOfName(std::string_view name) const;
-  // Value of the first entry named name; empty when there is none.
+  // Value of the first entry named name (the text after the name and its
+  // "="); empty when there is none.
   std::string Values(std::string_view name) const;
   // Sets the value of the first entry named name, appending "name=value"
   // when there is none. An empty value removes the entry.

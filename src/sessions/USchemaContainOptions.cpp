@@ -34,6 +34,8 @@ void TSchemaContainOptions::PrepareConvert() {
     FExistingTables = *d->GetTables(FDestSchemaOptions->DestSchema);
 }
 
+std::string TSchemaContainOptions::SafeItemName(const std::string& name) const { return name; }
+
 bool TSchemaContainOptions::TableMissing(const std::string& name) const {
   return FExistingTables.IndexOf(name) < 0;
 }

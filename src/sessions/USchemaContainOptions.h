@@ -22,6 +22,10 @@ class TSchemaContainOptions : public TDestSetContainOptions {
   void PrepareConvert() override;
 
   bool TableMissing(const std::string& name) const override;
+  // A table name is no file name: it stays as it is, so that the rows go
+  // into the table the map names (or the one just created), never into
+  // another table whose name differs by a "/" or "\".
+  std::string SafeItemName(const std::string& name) const override;
   // Schema, table and batch load type into the destination, its fields
   // cleared, then its PrepareConvert.
   void ConfigDestForItem(TDestOptions& dest, const std::string& table) override;

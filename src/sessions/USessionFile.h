@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class TSessionFile {
  public:
@@ -18,4 +19,8 @@ class TSessionFile {
   // when there is nothing to copy or the copy failed; a failed backup never
   // stops a save.
   static bool Backup(const std::string& fileName);
+  // The text of a session file with the value of every "Password" key (in
+  // any section, any letter case) replaced by "***", for showing the file
+  // in a log. Every other line stays as it is.
+  static std::string MaskPasswords(std::string_view text);
 };

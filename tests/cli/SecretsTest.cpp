@@ -1,6 +1,7 @@
 // Passwords given to the built program never appear in what it writes, and
 // an enciphered database file holds none of its stored text in the clear.
 #include <string>
+#include <vector>
 
 #include "CliFixture.h"
 #include "UEncryptedDatabase.h"
@@ -65,6 +66,40 @@ TEST_F(SecretsTest, EncipheredCopyLeaksNeitherPasswordNorStoredText) {
   EXPECT_TRUE(Contains(bad, "n/a")) << bad;
   for (const std::string& text : {r.Out, r.Err, ReadFile(log), bad})
     EXPECT_FALSE(Contains(text, password)) << text;
+}
+
+// The logon by command-line parameters: the password is in the program's
+// arguments, and a wrong one makes an error message. Neither the log nor
+// standard output or error may repeat it.
+TEST_F(SecretsTest, PasswordOnTheCommandLineIsNeverRepeated) {
+  const std::string password = "Cl-91be44d2-secret";
+  const std::string db = Dir.File("enc.db");
+  MakeEncrypted(db, password, "create table t(id integer primary key, note text);");
+  const std::string log = Dir.File("run.log");
+  tabulo::test::WriteFile(Dir.File("q.sql"), "insert into t(note) values ('x');");
+  struct Case {
+    const char* Label;
+    std::vector<std::string> Args;
+    int ExitCode;
+  } cases[] = {
+      {"right password",
+       {"dest_sql=" + Dir.File("q.sql"), "database=" + db, "password=" + password},
+       0},
+      {"right password, sqlite_ names",
+       {"sql=" + Dir.File("q.sql"), "sqlite_database=" + db, "sqlite_password=" + password},
+       0},
+      {"wrong password",
+       {"dest_sql=" + Dir.File("q.sql"), "database=" + db, "password=" + password + "-wrong"},
+       1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.Args;
+    args.push_back("logfile=" + log);
+    RunResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, c.ExitCode) << c.Label << "\n" << r.Err;
+    for (const std::string& text : {r.Out, r.Err, ReadFile(log)})
+      EXPECT_FALSE(Contains(text, password)) << c.Label << "\n" << text;
+  }
 }
 
 }  // namespace

@@ -49,6 +49,21 @@ TEST(StringList, NameValueLookupsIgnoreCase) {
   EXPECT_EQ(l.Count(), 3);
 }
 
+TEST(StrUtilsTest, NameValueListFindsNamesThatHoldAnEqualsSign) {
+  TStringList l;
+  l.Add("eq=ual=INTEGER");
+  l.Add("eq=TEXT");
+  l.Add("a=b=c=REAL");
+  EXPECT_EQ(l.Values("eq=ual"), "INTEGER");
+  EXPECT_EQ(l.Values("EQ=UAL"), "INTEGER");
+  EXPECT_EQ(l.Values("a=b=c"), "REAL");
+  EXPECT_EQ(l.Values("a=b"), "c=REAL");
+  EXPECT_EQ(l.IndexOfName("eq=u"), -1);
+  EXPECT_EQ(l.IndexOfName("eq=ual=INTEGER"), -1);
+  l.SetValue("eq=ual", "BLOB");
+  EXPECT_EQ(l[0], "eq=ual=BLOB");
+}
+
 TEST(StringList, TextSplitsOnAnyLineBreak) {
   TStringList l;
   l.SetText("a\r\nb\nc\rd");

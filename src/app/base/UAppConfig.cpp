@@ -18,6 +18,7 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.ReadBuffer = ini.ReadInteger("DBRead", "ReadBuffer", 50);
   if (c.ReadBuffer == 50) c.ReadBuffer = ini.ReadInteger("Unload", "ReadBuffer", 50);
   c.PasswordPassPhrase = ini.ReadString("Security", "PasswordPassPhrase", "");
+  c.AllowCoreDumps = ini.ReadBool("Security", "AllowCoreDumps", false);
   c.RowsPerTransaction = ini.ReadInteger("DBWrite", "RowsPerTransaction", 1000);
   if (c.RowsPerTransaction <= 0) c.RowsPerTransaction = 1000;
   c.JournalMode = ini.ReadString("DBWrite", "JournalMode", "");

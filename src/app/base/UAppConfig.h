@@ -15,6 +15,10 @@ class TAppConfig {
   // "Security"/"PasswordPassPhrase": the pass phrase of the stored-password
   // cipher; empty means the built-in default.
   std::string PasswordPassPhrase;
+  // "Security"/"AllowCoreDumps": when true, a crash may leave a core file
+  // (for debugging); by default the program runs with core dumps off, since
+  // a core holds the passwords the run has read.
+  bool AllowCoreDumps = false;
   // Rows a database writer executes per transaction: "DBWrite"/
   // "RowsPerTransaction"; a missing or non-positive value gives 1000.
   // Bulk loads into a file nobody reads meanwhile may raise it.

@@ -17,6 +17,7 @@
 #include "UGridDataConverter.h"
 #include "ULog.h"
 #include "URttiUtil.h"
+#include "USessionFile.h"
 #include "USourceSetOptions.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
@@ -310,14 +311,23 @@ void TConvertSessionExecutor::DumpRecentSession() {
     Debug(std::string("Cannot create template session file: ") + e.what());
     return;
   }
-  const std::string error = TryCreateFile(path);
+  // The copy may hold logon settings: it is the owner's alone before
+  // anything is written to it, and its text reaches the log with every
+  // password masked.
+  std::string error;
+  try {
+    RestrictToOwner(path);
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
+  if (error.empty()) error = TryCreateFile(path);
   if (!error.empty()) {
     Debug("Cannot create template session file \"" + path + "\": " + error);
     return;
   }
   try {
     FConvertSession->SaveOptions(path);
-    Debug(ReadTextFile(path));
+    Debug(TSessionFile::MaskPasswords(ReadTextFile(path)));
   } catch (const std::exception& e) {
     Debug(std::string("Cannot dump session file: ") + e.what());
   }

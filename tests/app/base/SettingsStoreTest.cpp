@@ -121,6 +121,23 @@ TEST(SettingsStoreTest, ConfigIniReadBufferAndDefaultFieldType) {
   }
 }
 
+TEST(SettingsStoreTest, CoreDumpsStayOffUnlessConfigIniAllowsThem) {
+  TempDir dir;
+  const std::string file = dir.File("config.ini");
+  struct Case {
+    const char* Content;
+    bool Allow;
+  } cases[] = {{"", false},
+               {"[Security]\nAllowCoreDumps=False\n", false},
+               {"[Security]\nAllowCoreDumps=maybe\n", false},
+               {"[Security]\nAllowCoreDumps=True\n", true},
+               {"[Security]\nAllowCoreDumps=1\n", true}};
+  for (const auto& c : cases) {
+    WriteFile(file, c.Content);
+    EXPECT_EQ(TAppConfig::LoadFromFile(file).AllowCoreDumps, c.Allow) << c.Content;
+  }
+}
+
 TEST(SettingsStoreTest, ConfigIniIsReadFromTheTabuloDataFolder) {
   TempDir dir;
   tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.Path().string());
