@@ -255,8 +255,10 @@ void TUniQuery::Open() {
       Fields_[size_t(i)].FirstClass = ClassOf(sqlite3_column_type(Stmt_, i));
 }
 
+// The statement is reset whenever the query is not active (Open, ExecSQL
+// and the failure paths reset it), so only an active fetch needs a reset.
 void TUniQuery::Close() {
-  if (Stmt_) sqlite3_reset(Stmt_);
+  if (Stmt_ && Active_) sqlite3_reset(Stmt_);
   Active_ = false;
   Eof_ = true;
   RecNo_ = 0;
@@ -282,7 +284,6 @@ void TUniQuery::ExecSQL() {
   Close();
   Prepare();
   sqlite3* db = Connection_->Handle();
-  sqlite3_reset(Stmt_);
   BindParams(Stmt_, false);
   const int64_t before = sqlite3_total_changes64(db);
   int rc;
@@ -384,9 +385,9 @@ std::vector<std::string> TUniQuery::FieldNames() const {
   return names;
 }
 
-void TUniQuery::CheckRow(int i) const {
+void TUniQuery::FailRow(int i) const {
   if (!Active_ || Eof_) throw Exception("The query has no current row.");
-  if (i < 0 || i >= FieldCount()) throw Exception("Field index " + IntToStr(i) + " out of range.");
+  throw Exception("Field index " + IntToStr(i) + " out of range.");
 }
 
 bool TUniQuery::IsNull(int i) const {
@@ -400,9 +401,16 @@ TStorageClass TUniQuery::StorageClass(int i) const {
 }
 
 std::string_view TUniQuery::Text(int i) const {
+  TStorageClass storageClass;
+  return Text(i, storageClass);
+}
+
+std::string_view TUniQuery::Text(int i, TStorageClass& storageClass) const {
   CheckRow(i);
+  const int type = sqlite3_column_type(Stmt_, i);
+  storageClass = ClassOf(type);
   auto& buf = NumberText_[size_t(i)];
-  switch (sqlite3_column_type(Stmt_, i)) {
+  switch (type) {
     case SQLITE_INTEGER: {
       const auto r =
           std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_int64(Stmt_, i));
