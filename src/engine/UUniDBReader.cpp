@@ -166,8 +166,16 @@ void TUniDBReader::Next() {
 std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldName(column); }
 
 TFieldValue TUniDBReader::GetFieldValue(int column) {
-  TFieldValue stored;
-  stored.Text = FQuery->Text(column, stored.StorageClass);
+  std::string_view bytes;
+  int64_t integer = 0;
+  double real = 0;
+  const TStorageClass storageClass = FQuery->Read(column, bytes, integer, real);
+  // Numbers travel as numbers; their text is rendered only when a rule
+  // asks for it.
+  const TFieldValue stored =
+      storageClass == TStorageClass::Integer ? TFieldValue::OfInteger(integer)
+      : storageClass == TStorageClass::Float ? TFieldValue::OfReal(real)
+                                             : TFieldValue(bytes, storageClass);
   // The query was not opened by Open or OpenFirst: no kinds, no rules.
   if (size_t(column) >= FKinds.size()) return stored;
   if (!FHasRule[size_t(column)]) return stored;

@@ -401,39 +401,50 @@ TStorageClass TUniQuery::StorageClass(int i) const {
 }
 
 std::string_view TUniQuery::Text(int i) const {
-  TStorageClass storageClass;
-  return Text(i, storageClass);
-}
-
-std::string_view TUniQuery::Text(int i, TStorageClass& storageClass) const {
-  CheckRow(i);
-  const int type = sqlite3_column_type(Stmt_, i);
-  storageClass = ClassOf(type);
+  std::string_view bytes;
+  int64_t integer = 0;
+  double real = 0;
   auto& buf = NumberText_[size_t(i)];
-  switch (type) {
-    case SQLITE_INTEGER: {
-      const auto r =
-          std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_int64(Stmt_, i));
+  switch (Read(i, bytes, integer, real)) {
+    case TStorageClass::Integer: {
+      const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), integer);
       return {buf.data(), size_t(r.ptr - buf.data())};
     }
-    case SQLITE_FLOAT: {
+    case TStorageClass::Float: {
       // Without a precision to_chars writes the shortest text that reads
       // back to the same double.
-      const auto r =
-          std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_double(Stmt_, i));
+      const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), real);
       return {buf.data(), size_t(r.ptr - buf.data())};
     }
+    default:
+      return bytes;
+  }
+}
+
+TStorageClass TUniQuery::Read(int i, std::string_view& bytes, int64_t& integer,
+                              double& real) const {
+  CheckRow(i);
+  switch (sqlite3_column_type(Stmt_, i)) {
+    case SQLITE_INTEGER:
+      integer = sqlite3_column_int64(Stmt_, i);
+      return TStorageClass::Integer;
+    case SQLITE_FLOAT:
+      real = sqlite3_column_double(Stmt_, i);
+      return TStorageClass::Float;
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt_, i));
-      return {p ? p : "", size_t(sqlite3_column_bytes(Stmt_, i))};
+      bytes = {p ? p : "", size_t(sqlite3_column_bytes(Stmt_, i))};
+      return TStorageClass::Text;
     }
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(Stmt_, i));
       const int n = sqlite3_column_bytes(Stmt_, i);
-      return p ? std::string_view(p, size_t(n)) : std::string_view();
+      bytes = p ? std::string_view(p, size_t(n)) : std::string_view();
+      return TStorageClass::Blob;
     }
     default:
-      return {};
+      bytes = {};
+      return TStorageClass::Null;
   }
 }
 

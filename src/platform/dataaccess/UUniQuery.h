@@ -123,8 +123,10 @@ class TUniQuery {
   bool IsNull(int i) const;
   TStorageClass StorageClass(int i) const;
   std::string_view Text(int i) const;
-  // Text and StorageClass of column i from one look at the value.
-  std::string_view Text(int i, TStorageClass& storageClass) const;
+  // Column i of the current row from one look at the value, without
+  // rendering a number: its storage class, and its number (Integer:
+  // integer, Float: real) or its bytes (Text, Blob; NULL: empty).
+  TStorageClass Read(int i, std::string_view& bytes, int64_t& integer, double& real) const;
   std::string AsString(int i) const { return std::string(Text(i)); }
   int64_t AsInt64(int i) const;
   double AsDouble(int i) const;
