@@ -57,7 +57,7 @@ int Read(const std::string& file) {
   long rows = 0;
   size_t bytes = 0;
   while (reader.HasNext()) {
-    for (int c = 0; c < fields; ++c) bytes += reader.FilteredFieldValue(c).Text.size();
+    for (int c = 0; c < fields; ++c) bytes += reader.FilteredFieldValue(c).Text().size();
     reader.Next();
     ++rows;
   }

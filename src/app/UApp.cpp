@@ -18,6 +18,7 @@
 #include "ULog.h"
 #include "UProcessArgs.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ bool TApp::IsCmdLineMode() const { return TProcessArgs::ParamCount() > 0; }
 void TApp::Run() {
   TLog::GlobalLogger().Debug("Start " + FExeName);
   if (IsCmdLineMode()) {
+    // The command line runs on one thread: no connection is ever shared.
+    TUniConnection::SetConnectionsSharedBetweenThreads(false);
     try {
       RunCmdLine();
     } catch (const Exception& e) {

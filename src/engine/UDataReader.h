@@ -45,8 +45,8 @@ class TDataReader : public TObject {
   virtual TFieldValue GetFieldValue(int column) = 0;
   // The value as the record loop reads it; the base gives GetFieldValue.
   virtual TFieldValue FilteredFieldValue(int column);
-  std::string GetValue(int column) { return std::string(GetFieldValue(column).Text); }
-  std::string FilteredValue(int column) { return std::string(FilteredFieldValue(column).Text); }
+  std::string GetValue(int column) { return std::string(GetFieldValue(column).Text()); }
+  std::string FilteredValue(int column) { return std::string(FilteredFieldValue(column).Text()); }
 
   // Rows in the source; -1 when unknown.
   virtual int GetRecordCount() const = 0;

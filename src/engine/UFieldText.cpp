@@ -24,7 +24,7 @@ TFieldValue FieldText(TFieldType kind, TFieldValue stored, bool fixedDateTimeTex
                       std::string& scratch) {
   if (kind == ftBytes || kind == ftVarBytes) {
     if (stored.IsNull()) return stored;
-    scratch = BytesToHex(stored.Text, true);
+    scratch = BytesToHex(stored.Text(), true);
     return TFieldValue::OfText(scratch);
   }
   if (fixedDateTimeText && IsDateTimeField(kind) && stored.IsNull())

@@ -137,7 +137,7 @@ void TGridDataConverter::ConvertOneRecord() {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + IntToStr(c) + ")");
-      SetValueError(e, c, value.Text);
+      SetValueError(e, c, value.Text());
       return;
     }
   }

@@ -65,6 +65,8 @@ class TSqlCreator : public TObject {
   // ignored). The field is named or, faster, given by its position.
   bool IsNullValue(std::string_view field, std::string_view text) const;
   bool IsNullValue(int i, std::string_view text) const;
+  // Field i has a null text (valid after GetSql).
+  bool HasNullText(int i) const { return !FNullTexts[size_t(i)].empty(); }
   // The texts that readers and spreadsheets write for a missing date.
   static bool IsNullDate(std::string_view text);
   // The number text in field i's notation (detected from the first text

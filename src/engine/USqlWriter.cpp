@@ -71,7 +71,7 @@ void TSqlWriter::BeginRecord() {
 void TSqlWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   try {
     FLiterals.at(size_t(index)) =
-        FSqlCreator->GetLiteral(index, value.Text, value.IsNull(), hasNullFlag);
+        FSqlCreator->GetLiteral(index, value.Text(), value.IsNull(), hasNullFlag);
   } catch (const std::exception& e) {
     throw Exception("Set value to field " + FSqlCreator->FieldName(index) + "\r\n" + e.what());
   }

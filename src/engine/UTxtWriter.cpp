@@ -42,9 +42,9 @@ void TTxtWriter::DoSetValue(int index, const TFieldValue& value, bool /*hasNullF
     bare = it != FFieldKinds.end() && IsNumericField(it->second);
   }
   if (bare)
-    FLine += value.Text;
+    FLine += value.Text();
   else
-    AppendQuoted(value.Text);
+    AppendQuoted(value.Text());
   AppendDelimiter(index);
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "UAppStores.h"
+#include "UDBFunctions.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFieldText.h"
@@ -94,8 +95,12 @@ void TUniDBReader::FillFieldNames() {
   const bool wide = FQuery->Connection() && FQuery->Connection()->UseUnicode();
   FScratch.assign(size_t(n), std::string());
   FKinds.resize(size_t(n));
-  for (int i = 0; i < n; ++i)
-    FKinds[size_t(i)] = FieldTypeFromDeclaredType(FQuery->FieldDeclaredType(i), wide);
+  FHasRule.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const TFieldType kind = FieldTypeFromDeclaredType(FQuery->FieldDeclaredType(i), wide);
+    FKinds[size_t(i)] = kind;
+    FHasRule[size_t(i)] = kind == ftBytes || kind == ftVarBytes || IsDateTimeField(kind);
+  }
   if (!FFieldNames.Empty()) return;
   for (int i = 0; i < FQuery->FieldCount(); ++i) FFieldNames.Add(FQuery->FieldName(i));
 }
@@ -161,9 +166,19 @@ void TUniDBReader::Next() {
 std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldName(column); }
 
 TFieldValue TUniDBReader::GetFieldValue(int column) {
-  const TFieldValue stored{FQuery->Text(column), FQuery->StorageClass(column)};
+  std::string_view bytes;
+  int64_t integer = 0;
+  double real = 0;
+  const TStorageClass storageClass = FQuery->Read(column, bytes, integer, real);
+  // Numbers travel as numbers; their text is rendered only when a rule
+  // asks for it.
+  const TFieldValue stored =
+      storageClass == TStorageClass::Integer ? TFieldValue::OfInteger(integer)
+      : storageClass == TStorageClass::Float ? TFieldValue::OfReal(real)
+                                             : TFieldValue(bytes, storageClass);
   // The query was not opened by Open or OpenFirst: no kinds, no rules.
   if (size_t(column) >= FKinds.size()) return stored;
+  if (!FHasRule[size_t(column)]) return stored;
   return FieldText(FKinds[size_t(column)], stored, GlobalFixedDateTimeText,
                    FScratch[size_t(column)]);
 }

@@ -81,4 +81,7 @@ class TUniDBReader : public TDBReader {
   std::vector<std::string> FScratch;
   // Per column: the declared kind that chooses the rendering rule.
   std::vector<TFieldType> FKinds;
+  // Per column: FieldText can change the stored value (binary and
+  // date-and-time kinds); other columns deliver it as stored.
+  std::vector<bool> FHasRule;
 };

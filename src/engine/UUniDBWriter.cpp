@@ -334,9 +334,15 @@ void TUniDBWriter::SetParam(int index, const TFieldValue& value, bool hasNullFla
   if (index < 0 || index >= FFieldCount) throw Exception("Field index out of range");
   TUniParam& p = *FParams[size_t(index)];
   const TFieldType kind = FKinds[size_t(index)];
-  const std::string_view text = value.Text;
   p.Clear();
-  if (value.IsNull() || FSqlCreator->IsNullValue(index, text)) return;
+  if (value.IsNull()) return;
+  if (value.HasNumber()) {
+    // The number's text is rendered only to compare it with a null text.
+    if (FSqlCreator->HasNullText(index) && FSqlCreator->IsNullValue(index, value.Text())) return;
+    if (BindNumber(index, p, kind, value)) return;
+  }
+  const std::string_view text = value.Text();
+  if (FSqlCreator->IsNullValue(index, text)) return;
   if (!hasNullFlag && (text == "null" || text == "(null)")) return;
   if (value.StorageClass == TStorageClass::Blob) {
     p.SetBlob(text);
@@ -410,6 +416,26 @@ void TUniDBWriter::SetParam(int index, const TFieldValue& value, bool hasNullFla
     return;
   }
   p.SetText(text);
+}
+
+// A number that needs no text: untyped, number and Boolean fields take it as
+// it is, which is what its exact text would give them. Other fields (text,
+// large objects, dates) work on the text: false.
+bool TUniDBWriter::BindNumber(int index, TUniParam& p, TFieldType kind, const TFieldValue& value) {
+  const bool integer = value.StorageClass == TStorageClass::Integer;
+  if (FSqlCreator->IsUntyped(index) || IsIntegerKind(kind) || IsRealKind(kind)) {
+    if (integer)
+      p.SetInt64(value.Integer());
+    else
+      p.SetDouble(value.Real());
+    return true;
+  }
+  if (kind == ftBoolean) {
+    // Any number other than 0 is true (NaN included, as its text "nan" reads).
+    p.SetInt64((integer ? value.Integer() != 0 : value.Real() != 0) ? 1 : 0);
+    return true;
+  }
+  return false;
 }
 
 void TUniDBWriter::SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind) {

@@ -103,6 +103,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
 
  private:
   void SetParam(int index, const TFieldValue& value, bool hasNullFlag);
+  bool BindNumber(int index, TUniParam& p, TFieldType kind, const TFieldValue& value);
   void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
   [[noreturn]] void RaiseStatementError(const std::exception& e) const;
   // Commits the open batch; a failure rolls it back and raises

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ class WriterValueTest : public CopyFixture {
     if (flagged)
       Writer.SetValue(0, value);
     else
-      Writer.SetValue(0, value.Text);
+      Writer.SetValue(0, value.Text());
     Writer.Write();
     Writer.AfterWork();
     return Scalar(Dst, "select typeof(v) || ':' || quote(v) from t");
@@ -166,6 +168,70 @@ TEST_F(WriterValueTest, ConfiguredNullTextAppliesToEveryValue) {
   EXPECT_EQ(Store("text", TFieldValue::OfText("n.a."), true, "N.A."), "null:NULL");
   EXPECT_EQ(Store("text", TFieldValue::OfText("NULL"), false, "null"), "null:NULL");
   EXPECT_EQ(Store("integer", TFieldValue::OfText("x"), true, "X"), "null:NULL");
+}
+
+struct NumberCase {
+  const char* Type;
+  TFieldValue Value;
+  const char* NullText;
+  // typeof, then a real with 17 significant digits (SQLite prints -0.0 as
+  // 0.0), else quote().
+  const char* Stored;
+};
+
+// Numbers as a reader hands them over (carrying the number, no text yet):
+// bound exactly where no rule needs their text, and through their shortest
+// text where one does; the result is what their text would give.
+TEST_F(WriterValueTest, StoresReaderNumbersExactlyAndAppliesTheTextRules) {
+  const auto I = TFieldValue::OfInteger;
+  const auto R = TFieldValue::OfReal;
+  const std::vector<NumberCase> cases = {
+      {"integer", I(INT64_MAX), "", "integer:9223372036854775807"},
+      {"integer", I(INT64_MIN), "", "integer:-9223372036854775808"},
+      {"bigint", I(9007199254740993), "", "integer:9007199254740993"},
+      {"real", R(-0.0), "", "real:0.0"},
+      {"real", R(1e308), "", "real:9.9999999999999996e+307"},
+      {"real", R(0.1 + 0.2), "", "real:0.30000000000000004"},
+      // SQLite stores a NaN as NULL.
+      {"real", R(std::nan("")), "", "null:NULL"},
+      // A real keeps its value in an integer column unless it is whole.
+      {"integer", R(2.5), "", "real:2.5"},
+      {"integer", R(3.0), "", "integer:3"},
+      // Text columns take the exact text, never SQLite's 15-digit one.
+      {"text", I(INT64_MIN), "", "text:'-9223372036854775808'"},
+      {"text", R(0.1 + 0.2), "", "text:'0.30000000000000004'"},
+      {"", I(42), "", "integer:42"},
+      {"", R(-0.0), "", "real:0.0"},
+      {"boolean", I(-3), "", "integer:1"},
+      {"boolean", I(0), "", "integer:0"},
+      {"boolean", R(-0.0), "", "integer:0"},
+      {"boolean", R(0.5), "", "integer:1"},
+      // The null text is compared with the number's text.
+      {"integer", I(-1), "-1", "null:NULL"},
+      {"real", R(0.5), "0.5", "null:NULL"},
+      {"", R(1e21), "1E+21", "null:NULL"},
+      {"integer", I(42), "43", "integer:42"},
+  };
+  for (const NumberCase& c : cases) {
+    Dst.ExecSQL(std::string("drop table if exists t; create table t(v ") + c.Type + ")");
+    UseDestTable("t");
+    if (*c.NullText) Dest.NullValues().SetValue("v", c.NullText);
+    Writer.BeforeWork();
+    Writer.SetValue(0, c.Value);
+    Writer.Write();
+    Writer.AfterWork();
+    EXPECT_EQ(Scalar(Dst,
+                     "select typeof(v) || ':' || case typeof(v) when 'real' then "
+                     "printf('%!.17g', v) else quote(v) end from t"),
+              c.Stored)
+        << "type '" << c.Type << "', value " << c.Value.Text() << ", null text " << c.NullText;
+  }
+}
+
+// A number text that a source stored as text is parsed by the column's rules.
+TEST_F(WriterValueTest, ParsesANumberTextIntoARealColumn) {
+  EXPECT_EQ(Store("real", TFieldValue::OfText("1e3"), true), "real:1000.0");
+  EXPECT_EQ(Store("real", TFieldValue::OfText(" 12.50 "), true), "real:12.5");
 }
 
 TEST_F(WriterValueTest, ConvertsDatesByTheFieldsFormat) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,32 +25,38 @@ size_t Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Stores a value the way a writer does: bound by its storage class, from its
-// text alone.
+// Stores a value the way a writer does from its text alone, bound by its
+// storage class; a number's text must read back to the number it carries.
 void BindAsWriter(TUniParam& p, const TFieldValue& v) {
+  const std::string_view text = v.Text();
   switch (v.StorageClass) {
     case TStorageClass::Null:
       p.SetNull();
       return;
     case TStorageClass::Integer: {
       int64_t i = 0;
-      const auto r = std::from_chars(v.Text.data(), v.Text.data() + v.Text.size(), i);
-      ASSERT_EQ(r.ptr, v.Text.data() + v.Text.size()) << v.Text;
+      const auto r = std::from_chars(text.data(), text.data() + text.size(), i);
+      ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+      ASSERT_TRUE(v.HasNumber());
+      EXPECT_EQ(i, v.Integer());
       p.SetInt64(i);
       return;
     }
     case TStorageClass::Float: {
       double d = 0;
-      const auto r = std::from_chars(v.Text.data(), v.Text.data() + v.Text.size(), d);
-      ASSERT_EQ(r.ptr, v.Text.data() + v.Text.size()) << v.Text;
+      const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+      ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+      ASSERT_TRUE(v.HasNumber());
+      const double carried = v.Real();
+      EXPECT_EQ(std::memcmp(&d, &carried, sizeof d), 0) << text;
       p.SetDouble(d);
       return;
     }
     case TStorageClass::Text:
-      p.SetText(v.Text);
+      p.SetText(text);
       return;
     case TStorageClass::Blob:
-      p.SetBlob(v.Text);
+      p.SetBlob(text);
       return;
   }
 }
@@ -79,7 +86,7 @@ TEST_F(UniDBReaderTest, DeliversEveryValueSoThatAWriterStoresItBackUnchanged) {
   while (Reader.HasNext()) {
     for (int c = 0; c < Reader.GetFieldCount(); ++c)
       BindAsWriter(ins.Params(c), Reader.FilteredFieldValue(c));
-    texts.emplace_back(Reader.GetFieldValue(1).Text);
+    texts.emplace_back(Reader.GetFieldValue(1).Text());
     nulls.push_back(Reader.GetFieldValue(1).IsNull());
     ins.ExecSQL();
     Reader.Next();
@@ -169,7 +176,7 @@ TEST(FieldTextTest, AppliesTheFixedRulesByKind) {
   for (const Case& c : cases) {
     std::string scratch;
     const TFieldValue v = FieldText(c.Kind, c.Stored, c.Fixed, scratch);
-    EXPECT_EQ(std::string(v.Text), c.Text) << FieldTypeName(c.Kind);
+    EXPECT_EQ(std::string(v.Text()), c.Text) << FieldTypeName(c.Kind);
     EXPECT_EQ(v.StorageClass, c.Class) << FieldTypeName(c.Kind);
   }
 }

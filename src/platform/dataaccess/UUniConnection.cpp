@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -24,7 +25,15 @@ std::string Quoted(std::string_view path) {
 bool OptionIsTrue(const TStringList& options, std::string_view name) {
   return StrToBoolDef(Trim(options.Values(name)), false);
 }
+
+std::atomic<bool> gSharedBetweenThreads{true};
 }  // namespace
+
+void TUniConnection::SetConnectionsSharedBetweenThreads(bool shared) {
+  gSharedBetweenThreads = shared;
+}
+
+bool TUniConnection::ConnectionsSharedBetweenThreads() { return gSharedBetweenThreads; }
 
 TUniConnection::TUniConnection() = default;
 
@@ -77,6 +86,8 @@ void TUniConnection::Connect() {
   const std::string openPath = ec ? Database_ : abs.string();
   int flags = SQLITE_OPEN_READWRITE;
   if (create) flags |= SQLITE_OPEN_CREATE;
+  // sqlite3_interrupt takes no lock in either mode, so Interrupt is safe.
+  flags |= gSharedBetweenThreads ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
   const std::string key = SpecificOptions_.Values("EncryptionKey");
   if (key.empty())
     OpenPlain(openPath, flags);

@@ -55,6 +55,15 @@ class TUniConnection {
 
   TUniConnection();
   ~TUniConnection();
+
+  // Whether connections opened from now on may be used by several threads
+  // of the process (true, the default): SQLite then serialises every call
+  // on the connection with its mutex. A process in which each connection
+  // is only ever used by one thread at a time (the command line runs on one
+  // thread) turns it off before it connects, and SQLite skips that lock on
+  // every call. Interrupt stays safe from any thread either way.
+  static void SetConnectionsSharedBetweenThreads(bool shared);
+  static bool ConnectionsSharedBetweenThreads();
   TUniConnection(const TUniConnection&) = delete;
   TUniConnection& operator=(const TUniConnection&) = delete;
 

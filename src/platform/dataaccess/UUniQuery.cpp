@@ -255,8 +255,10 @@ void TUniQuery::Open() {
       Fields_[size_t(i)].FirstClass = ClassOf(sqlite3_column_type(Stmt_, i));
 }
 
+// The statement is reset whenever the query is not active (Open, ExecSQL
+// and the failure paths reset it), so only an active fetch needs a reset.
 void TUniQuery::Close() {
-  if (Stmt_) sqlite3_reset(Stmt_);
+  if (Stmt_ && Active_) sqlite3_reset(Stmt_);
   Active_ = false;
   Eof_ = true;
   RecNo_ = 0;
@@ -282,7 +284,6 @@ void TUniQuery::ExecSQL() {
   Close();
   Prepare();
   sqlite3* db = Connection_->Handle();
-  sqlite3_reset(Stmt_);
   BindParams(Stmt_, false);
   const int64_t before = sqlite3_total_changes64(db);
   int rc;
@@ -384,9 +385,9 @@ std::vector<std::string> TUniQuery::FieldNames() const {
   return names;
 }
 
-void TUniQuery::CheckRow(int i) const {
+void TUniQuery::FailRow(int i) const {
   if (!Active_ || Eof_) throw Exception("The query has no current row.");
-  if (i < 0 || i >= FieldCount()) throw Exception("Field index " + IntToStr(i) + " out of range.");
+  throw Exception("Field index " + IntToStr(i) + " out of range.");
 }
 
 bool TUniQuery::IsNull(int i) const {
@@ -400,32 +401,50 @@ TStorageClass TUniQuery::StorageClass(int i) const {
 }
 
 std::string_view TUniQuery::Text(int i) const {
-  CheckRow(i);
+  std::string_view bytes;
+  int64_t integer = 0;
+  double real = 0;
   auto& buf = NumberText_[size_t(i)];
-  switch (sqlite3_column_type(Stmt_, i)) {
-    case SQLITE_INTEGER: {
-      const auto r =
-          std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_int64(Stmt_, i));
+  switch (Read(i, bytes, integer, real)) {
+    case TStorageClass::Integer: {
+      const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), integer);
       return {buf.data(), size_t(r.ptr - buf.data())};
     }
-    case SQLITE_FLOAT: {
+    case TStorageClass::Float: {
       // Without a precision to_chars writes the shortest text that reads
       // back to the same double.
-      const auto r =
-          std::to_chars(buf.data(), buf.data() + buf.size(), sqlite3_column_double(Stmt_, i));
+      const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), real);
       return {buf.data(), size_t(r.ptr - buf.data())};
     }
+    default:
+      return bytes;
+  }
+}
+
+TStorageClass TUniQuery::Read(int i, std::string_view& bytes, int64_t& integer,
+                              double& real) const {
+  CheckRow(i);
+  switch (sqlite3_column_type(Stmt_, i)) {
+    case SQLITE_INTEGER:
+      integer = sqlite3_column_int64(Stmt_, i);
+      return TStorageClass::Integer;
+    case SQLITE_FLOAT:
+      real = sqlite3_column_double(Stmt_, i);
+      return TStorageClass::Float;
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt_, i));
-      return {p ? p : "", size_t(sqlite3_column_bytes(Stmt_, i))};
+      bytes = {p ? p : "", size_t(sqlite3_column_bytes(Stmt_, i))};
+      return TStorageClass::Text;
     }
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(Stmt_, i));
       const int n = sqlite3_column_bytes(Stmt_, i);
-      return p ? std::string_view(p, size_t(n)) : std::string_view();
+      bytes = p ? std::string_view(p, size_t(n)) : std::string_view();
+      return TStorageClass::Blob;
     }
     default:
-      return {};
+      bytes = {};
+      return TStorageClass::Null;
   }
 }
 

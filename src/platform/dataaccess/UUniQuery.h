@@ -123,6 +123,10 @@ class TUniQuery {
   bool IsNull(int i) const;
   TStorageClass StorageClass(int i) const;
   std::string_view Text(int i) const;
+  // Column i of the current row from one look at the value, without
+  // rendering a number: its storage class, and its number (Integer:
+  // integer, Float: real) or its bytes (Text, Blob; NULL: empty).
+  TStorageClass Read(int i, std::string_view& bytes, int64_t& integer, double& real) const;
   std::string AsString(int i) const { return std::string(Text(i)); }
   int64_t AsInt64(int i) const;
   double AsDouble(int i) const;
@@ -144,7 +148,11 @@ class TUniQuery {
   void CheckConnected() const;
   void BuildFields();
   void BindParams(sqlite3_stmt* stmt, bool copyValues) const;
-  void CheckRow(int i) const;
+  void CheckRow(int i) const {
+    if (!Active_ || Eof_ || size_t(i) >= Fields_.size()) [[unlikely]]
+      FailRow(i);
+  }
+  [[noreturn]] void FailRow(int i) const;
   const TFieldInfo& Field(int i) const;
   void ResolveKindsFromValues();
   [[noreturn]] void Fail(int rc, sqlite3_stmt* stmt) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "DataAccessFixture.h"
@@ -182,4 +184,37 @@ TEST(UniConnection, ReportsVersionAndClosesItsQueriesOnDisconnect) {
   c.Connect();
   q.Open();
   EXPECT_EQ(q.Text(0), "1");
+}
+
+// A process whose connections are never shared between threads opens them
+// without SQLite's connection lock; plain and enciphered files alike, and a
+// statement on such a connection can still be interrupted.
+TEST(UniConnection, UnsharedConnectionsOpenWithoutTheConnectionLockAndStillInterrupt) {
+  TempDir dir;
+  CreateDatabase(dir.File("plain.db"), "create table t(a)");
+  struct TRestore {
+    ~TRestore() { TUniConnection::SetConnectionsSharedBetweenThreads(true); }
+  } restore;
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "unshared");
+    TUniConnection::SetConnectionsSharedBetweenThreads(shared);
+    TUniConnection plain;
+    plain.SetDatabase(dir.File("plain.db"));
+    plain.Connect();
+    EXPECT_EQ(sqlite3_db_mutex(plain.Handle()) != nullptr, shared);
+
+    TUniConnection enciphered;
+    enciphered.SetNewFileKdfIterations(1000);
+    enciphered.SetDatabase(dir.File(shared ? "shared.db" : "unshared.db"));
+    enciphered.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+    enciphered.SpecificOptions().SetValue("EncryptionKey", "secret");
+    enciphered.Connect();
+    EXPECT_EQ(sqlite3_db_mutex(enciphered.Handle()) != nullptr, shared);
+
+    TUniQuery q(&plain);
+    q.SetSQL("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n");
+    q.Open();
+    plain.Interrupt();
+    EXPECT_THROW(for (int i = 0; i < 10 && !q.Eof(); ++i) q.Next(), Exception);
+  }
 }
