@@ -133,6 +133,8 @@ bool TUniDBWriter::HasCarriedRows() const {
 void TUniDBWriter::BeginRun() {
   if (FInRun) AbandonRun();
   FInRun = true;
+  FRunStored = 0;
+  FRunCommitted = 0;
   FRunSavepoint = false;
   if (FCarry && HasCarriedRows()) {
     // The rows of earlier runs wait in the open transaction: this run's
@@ -259,6 +261,7 @@ void TUniDBWriter::FinishStatement() {
       FConnection->Commit();
       ForgetTransaction();
       ++FCommits;
+      FRunCommitted = FRunStored;
     } else {
       if (FRunSavepoint) {
         FConnection->ExecSQL("RELEASE tabulo_run");
@@ -271,6 +274,7 @@ void TUniDBWriter::FinishStatement() {
         FConnection->Commit();
         ForgetTransaction();
         ++FCommits;
+        FRunCommitted = FRunStored;
         FConnection->StartTransaction();
       } else {
         FLastRunCarried = true;
@@ -315,8 +319,10 @@ void TUniDBWriter::Write() {
     }
     RaiseStatementError(e);
   }
+  ++FRunStored;
   if (FWriteCount % FCommitCount == 0 && FConnection->InTransaction()) {
     CommitBatch();
+    FRunCommitted = FRunStored;
     FConnection->StartTransaction();
   }
   FAllDates.clear();

@@ -84,6 +84,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   void CommitCarried();
   // Commits that succeeded since the writer was made.
   int64_t Commits() const { return FCommits; }
+  // Rows of the current or last run that a commit has stored. A run that
+  // fails after some of its batches were committed leaves these rows in the
+  // target; the caller tells them rather than reporting none.
+  int64_t CommittedRowsOfRun() const { return FRunCommitted; }
 
   // Rows executed in this run, the failed ones included.
   int WriteCount() const { return FWriteCount; }
@@ -134,6 +138,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Rows executed in the open transaction, and those of them that belong
   // to finished runs.
   int FTxRows = 0;
+  // Rows this run executed without error, and how many of them a commit
+  // has stored.
+  int64_t FRunStored = 0;
+  int64_t FRunCommitted = 0;
   int FCarriedRows = 0;
   bool FCarrying = false;
   bool FLastRunCarried = false;

@@ -91,8 +91,8 @@ TEST_F(FaultTest, KilledMidCopyLeavesWholeBatchesAndARerunCompletesIt) {
   const char* reruns[] = {"Replace", "Upsert"};
   for (const char* rerun : reruns) {
     SCOPED_TRACE(rerun);
-    ASSERT_TRUE(KillCopyAfter(BigSession("Append"), ConfigHome(), [&] { return TargetRows(); },
-                              kRows / 10))
+    ASSERT_TRUE(KillCopyAfter(
+        BigSession("Append"), ConfigHome(), [&] { return TargetRows(); }, kRows / 10))
         << "the copy ended before it could be killed";
     EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
     const long long kept = TargetRows();
@@ -104,8 +104,9 @@ TEST_F(FaultTest, KilledMidCopyLeavesWholeBatchesAndARerunCompletesIt) {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(TargetRows(), kRows);
     EXPECT_EQ(QueryInt(Target, "select sum(id) from big"), (long long)kRows * (kRows + 1) / 2);
-    EXPECT_EQ(QueryInt(Target, "select count(*) from big where name = 'name ' || id and "
-                               "amount = id * 1.5"),
+    EXPECT_EQ(QueryInt(Target,
+                       "select count(*) from big where name = 'name ' || id and "
+                       "amount = id * 1.5"),
               kRows);
     EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
     Sql(Target, "delete from big");
@@ -131,6 +132,11 @@ TEST_F(FaultTest, FullDiskFailsTheItemWithAClearMessageAndKeepsTheTargetSound) {
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, 20000);
   EXPECT_EQ(kept % kBatch, 0) << kept;
+  // The committed batches are told, not reported as no rows at all.
+  EXPECT_TRUE(
+      Contains(log, std::to_string(kept) + " rows committed before the failure stay in the target"))
+      << log;
+  EXPECT_TRUE(Contains(log, std::to_string(kept) + " rows copied")) << log;
 }
 
 TEST_F(FaultTest, LockedTargetWaitsItsBusyTimeThenFailsWithAClearMessage) {

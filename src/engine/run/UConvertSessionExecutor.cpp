@@ -159,6 +159,7 @@ void TConvertSessionExecutor::Convert() {
         Debug("MaybeExceptReason: " + reason +
               " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
         ReportItemFailure(e, "GridDataConverter.Execute");
+        ReportCommittedRowsOfFailedItem(name);
         FFailedNames.emplace_back(i, name);
         ++FResult.Failed;
         SettleCarried();
@@ -217,6 +218,22 @@ void TConvertSessionExecutor::Convert() {
   TStringList succeededNames;
   for (const auto& n : FSucceededNames) succeededNames.Add(n.second);
   FConvertSession->SourceSetOptions().MarkSucceededItems(succeededNames);
+}
+
+void TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name) {
+  const auto* writer =
+      dynamic_cast<const TUniDBWriter*>(FConvertSession->ConvertItem().DataWriter());
+  const int64_t kept = writer ? writer->CommittedRowsOfRun() : 0;
+  if (kept <= 0) return;
+  // Batches committed before the failure are in the target: telling the
+  // item as "0 rows" would invite a rerun that appends them a second time.
+  const std::string text = name + ": " + IntToStr(kept) +
+                           " rows committed before the failure stay in the target; rerun with "
+                           "load type Replace or Upsert to complete it.";
+  FOutputer->Output(text);
+  Log().Error(text);
+  FTotal += kept;
+  if (FBatchOutputer) FBatchOutputer->SetItemRows(int(kept));
 }
 
 void TConvertSessionExecutor::SettleCarried() {

@@ -65,6 +65,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   };
   // After each item: forgets the carried items once a commit stored them,
   // and reports them failed when their transaction was lost.
+  // Tells the rows a failed item's committed batches left in the target
+  // and counts them in the total.
+  void ReportCommittedRowsOfFailedItem(const std::string& name);
   void SettleCarried();
   // Commits what is still carried at the end of the run.
   void CommitCarried();
