@@ -209,12 +209,22 @@ void TUniDBWriter::BeforeWork() {
     }
   }
   BeginRun();
+  FDeleteInTransaction = false;
   if (LowerCase(FTableStruct->LoadType()) == "replace") {
     ReleaseStatement();
     FQuery->SetSQL(FSqlCreator->GetDeleteSql());
     try {
+      // The old rows go in the same transaction as the first batch: a copy
+      // that fails before its first commit leaves the table as it was.
+      if (FDBHelper->UseTransactions() && !FConnection->InTransaction()) {
+        FConnection->StartTransaction();
+        FTxRows = 0;
+        FDeleteInTransaction = true;
+      }
       FQuery->ExecSQL();
     } catch (const std::exception& e) {
+      if (FDeleteInTransaction) RollbackAll();
+      FDeleteInTransaction = false;
       RaiseStatementError(e);
     }
   }
@@ -232,7 +242,11 @@ void TUniDBWriter::ReleaseStatement() {
 }
 
 void TUniDBWriter::PrepareStatement() {
-  ReleaseStatement();
+  if (FDeleteInTransaction)
+    FQuery->Unprepare();  // the open transaction holds the emptied table
+  else
+    ReleaseStatement();
+  FDeleteInTransaction = false;
   // A refused statement (an update without a key field) has no text yet.
   FQuery->SetSQL(FSqlCreator->GetSql());
   try {

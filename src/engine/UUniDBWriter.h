@@ -17,8 +17,10 @@ class TUniConnection;
 class TUniParam;
 class TUniQuery;
 
-// A run: BeforeWork (empties the table for "Replace", builds and prepares
-// the statement, looks its parameters up once, opens a transaction) -> rows
+// A run: BeforeWork (opens a transaction and empties the table in it for
+// "Replace", so that a run failing before its first commit leaves the table
+// as it was; builds and prepares the statement, looks its parameters up
+// once, opens the transaction if none is open) -> rows
 // (BeginRecord, SetValue..., Write; a commit and a new transaction after
 // every GetCommitInterval executed rows) -> AfterWork (final commit,
 // statement released). Rows of an abandoned run stay in the open
@@ -141,6 +143,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Rows this run executed without error, and how many of them a commit
   // has stored.
   int64_t FRunStored = 0;
+  // BeforeWork emptied the table ("Replace") inside the transaction that
+  // the first batch joins.
+  bool FDeleteInTransaction = false;
   int64_t FRunCommitted = 0;
   int FCarriedRows = 0;
   bool FCarrying = false;

@@ -139,6 +139,23 @@ TEST_F(FaultTest, FullDiskFailsTheItemWithAClearMessageAndKeepsTheTargetSound) {
   EXPECT_TRUE(Contains(log, std::to_string(kept) + " rows copied")) << log;
 }
 
+// "Replace" empties the table in the transaction of the first batch: a copy
+// that fails before any commit (here one transaction for all rows, and a
+// disk that fills up) leaves the old rows where they were.
+TEST_F(FaultTest, ReplaceThatFailsBeforeItsFirstCommitKeepsTheOldRows) {
+  MakeBig(20000);
+  Sql(Target, "insert into big values (1, 'old', 0.5), (2, 'old', 1.5)");
+  WriteFile(ConfigHome() + "/Tabulo/config.ini", "[DBWrite]\nRowsPerTransaction=1000000\n");
+  RunResult r = RunShell("XDG_CONFIG_HOME='" + ConfigHome() + "'; export XDG_CONFIG_HOME; " +
+                         "trap '' XFSZ; ulimit -f 400; exec '" + TABULO_EXE +
+                         "' 'session=" + BigSession("Replace") + "' 'logfile=" + Log + "'");
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_TRUE(Contains(r.Err, "may be full")) << r.Err;
+  EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
+  EXPECT_EQ(TargetRows(), 2);
+  EXPECT_EQ(QueryInt(Target, "select count(*) from big where name = 'old'"), 2);
+}
+
 TEST_F(FaultTest, LockedTargetWaitsItsBusyTimeThenFailsWithAClearMessage) {
   MakeBig(5000);
   sqlite3* other = nullptr;
