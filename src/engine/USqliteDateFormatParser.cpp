@@ -76,6 +76,28 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
 }
 
+// The value of a text of ASCII digits; def when it is empty or holds
+// anything else. The texts here are pattern captures of at most four digits.
+int DigitsValue(std::string_view s, int def) {
+  if (s.empty() || s.size() > 9) return def;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return def;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+void AppendInt(std::string& out, int v) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (n > 0) out += digits[--n];
+}
+
 std::string_view TrimView(std::string_view s) {
   while (!s.empty() && (unsigned char)s.front() <= ' ') s.remove_prefix(1);
   while (!s.empty() && (unsigned char)s.back() <= ' ') s.remove_suffix(1);
@@ -99,7 +121,17 @@ TSqliteDateFormatParser::TSqliteDateFormatParser() {
   Initialize();
   const int n = TDateFormatDetector::Count();
   FGroupTokens.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) FGroupTokens.push_back(TokensOf(TDateFormatDetector::Pattern(i)));
+  FRowPlans.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    FGroupTokens.push_back(TokensOf(TDateFormatDetector::Pattern(i)));
+    const std::string& f = TDateFormatDetector::FormatName(i);
+    TRowPlan plan;
+    plan.IsoDate = f == "ISODate";
+    plan.AmPm = f.find("AM") != std::string::npos;
+    plan.MonthWord = ContainsText(f, "MON");
+    plan.GroupsMatch = TDateFormatDetector::CaptureCount(i) == int(FGroupTokens.back().size());
+    FRowPlans.push_back(plan);
+  }
 }
 
 void TSqliteDateFormatParser::InitFormats() {
@@ -124,35 +156,35 @@ void TSqliteDateFormatParser::AfterConvert() {
 // format's pattern, whose month word names no month, whose morning/
 // afternoon word is no such word or whose day does not exist in its month
 // stays unchanged: the database decides what to do with it.
-void TSqliteDateFormatParser::ConvertValue() {
-  if (FFormat == "ISODate") return;
+void TSqliteDateFormatParser::ConvertValue(int index) {
+  if (FRowPlans[size_t(index)].IsoDate) return;
   // Translations below change FValue; a value that then fails to convert
   // goes back to its own words.
   FOriginal.assign(FValue);
-  if (!Rewrite()) FValue.swap(FOriginal);
+  if (!Rewrite(index)) FValue.swap(FOriginal);
 }
 
-bool TSqliteDateFormatParser::Rewrite() {
-  const size_t row = size_t(FFormatIndex);
+bool TSqliteDateFormatParser::Rewrite(int index) {
+  const size_t row = size_t(index);
+  const TRowPlan& plan = FRowPlans[row];
 
   // Regional words into English ones; a format is remembered once it has
   // needed translation, sparing later values the search.
-  if (FAmPmFormats[row] ||
-      (FFormat.find("AM") != std::string::npos && FTranslator->HasLocalAmPm(FValue))) {
+  if (FAmPmFormats[row] || (plan.AmPm && FTranslator->HasLocalAmPm(FValue))) {
     FAmPmFormats[row] = true;
     FValue = FTranslator->TranslateAmPm(FValue);
   }
-  if (FMonthFormats[row] || (ContainsText(FFormat, "MON") && FTranslator->HasLocalMonth(FValue))) {
+  if (FMonthFormats[row] || (plan.MonthWord && FTranslator->HasLocalMonth(FValue))) {
     FMonthFormats[row] = true;
     FValue = FTranslator->TranslateMonths(FValue);
   }
 
-  if (!FDetector->Match(FFormatIndex, TrimView(FValue))) return false;
+  if (!FDetector->Match(index, TrimView(FValue))) return false;
+  if (!plan.GroupsMatch) return false;
   const std::vector<TToken>& tokens = FGroupTokens[row];
-  if (FDetector->GroupCount() != int(tokens.size())) return false;
 
-  std::string_view year, day, hour, minute, second, fraction, halfDay;
-  std::string monthNumber;
+  std::string_view year, month, day, hour, minute, second, fraction, halfDay;
+  int monthNumber = 0;
   bool hasMonth = false, hasYear2 = false;
   bool hasHour = false, hasMinute = false;
   for (int g = 1; g <= int(tokens.size()); ++g) {
@@ -170,12 +202,14 @@ bool TSqliteDateFormatParser::Rewrite() {
         hasYear2 = true;
         break;
       case TToken::Month:
-        monthNumber.assign(cap);
+        month = cap;
+        monthNumber = DigitsValue(cap, 0);
         hasMonth = true;
         break;
       case TToken::MonthWord:
-        monthNumber = FTranslator->MonthsToNumbers(cap);
-        if (monthNumber.empty()) return false;
+        monthNumber = FTranslator->MonthNumber(cap);
+        if (monthNumber == 0) return false;
+        month = {};
         hasMonth = true;
         break;
       case TToken::Day:
@@ -205,32 +239,44 @@ bool TSqliteDateFormatParser::Rewrite() {
   }
 
   // A day that does not exist in its month is no date of this format.
-  std::string fullYear = hasYear2 ? "20" + std::string(year) : std::string(year);
   if (!year.empty() && hasMonth && !day.empty()) {
-    const int y = StrToIntDef(fullYear, 0);
-    const int m = StrToIntDef(monthNumber, 0);
-    const int d = StrToIntDef(day, 0);
-    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+    const int y = hasYear2 ? 2000 + DigitsValue(year, 0) : DigitsValue(year, 0);
+    const int d = DigitsValue(day, 0);
+    if (monthNumber < 1 || monthNumber > 12 || d < 1 || d > DaysInMonth(y, monthNumber))
+      return false;
   }
 
   // 12-hour clock: 12 AM is midnight, 12 PM is noon, 1 to 11 PM add 12.
-  std::string hourText(hour);
-  if (!hour.empty() && FFormat.find("AM") != std::string::npos) {
+  int pmHour = -1;
+  std::string_view hourText = hour;
+  if (!hour.empty() && plan.AmPm) {
     const THalfDay half = HalfDayOf(halfDay);
     if (half == THalfDay::Unknown) return false;
-    const int h = StrToIntDef(hour, -1);
-    if (half == THalfDay::Pm && h >= 1 && h < 12) hourText = IntToStr(h + 12);
+    const int h = DigitsValue(hour, -1);
+    if (half == THalfDay::Pm && h >= 1 && h < 12) pmHour = h + 12;
     if (half == THalfDay::Am && h == 12) hourText = hour.size() == 2 ? "00" : "0";
   }
 
   FResult.clear();
   if (!year.empty()) {
-    FResult += fullYear;
-    if (hasMonth) FResult.append("-").append(monthNumber);
+    if (hasYear2) FResult += "20";
+    FResult += year;
+    if (hasMonth) {
+      FResult += '-';
+      // A month word becomes its number without a leading zero.
+      if (month.empty())
+        AppendInt(FResult, monthNumber);
+      else
+        FResult += month;
+    }
     if (!day.empty()) FResult.append("-").append(day);
   }
   if (!hour.empty()) {
-    FResult.append(" ").append(hourText);
+    FResult += ' ';
+    if (pmHour >= 0)
+      AppendInt(FResult, pmHour);
+    else
+      FResult += hourText;
     if (!minute.empty()) {
       FResult.append(":").append(minute);
       if (!second.empty()) {

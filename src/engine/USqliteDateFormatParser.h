@@ -33,15 +33,24 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   // Every format of the table except the spreadsheet serial numbers and
   // "yyyymm".
   void InitFormats() override;
-  void ConvertValue() override;
+  void ConvertValue(int index) override;
   // Trims FValue.
   void AfterConvert() override;
 
  private:
-  // FValue rewritten by FFormat; false when the value is no date of it.
-  bool Rewrite();
+  // FValue rewritten as a date of table row index; false when the value
+  // is no date of it.
+  bool Rewrite(int index);
 
+  // What a table row's format asks of each value, worked out once.
+  struct TRowPlan {
+    bool IsoDate = false;      // kept as it is
+    bool AmPm = false;         // has a morning/afternoon word
+    bool MonthWord = false;    // has a month word
+    bool GroupsMatch = false;  // every pattern group has a token
+  };
   std::vector<std::vector<TToken>> FGroupTokens;
+  std::vector<TRowPlan> FRowPlans;
   std::string FOriginal;  // the value before translation
   std::string FResult;    // reused while building a converted value
 };
