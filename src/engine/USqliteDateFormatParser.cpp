@@ -69,6 +69,115 @@ std::vector<TToken> TokensOf(const std::string& pattern) {
   return tokens;
 }
 
+using TScanStep = TSqliteDateFormatParser::TScanStep;
+using TKind = TScanStep::TKind;
+using TRule = TScanStep::TRule;
+
+struct TRuleName {
+  const char* Group;
+  TRule Rule;
+  int Digits;
+};
+
+const TRuleName RuleNames[] = {
+    {R"((\d))", TRule::Fixed, 1},
+    {R"((\d{2}))", TRule::Fixed, 2},
+    {R"((\d{3}))", TRule::Fixed, 3},
+    {R"((\d{4}))", TRule::Fixed, 4},
+    {R"((\d{6}))", TRule::Fixed, 6},
+    {R"((\d{7}))", TRule::Fixed, 7},
+    {R"((\d{9}))", TRule::Fixed, 9},
+    {R"((1[0-2]|0?[0-9]))", TRule::Month, 0},
+    {R"((1[0-2]|0[0-9]))", TRule::Month2, 0},
+    {R"(([1|2][0-9]|3[0-1]|0?[0-9]))", TRule::Day, 0},
+    {R"(([1|2][0-9]|3[0-1]|0[0-9]))", TRule::Day2, 0},
+    {R"((2[0-4]|1[0-9]|0?[0-9]))", TRule::Hour, 0},
+    {R"(([0-5]?[0-9]))", TRule::Minute, 0},
+    {R"((0?[0-9]|[1-5][0-9]))", TRule::Second, 0},
+};
+
+// The scanner of an anchored pattern of numeric groups, separator
+// characters and runs of white space; empty for any other pattern. Two
+// groups must not touch: a group then always spans the whole run of
+// characters it can take, which is what makes one pass enough.
+std::vector<TScanStep> ScannerOf(const std::string& pattern) {
+  std::vector<TScanStep> steps;
+  if (pattern.size() < 2 || pattern.front() != '^' || pattern.back() != '$') return {};
+  size_t i = 1;
+  const size_t end = pattern.size() - 1;
+  while (i < end) {
+    const char c = pattern[i];
+    TScanStep step;
+    if (c == '(') {
+      const size_t close = pattern.find(')', i);
+      if (close == std::string::npos || close >= end) return {};
+      const std::string group = pattern.substr(i, close - i + 1);
+      const TRuleName* rule = nullptr;
+      for (const auto& r : RuleNames)
+        if (group == r.Group) rule = &r;
+      if (!rule) return {};
+      if (!steps.empty() && steps.back().Kind == TKind::Group) return {};
+      step.Kind = TKind::Group;
+      step.Rule = rule->Rule;
+      step.Digits = rule->Digits;
+      i = close + 1;
+    } else if (c == '\\' && pattern.compare(i, 3, "\\s+") == 0) {
+      step.Kind = TKind::Spaces;
+      i += 3;
+    } else if (c == '\\' && pattern.compare(i, 2, "\\.") == 0) {
+      step.Literal = '.';
+      i += 2;
+    } else if (c == '-' || c == '/' || c == ':' || c == '_' || c == ',' || c == 'T' || c == 'Z') {
+      step.Literal = c;
+      ++i;
+    } else {
+      return {};
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The run of characters a group took is one its pattern group accepts.
+bool Accepts(const TScanStep& step, std::string_view s) {
+  for (char c : s.substr(s.empty() ? 0 : 1))
+    if (!IsDigit(c)) return false;
+  if (s.empty()) return false;
+  const char a = s[0];
+  const char b = s.size() > 1 ? s[1] : 0;
+  switch (step.Rule) {
+    case TRule::Fixed:
+      return int(s.size()) == step.Digits && IsDigit(a);
+    case TRule::Month:
+      return s.size() == 1 ? IsDigit(a) : s.size() == 2 && (a == '0' || (a == '1' && b <= '2'));
+    case TRule::Month2:
+      return s.size() == 2 && (a == '0' || (a == '1' && b <= '2'));
+    case TRule::Day:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 &&
+             (a == '0' || a == '1' || a == '2' || a == '|' || (a == '3' && b <= '1'));
+    case TRule::Day2:
+      return s.size() == 2 &&
+             (a == '0' || a == '1' || a == '2' || a == '|' || (a == '3' && b <= '1'));
+    case TRule::Hour:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 && (a == '0' || a == '1' || (a == '2' && b <= '4'));
+    case TRule::Minute:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 && a >= '0' && a <= '5';
+    case TRule::Second:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 && a >= '0' && a <= '5';
+  }
+  return false;
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
@@ -131,6 +240,7 @@ TSqliteDateFormatParser::TSqliteDateFormatParser() {
     plan.MonthWord = ContainsText(f, "MON");
     plan.GroupsMatch = TDateFormatDetector::CaptureCount(i) == int(FGroupTokens.back().size());
     FRowPlans.push_back(plan);
+    FScanners.push_back(ScannerOf(TDateFormatDetector::Pattern(i)));
   }
 }
 
@@ -141,6 +251,39 @@ void TSqliteDateFormatParser::InitFormats() {
     if (ContainsText(f, "excel") || f == "yyyymm") continue;
     FConvertibleFormats.Add(f);
   }
+}
+
+bool TSqliteDateFormatParser::Scan(int index, std::string_view text, TGroups& groups) const {
+  const std::vector<TScanStep>& steps = FScanners[size_t(index)];
+  if (steps.empty()) return false;
+  size_t pos = 0;
+  size_t g = 0;
+  const size_t n = text.size();
+  for (const TScanStep& step : steps) {
+    switch (step.Kind) {
+      case TKind::Literal:
+        // Letters match in either case, as the patterns are read.
+        if (pos >= n || LowerAscii(text[pos]) != LowerAscii(step.Literal)) return false;
+        ++pos;
+        break;
+      case TKind::Spaces: {
+        const size_t from = pos;
+        while (pos < n && IsSpace(text[pos])) ++pos;
+        if (pos == from) return false;
+        break;
+      }
+      case TKind::Group: {
+        const size_t from = pos;
+        while (pos < n && (IsDigit(text[pos]) || text[pos] == '|')) ++pos;
+        const std::string_view run = text.substr(from, pos - from);
+        if (g >= groups.size() || !Accepts(step, run)) return false;
+        groups[g++] = run;
+        break;
+      }
+    }
+  }
+  // "$" also matches before a final line feed.
+  return pos == n || (pos + 1 == n && text[pos] == '\n');
 }
 
 void TSqliteDateFormatParser::AfterConvert() {
@@ -179,19 +322,26 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
     FValue = FTranslator->TranslateMonths(FValue);
   }
 
-  if (!FDetector->Match(index, TrimView(FValue))) return false;
-  if (!plan.GroupsMatch) return false;
   const std::vector<TToken>& tokens = FGroupTokens[row];
+  // Groups that took no part (optional time-zone minutes) carry nothing.
+  std::array<bool, std::tuple_size_v<TGroups>> took{};
+  if (HasScanner(index)) {
+    if (!Scan(index, TrimView(FValue), FGroups)) return false;
+    if (!plan.GroupsMatch || tokens.size() > FGroups.size()) return false;
+    took.fill(true);
+  } else {
+    if (!FDetector->Match(index, TrimView(FValue))) return false;
+    if (!plan.GroupsMatch || tokens.size() > FGroups.size()) return false;
+    for (size_t g = 0; g < tokens.size(); ++g) took[g] = FDetector->Capture(int(g + 1), FGroups[g]);
+  }
 
   std::string_view year, month, day, hour, minute, second, fraction, halfDay;
   int monthNumber = 0;
   bool hasMonth = false, hasYear2 = false;
   bool hasHour = false, hasMinute = false;
   for (int g = 1; g <= int(tokens.size()); ++g) {
-    std::string_view cap;
-    // Groups that took no part (optional time-zone minutes) carry nothing.
-    if (!FDetector->Capture(g, cap)) continue;
-    cap = TrimView(cap);
+    if (!took[size_t(g - 1)]) continue;
+    const std::string_view cap = TrimView(FGroups[size_t(g - 1)]);
     switch (tokens[size_t(g - 1)]) {
       case TToken::Year4:
         year = cap;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RegionalSettingsScope.h"
+#include "UDateFormatDetector.h"
 #include "UDateFormatParser.h"
 #include "UException.h"
 #include "USqliteDateFormatParser.h"
@@ -69,18 +71,18 @@ std::string Converted(TDateFormatParser& parser, const TDateFormatParser::TDateP
   }
 }
 
-std::string ConvertedByName(const std::string& text, const std::string& format) {
-  TSqliteDateFormatParser fresh;
+std::string ConvertedByName(TDateFormatParser& parser, const std::string& text,
+                            const std::string& format) {
   try {
-    return fresh.ConvertDate(text, format);
+    return parser.ConvertDate(text, format);
   } catch (const Exception& e) {
     return std::string("raised: ") + e.what();
   }
 }
 
 // Columns of different formats take turns on one parser, as the writer
-// converts a row; every value must come out as a parser of its own would
-// convert it by the format's name.
+// converts a row; every value must come out as a parser that serves only
+// its own column converts it by the format's name.
 void ExpectPlansMatchFreshParsers(const TRegionalSettings& settings,
                                   const std::vector<std::string>& extraValues) {
   RegionalSettingsScope scope(settings);
@@ -90,13 +92,18 @@ void ExpectPlansMatchFreshParsers(const TRegionalSettings& settings,
   formats.emplace_back(TDateFormatParser::DetectPerRecord);
   formats.emplace_back("no such format");
   std::vector<TDateFormatParser::TDatePlan> plans;
-  for (const auto& f : formats) plans.push_back(parser.CompileFormat(f));
+  // One parser per format: each sees only the values of its own column.
+  std::vector<std::unique_ptr<TSqliteDateFormatParser>> byName;
+  for (const auto& f : formats) {
+    plans.push_back(parser.CompileFormat(f));
+    byName.push_back(std::make_unique<TSqliteDateFormatParser>());
+  }
 
   std::vector<std::string> values(std::begin(SampleValues), std::end(SampleValues));
   values.insert(values.end(), extraValues.begin(), extraValues.end());
   for (const auto& v : values)
     for (size_t f = 0; f < formats.size(); ++f)
-      EXPECT_EQ(Converted(parser, plans[f], v), ConvertedByName(v, formats[f]))
+      EXPECT_EQ(Converted(parser, plans[f], v), ConvertedByName(*byName[f], v, formats[f]))
           << "'" << v << "' as " << formats[f];
 }
 
@@ -145,6 +152,125 @@ TEST(DateFormatPlan, ConvertsEdgeCasesOfEachRule) {
     EXPECT_EQ(parser.ConvertDate(plan, c.Text), c.Expected) << c.Text << " as " << c.Format;
   }
   EXPECT_THROW(parser.ConvertDate(parser.CompileFormat("Excel Date"), "9999999"), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of every notation that the scanners read.
+const char* const ScannerBases[] = {
+    "12/31/2023",
+    "2023.12.31",
+    "31/12/2023",
+    "31.12.2023",
+    "31-12-2023",
+    "23:59:59",
+    "12-31-2023",
+    "2023/12/31",
+    "23:59:59:999",
+    "2023-12-31 23:59:59",
+    "2023-12-31 23:59",
+    "2023-12-31 23:59:59.9",
+    "2023-12-31 23:59:59.99",
+    "2023-12-31 23:59:59.999",
+    "2023-12-31T23:59:59.999",
+    "2023 12 31 23:59:59",
+    "12/31/23",
+    "23.12.31",
+    "31/12/23",
+    "31.12.23",
+    "31-12-23",
+    "12-31-23",
+    "23/12/31",
+    "2023-12",
+    "2023-12-31",
+    "31/12/2023 23:59:59",
+    "12.31.2023 23.59.59",
+    "2023/12/31 23:59",
+    "31/12/2023 23:59",
+    "2023-12-31-23.59.59.999999",
+    "2023-12-31 23:59:59.999999",
+    "2023-12-31 23:59:59.9999999",
+    "2023-12-31 23:59:59.999999999",
+    "2023-12-31 23:59:59Z",
+    "2023-12-31T23:59:59Z",
+    "2023-12-31T23:59:59.999Z",
+    "2023-12-31T23:59:59.999999Z",
+    "2023-12-31T23:59:59.999999",
+    "2023-12-31T23:59:59",
+    "31.12.2023.",
+    "31.12.2023. 23:59:59",
+    "31.12.2023 23:59:59",
+    "2023/12/31 23:59:59",
+    "12/31/23 23:59:59",
+    "23-12-31 23:59",
+    "31/12/2023 23.59",
+    "2023_12_31_23:59:59",
+    "2023_12_31 23:59:59",
+    "2023_12_31 23_59_59",
+    "2023:12:31",
+    "2023:12:31 23:59:59",
+};
+
+// Every text one character away from text: replaced, removed or added.
+std::vector<std::string> Neighbours(const std::string& text) {
+  static const std::string chars = "0123456789|-/:._,tTzZ \t\n\xc3";
+  std::vector<std::string> out;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    for (char c : chars) {
+      std::string added = text;
+      added.insert(added.begin() + long(i), c);
+      out.push_back(added);
+      if (i == text.size()) continue;
+      std::string replaced = text;
+      replaced[i] = c;
+      out.push_back(replaced);
+    }
+    if (i < text.size()) out.push_back(text.substr(0, i) + text.substr(i + 1));
+  }
+  return out;
+}
+
+TEST(DateFormatScanner, ReadsExactlyWhatItsPatternReads) {
+  RegionalSettingsScope scope(EnglishSettings());
+  TSqliteDateFormatParser parser;
+  TDateFormatDetector detector;
+  TSqliteDateFormatParser::TGroups groups;
+  std::vector<bool> covered(size_t(TDateFormatDetector::Count()), false);
+  for (const char* base : ScannerBases) {
+    std::vector<std::string> texts = Neighbours(base);
+    texts.emplace_back(base);
+    for (int row = 0; row < TDateFormatDetector::Count(); ++row) {
+      if (!parser.HasScanner(row)) continue;
+      for (const auto& text : texts) {
+        const bool expected = detector.Match(row, text);
+        ASSERT_EQ(parser.Scan(row, text, groups), expected)
+            << "'" << text << "' by " << TDateFormatDetector::FormatName(row);
+        if (!expected) continue;
+        if (text == base) covered[size_t(row)] = true;
+        for (int g = 1; g <= detector.GroupCount(); ++g) {
+          std::string_view capture;
+          ASSERT_TRUE(detector.Capture(g, capture));
+          EXPECT_EQ(groups[size_t(g - 1)], capture) << "'" << text << "' group " << g;
+        }
+      }
+    }
+  }
+  for (int row = 0; row < TDateFormatDetector::Count(); ++row) {
+    if (!parser.HasScanner(row)) continue;
+    EXPECT_TRUE(covered[size_t(row)]) << TDateFormatDetector::FormatName(row) << " has no base";
+  }
+}
+
+TEST(DateFormatScanner, TakesTheFormatsOfPlainNumericNotations) {
+  TSqliteDateFormatParser parser;
+  for (const char* format : {"yyyy-mm-dd", "dd.mm.yyyy", "mm/dd/yyyy", "yyyy-mm-dd hh24:mi:ss"})
+    EXPECT_TRUE(parser.HasScanner(TDateFormatDetector::IndexOfFormat(format))) << format;
+  // Month words, optional groups and digits without separators stay with
+  // the regular expressions.
+  for (const char* format : {"dd mon yyyy", "yyyy-mm-dd hh24:mi:ssTZR", "yyyymmdd", "Excel Date"})
+    EXPECT_FALSE(parser.HasScanner(TDateFormatDetector::IndexOfFormat(format))) << format;
 }
 
 }  // namespace
