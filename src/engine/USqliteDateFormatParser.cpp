@@ -197,16 +197,6 @@ int DigitsValue(std::string_view s, int def) {
   return v;
 }
 
-void AppendInt(std::string& out, int v) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n > 0) out += digits[--n];
-}
-
 std::string_view TrimView(std::string_view s) {
   while (!s.empty() && (unsigned char)s.front() <= ' ') s.remove_prefix(1);
   while (!s.empty() && (unsigned char)s.back() <= ' ') s.remove_suffix(1);
@@ -303,8 +293,8 @@ void TSqliteDateFormatParser::ConvertValue(int index) {
   if (FRowPlans[size_t(index)].IsoDate) return;
   // Translations below change FValue; a value that then fails to convert
   // goes back to its own words.
-  FOriginal.assign(FValue);
-  if (!Rewrite(index)) FValue.swap(FOriginal);
+  FTranslated = false;
+  if (!Rewrite(index) && FTranslated) FValue.swap(FOriginal);
 }
 
 bool TSqliteDateFormatParser::Rewrite(int index) {
@@ -313,11 +303,17 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
 
   // Regional words into English ones; a format is remembered once it has
   // needed translation, sparing later values the search.
-  if (FAmPmFormats[row] || (plan.AmPm && FTranslator->HasLocalAmPm(FValue))) {
+  const bool amPm = FAmPmFormats[row] || (plan.AmPm && FTranslator->HasLocalAmPm(FValue));
+  const bool months = FMonthFormats[row] || (plan.MonthWord && FTranslator->HasLocalMonth(FValue));
+  if (amPm || months) {
+    FOriginal.assign(FValue);
+    FTranslated = true;
+  }
+  if (amPm) {
     FAmPmFormats[row] = true;
     FValue = FTranslator->TranslateAmPm(FValue);
   }
-  if (FMonthFormats[row] || (plan.MonthWord && FTranslator->HasLocalMonth(FValue))) {
+  if (months) {
     FMonthFormats[row] = true;
     FValue = FTranslator->TranslateMonths(FValue);
   }
@@ -407,34 +403,56 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
     if (half == THalfDay::Am && h == 12) hourText = hour.size() == 2 ? "00" : "0";
   }
 
-  FResult.clear();
+  // The result is written in place into a buffer large enough for every
+  // part; the buffer keeps its capacity from value to value.
+  const size_t most = 2 + year.size() + 3 + month.size() + day.size() + 1 + hourText.size() + 2 +
+                      minute.size() + second.size() + fraction.size() + 8;
+  FResult.resize(most);
+  char* const begin = FResult.data();
+  char* out = begin;
+  const auto put = [&out](std::string_view part) {
+    for (char c : part) *out++ = c;
+  };
+  const auto putInt = [&out](int v) {
+    if (v >= 10) *out++ = char('0' + v / 10 % 10);
+    *out++ = char('0' + v % 10);
+  };
   if (!year.empty()) {
-    if (hasYear2) FResult += "20";
-    FResult += year;
+    if (hasYear2) put("20");
+    put(year);
     if (hasMonth) {
-      FResult += '-';
+      *out++ = '-';
       // A month word becomes its number without a leading zero.
       if (month.empty())
-        AppendInt(FResult, monthNumber);
+        putInt(monthNumber);
       else
-        FResult += month;
+        put(month);
     }
-    if (!day.empty()) FResult.append("-").append(day);
+    if (!day.empty()) {
+      *out++ = '-';
+      put(day);
+    }
   }
   if (!hour.empty()) {
-    FResult += ' ';
+    *out++ = ' ';
     if (pmHour >= 0)
-      AppendInt(FResult, pmHour);
+      putInt(pmHour);
     else
-      FResult += hourText;
+      put(hourText);
     if (!minute.empty()) {
-      FResult.append(":").append(minute);
+      *out++ = ':';
+      put(minute);
       if (!second.empty()) {
-        FResult.append(":").append(second);
-        if (!fraction.empty()) FResult.append(".").append(fraction);
+        *out++ = ':';
+        put(second);
+        if (!fraction.empty()) {
+          *out++ = '.';
+          put(fraction);
+        }
       }
     }
   }
+  FResult.resize(size_t(out - begin));
   FValue.swap(FResult);
   return true;
 }

@@ -74,7 +74,8 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   std::vector<TRowPlan> FRowPlans;
   // Per table row; empty where the regular expression engine reads.
   std::vector<std::vector<TScanStep>> FScanners;
-  TGroups FGroups;        // the groups of the value being converted
-  std::string FOriginal;  // the value before translation
-  std::string FResult;    // reused while building a converted value
+  TGroups FGroups;           // the groups of the value being converted
+  std::string FOriginal;     // the value before translation
+  bool FTranslated = false;  // FOriginal holds the value
+  std::string FResult;       // reused while building a converted value
 };
