@@ -177,6 +177,7 @@ struct TCompiledTable {
   std::vector<std::string> Patterns;
   std::vector<std::string> Formats;
   std::vector<pcre2_code*> Codes;
+  std::vector<int> CaptureCounts;
   pcre2_match_context* Context = nullptr;
   uint32_t MaxGroups = 0;
   std::string CannotDetect = "Cannot Detect";
@@ -204,6 +205,7 @@ struct TCompiledTable {
       uint32_t groups = 0;
       pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
       if (groups > MaxGroups) MaxGroups = groups;
+      CaptureCounts.push_back(int(groups));
       Codes.push_back(code);
     }
   }
@@ -248,6 +250,8 @@ int TDateFormatDetector::IndexOfFormat(std::string_view format) {
   return -1;
 }
 
+int TDateFormatDetector::CaptureCount(int index) { return Table().CaptureCounts[size_t(index)]; }
+
 const std::string& TDateFormatDetector::Detect(std::string_view text) {
   // Trim and upper-case into the reused buffer.
   size_t b = 0, e = text.size();
@@ -279,10 +283,8 @@ bool TDateFormatDetector::Match(int index, std::string_view text) {
   int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
                        MatchData_, table.Context);
   if (rc <= 0) return false;
-  uint32_t groups = 0;
-  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
   LastSubject_ = text;
-  LastGroups_ = int(groups);
+  LastGroups_ = table.CaptureCounts[size_t(index)];
   return true;
 }
 

@@ -31,6 +31,8 @@ class TDateFormatDetector {
   static const std::string& FormatName(int index);
   // Row of a format name (ASCII case ignored), or -1.
   static int IndexOfFormat(std::string_view format);
+  // Number of capture groups of row index's pattern.
+  static int CaptureCount(int index);
 
   // Matches the text as it is (pattern options only: case-insensitive,
   // UTF-8) against row index. On success the captures of that match are

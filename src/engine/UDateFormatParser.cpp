@@ -69,7 +69,7 @@ void TDateFormatParser::Initialize() {
         FConvertibleFormats.IndexOf(TDateFormatDetector::FormatName(i)) >= 0;
   FMonthFormats.assign(size_t(n), false);
   FAmPmFormats.assign(size_t(n), false);
-  FResolvedFormatValid = false;
+  FLastPlanValid = false;
 }
 
 std::string TDateFormatParser::ToDBFormat(std::string_view format) { return std::string(format); }
@@ -124,36 +124,49 @@ std::string TDateFormatParser::DetectColumnFormatRaw(const std::vector<TStringLi
   return result;
 }
 
+TDateFormatParser::TDatePlan TDateFormatParser::CompileFormat(std::string_view format) const {
+  TDatePlan plan;
+  plan.Format.assign(format);
+  if (SameText(format, DetectPerRecord)) {
+    plan.PerRecord = true;
+    return plan;
+  }
+  for (size_t i = 0; i < FDBNames.size(); ++i) {
+    if (SameText(FDBNames[i], format)) {
+      plan.Index = int(i);
+      break;
+    }
+  }
+  // "auto detect" and unknown names stay as they are.
+  const std::string_view generic =
+      plan.Index >= 0 ? std::string_view(TDateFormatDetector::FormatName(plan.Index)) : format;
+  plan.Serial = IsSerialFormat(generic);
+  return plan;
+}
+
 const std::string& TDateFormatParser::ConvertDate(std::string_view text, std::string_view format) {
+  // A column converts all its values with one format: the name is looked
+  // up once, and the next value of the same format skips the search.
+  if (!FLastPlanValid || format != FLastPlan.Format) {
+    FLastPlan = CompileFormat(format);
+    FLastPlanValid = true;
+  }
+  return ConvertDate(FLastPlan, text);
+}
+
+const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::string_view text) {
   FValue.assign(text);
   if (FValue.empty()) return FValue;
-  if (SameText(format, DetectPerRecord)) {
-    FRequestedFormat.assign(format);
-    FFormat = FDetector->Detect(text);
-    FFormatIndex = TDateFormatDetector::IndexOfFormat(FFormat);
-    FFormatIsSerial = IsSerialFormat(FFormat);
-    FResolvedFormatValid = false;
-  } else if (!FResolvedFormatValid || format != FRequestedFormat) {
-    // A column converts all its values with one format: the name is looked
-    // up once, and the next value of the same format skips the search.
-    FRequestedFormat.assign(format);
-    FFormatIndex = -1;
-    for (size_t i = 0; i < FDBNames.size(); ++i) {
-      if (SameText(FDBNames[i], format)) {
-        FFormatIndex = int(i);
-        break;
-      }
-    }
-    if (FFormatIndex >= 0)
-      FFormat = TDateFormatDetector::FormatName(FFormatIndex);
-    else
-      FFormat.assign(format);  // "auto detect" and unknown names stay as they are
-    FFormatIsSerial = IsSerialFormat(FFormat);
-    FResolvedFormatValid = true;
+  int index = plan.Index;
+  bool serial = plan.Serial;
+  if (plan.PerRecord) {
+    const std::string& detected = FDetector->Detect(text);
+    index = TDateFormatDetector::IndexOfFormat(detected);
+    serial = IsSerialFormat(detected);
   }
-  if (FFormatIndex >= 0 && FConvertibleRows[size_t(FFormatIndex)])
-    ConvertValue();
-  else if (FFormatIsSerial)
+  if (index >= 0 && FConvertibleRows[size_t(index)])
+    ConvertValue(index);
+  else if (serial)
     ConvertSerialNumber();
   AfterConvert();
   return FValue;

@@ -54,6 +54,20 @@ class TDateFormatParser : public TObject {
   // hour cannot be read.
   const std::string& ConvertDate(std::string_view text, std::string_view format);
 
+  // A date format resolved once for all values of a column: the table row
+  // it names and the way its values are converted. Only the parser that
+  // compiled a plan converts with it.
+  struct TDatePlan {
+    std::string Format;      // the name as requested
+    int Index = -1;          // table row, or -1 ("auto detect", unknown names)
+    bool PerRecord = false;  // "detect per record": every value detected by itself
+    bool Serial = false;     // a spreadsheet serial number format
+  };
+  TDatePlan CompileFormat(std::string_view format) const;
+  // ConvertDate with a compiled format: the same result, without looking
+  // the format name up again for every value.
+  const std::string& ConvertDate(const TDatePlan& plan, std::string_view text);
+
   // Forgets which formats needed regional month or morning/afternoon word
   // translation (the writer calls it when it builds its statement).
   void ResetTranslations();
@@ -74,8 +88,8 @@ class TDateFormatParser : public TObject {
 
   // Fills FConvertibleFormats (nothing in the base).
   virtual void InitFormats() {}
-  // Rewrites FValue by FFormat (nothing in the base).
-  virtual void ConvertValue() {}
+  // Rewrites FValue as a date of table row index (nothing in the base).
+  virtual void ConvertValue(int index) { (void)index; }
   // Last touch on FValue after every conversion (nothing in the base).
   virtual void AfterConvert() {}
 
@@ -94,14 +108,11 @@ class TDateFormatParser : public TObject {
   std::vector<bool> FMonthFormats;
   std::vector<bool> FAmPmFormats;
 
-  // While converting one value.
-  std::string FRequestedFormat;
-  std::string FFormat;
-  int FFormatIndex = -1;  // table row of FFormat, or -1
-  bool FFormatIsSerial = false;
-  // FFormat and FFormatIndex hold the lookup of FRequestedFormat (not a
-  // per-record detection); cleared when the tables are rebuilt.
-  bool FResolvedFormatValid = false;
+  // The plan of the last format named to ConvertDate; invalid once the
+  // tables are rebuilt.
+  TDatePlan FLastPlan;
+  bool FLastPlanValid = false;
+  // The value being converted (its buffer is reused).
   std::string FValue;
 };
 

@@ -63,19 +63,24 @@ std::string TDateLocaleTranslator::TranslateMonths(std::string_view text) const 
 }
 
 std::string TDateLocaleTranslator::MonthsToNumbers(std::string_view word) const {
+  const int month = MonthNumber(word);
+  return month > 0 ? IntToStr(month) : std::string();
+}
+
+int TDateLocaleTranslator::MonthNumber(std::string_view word) const {
   // Regional names may end in a dot of their own ("janv."); English ones
   // are compared without it.
-  const std::string full = Trim(word);
+  std::string_view full = word;
+  while (!full.empty() && (unsigned char)full.front() <= ' ') full.remove_prefix(1);
+  while (!full.empty() && (unsigned char)full.back() <= ' ') full.remove_suffix(1);
   std::string_view bare = full;
   if (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
   for (int i = 0; i < 12; ++i) {
-    if (SameText(bare, FEnglishMonths[i]) || SameText(bare, FEnglishLongMonths[i]))
-      return IntToStr(i + 1);
+    if (SameText(bare, FEnglishMonths[i]) || SameText(bare, FEnglishLongMonths[i])) return i + 1;
     for (const std::string* local : {&FLocalMonths[i], &FLocalLongMonths[i]})
-      if (!local->empty() && (SameText(full, *local) || SameText(bare, *local)))
-        return IntToStr(i + 1);
+      if (!local->empty() && (SameText(full, *local) || SameText(bare, *local))) return i + 1;
   }
   // "sept" is the one common abbreviation of four letters.
-  if (SameText(bare, "sept")) return "9";
-  return std::string();
+  if (SameText(bare, "sept")) return 9;
+  return 0;
 }

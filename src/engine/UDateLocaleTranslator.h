@@ -33,6 +33,8 @@ class TDateLocaleTranslator {
   // short or full name in any ASCII case, with or without a final "." ;
   // an empty text when the word names no month.
   std::string MonthsToNumbers(std::string_view word) const;
+  // The same month as a number (1 to 12); 0 when the word names no month.
+  int MonthNumber(std::string_view word) const;
 
   const TStringList& AmPmWords() const { return FAmPmWords; }
   const TStringList& LocalMonths() const { return FLocalMonths; }

@@ -26,7 +26,6 @@ std::string SafeParamName(std::string name) {
   return name;
 }
 
-
 }  // namespace
 
 bool TSqlCreator::IsNumberText(std::string_view s) { return IsDecimalNumberText(s); }
@@ -123,14 +122,15 @@ void TSqlCreator::BuildFieldClasses() {
   FIsNumber.assign(n, false);
   FUntyped.assign(n, false);
   FNullTexts.assign(n, std::string());
-  FDateFormatOf.assign(n, std::string());
+  FDatePlans.assign(n, TDateFormatParser::TDatePlan());
+  TDateFormatParser& dates = FTableStruct->DateFormatParser();
   for (size_t i = 0; i < n; ++i) {
     const std::string& field = names[int(i)];
     FIsDate[i] = FDateFields.IndexOf(field) >= 0;
     FIsNumber[i] = FNumberFields.IndexOf(field) >= 0;
     FUntyped[i] = Trim(FTableStruct->FieldDBTypes().Values(field)).empty();
     FNullTexts[i] = FTableStruct->NullValues().Values(field);
-    FDateFormatOf[i] = FTableStruct->DateFormats().Values(field);
+    FDatePlans[i] = dates.CompileFormat(FTableStruct->DateFormats().Values(field));
   }
 }
 
@@ -231,7 +231,7 @@ const std::string& TSqlCreator::FormatDate(std::string_view field, std::string_v
 }
 
 const std::string& TSqlCreator::FormatDate(int i, std::string_view text) {
-  return FTableStruct->DateFormatParser().ConvertDate(text, FDateFormatOf[size_t(i)]);
+  return FTableStruct->DateFormatParser().ConvertDate(FDatePlans[size_t(i)], text);
 }
 
 std::string TSqlCreator::GetLiteral(int i, std::string_view text, bool isNull, bool hasNullFlag) {

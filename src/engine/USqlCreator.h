@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UDateFormatParser.h"
 #include "UFieldTypes.h"
 #include "UNumberFormat.h"
 #include "UObject.h"
@@ -126,5 +127,6 @@ class TSqlCreator : public TObject {
   std::vector<bool> FIsNumber;
   std::vector<bool> FUntyped;
   std::vector<std::string> FNullTexts;
-  std::vector<std::string> FDateFormatOf;
+  // Each field's date format, compiled by the structure's date parser.
+  std::vector<TDateFormatParser::TDatePlan> FDatePlans;
 };

@@ -69,11 +69,132 @@ std::vector<TToken> TokensOf(const std::string& pattern) {
   return tokens;
 }
 
+using TScanStep = TSqliteDateFormatParser::TScanStep;
+using TKind = TScanStep::TKind;
+using TRule = TScanStep::TRule;
+
+struct TRuleName {
+  const char* Group;
+  TRule Rule;
+  int Digits;
+};
+
+const TRuleName RuleNames[] = {
+    {R"((\d))", TRule::Fixed, 1},
+    {R"((\d{2}))", TRule::Fixed, 2},
+    {R"((\d{3}))", TRule::Fixed, 3},
+    {R"((\d{4}))", TRule::Fixed, 4},
+    {R"((\d{6}))", TRule::Fixed, 6},
+    {R"((\d{7}))", TRule::Fixed, 7},
+    {R"((\d{9}))", TRule::Fixed, 9},
+    {R"((1[0-2]|0?[0-9]))", TRule::Month, 0},
+    {R"((1[0-2]|0[0-9]))", TRule::Month2, 0},
+    {R"(([1|2][0-9]|3[0-1]|0?[0-9]))", TRule::Day, 0},
+    {R"(([1|2][0-9]|3[0-1]|0[0-9]))", TRule::Day2, 0},
+    {R"((2[0-4]|1[0-9]|0?[0-9]))", TRule::Hour, 0},
+    {R"(([0-5]?[0-9]))", TRule::Minute, 0},
+    {R"((0?[0-9]|[1-5][0-9]))", TRule::Second, 0},
+};
+
+// The scanner of an anchored pattern of numeric groups, separator
+// characters and runs of white space; empty for any other pattern. Two
+// groups must not touch: a group then always spans the whole run of
+// characters it can take, which is what makes one pass enough.
+std::vector<TScanStep> ScannerOf(const std::string& pattern) {
+  std::vector<TScanStep> steps;
+  if (pattern.size() < 2 || pattern.front() != '^' || pattern.back() != '$') return {};
+  size_t i = 1;
+  const size_t end = pattern.size() - 1;
+  while (i < end) {
+    const char c = pattern[i];
+    TScanStep step;
+    if (c == '(') {
+      const size_t close = pattern.find(')', i);
+      if (close == std::string::npos || close >= end) return {};
+      const std::string group = pattern.substr(i, close - i + 1);
+      const TRuleName* rule = nullptr;
+      for (const auto& r : RuleNames)
+        if (group == r.Group) rule = &r;
+      if (!rule) return {};
+      if (!steps.empty() && steps.back().Kind == TKind::Group) return {};
+      step.Kind = TKind::Group;
+      step.Rule = rule->Rule;
+      step.Digits = rule->Digits;
+      i = close + 1;
+    } else if (c == '\\' && pattern.compare(i, 3, "\\s+") == 0) {
+      step.Kind = TKind::Spaces;
+      i += 3;
+    } else if (c == '\\' && pattern.compare(i, 2, "\\.") == 0) {
+      step.Literal = '.';
+      i += 2;
+    } else if (c == '-' || c == '/' || c == ':' || c == '_' || c == ',' || c == 'T' || c == 'Z') {
+      step.Literal = c;
+      ++i;
+    } else {
+      return {};
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The run of characters a group took is one its pattern group accepts.
+bool Accepts(const TScanStep& step, std::string_view s) {
+  for (char c : s.substr(s.empty() ? 0 : 1))
+    if (!IsDigit(c)) return false;
+  if (s.empty()) return false;
+  const char a = s[0];
+  const char b = s.size() > 1 ? s[1] : 0;
+  switch (step.Rule) {
+    case TRule::Fixed:
+      return int(s.size()) == step.Digits && IsDigit(a);
+    case TRule::Month:
+      return s.size() == 1 ? IsDigit(a) : s.size() == 2 && (a == '0' || (a == '1' && b <= '2'));
+    case TRule::Month2:
+      return s.size() == 2 && (a == '0' || (a == '1' && b <= '2'));
+    case TRule::Day:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 &&
+             (a == '0' || a == '1' || a == '2' || a == '|' || (a == '3' && b <= '1'));
+    case TRule::Day2:
+      return s.size() == 2 &&
+             (a == '0' || a == '1' || a == '2' || a == '|' || (a == '3' && b <= '1'));
+    case TRule::Hour:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 && (a == '0' || a == '1' || (a == '2' && b <= '4'));
+    case TRule::Minute:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 && a >= '0' && a <= '5';
+    case TRule::Second:
+      if (s.size() == 1) return IsDigit(a);
+      return s.size() == 2 && a >= '0' && a <= '5';
+  }
+  return false;
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+}
+
+// The value of a text of ASCII digits; def when it is empty or holds
+// anything else. The texts here are pattern captures of at most four digits.
+int DigitsValue(std::string_view s, int def) {
+  if (s.empty() || s.size() > 9) return def;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return def;
+    v = v * 10 + (c - '0');
+  }
+  return v;
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -99,7 +220,18 @@ TSqliteDateFormatParser::TSqliteDateFormatParser() {
   Initialize();
   const int n = TDateFormatDetector::Count();
   FGroupTokens.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) FGroupTokens.push_back(TokensOf(TDateFormatDetector::Pattern(i)));
+  FRowPlans.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    FGroupTokens.push_back(TokensOf(TDateFormatDetector::Pattern(i)));
+    const std::string& f = TDateFormatDetector::FormatName(i);
+    TRowPlan plan;
+    plan.IsoDate = f == "ISODate";
+    plan.AmPm = f.find("AM") != std::string::npos;
+    plan.MonthWord = ContainsText(f, "MON");
+    plan.GroupsMatch = TDateFormatDetector::CaptureCount(i) == int(FGroupTokens.back().size());
+    FRowPlans.push_back(plan);
+    FScanners.push_back(ScannerOf(TDateFormatDetector::Pattern(i)));
+  }
 }
 
 void TSqliteDateFormatParser::InitFormats() {
@@ -109,6 +241,39 @@ void TSqliteDateFormatParser::InitFormats() {
     if (ContainsText(f, "excel") || f == "yyyymm") continue;
     FConvertibleFormats.Add(f);
   }
+}
+
+bool TSqliteDateFormatParser::Scan(int index, std::string_view text, TGroups& groups) const {
+  const std::vector<TScanStep>& steps = FScanners[size_t(index)];
+  if (steps.empty()) return false;
+  size_t pos = 0;
+  size_t g = 0;
+  const size_t n = text.size();
+  for (const TScanStep& step : steps) {
+    switch (step.Kind) {
+      case TKind::Literal:
+        // Letters match in either case, as the patterns are read.
+        if (pos >= n || LowerAscii(text[pos]) != LowerAscii(step.Literal)) return false;
+        ++pos;
+        break;
+      case TKind::Spaces: {
+        const size_t from = pos;
+        while (pos < n && IsSpace(text[pos])) ++pos;
+        if (pos == from) return false;
+        break;
+      }
+      case TKind::Group: {
+        const size_t from = pos;
+        while (pos < n && (IsDigit(text[pos]) || text[pos] == '|')) ++pos;
+        const std::string_view run = text.substr(from, pos - from);
+        if (g >= groups.size() || !Accepts(step, run)) return false;
+        groups[g++] = run;
+        break;
+      }
+    }
+  }
+  // "$" also matches before a final line feed.
+  return pos == n || (pos + 1 == n && text[pos] == '\n');
 }
 
 void TSqliteDateFormatParser::AfterConvert() {
@@ -124,42 +289,55 @@ void TSqliteDateFormatParser::AfterConvert() {
 // format's pattern, whose month word names no month, whose morning/
 // afternoon word is no such word or whose day does not exist in its month
 // stays unchanged: the database decides what to do with it.
-void TSqliteDateFormatParser::ConvertValue() {
-  if (FFormat == "ISODate") return;
+void TSqliteDateFormatParser::ConvertValue(int index) {
+  if (FRowPlans[size_t(index)].IsoDate) return;
   // Translations below change FValue; a value that then fails to convert
   // goes back to its own words.
-  FOriginal.assign(FValue);
-  if (!Rewrite()) FValue.swap(FOriginal);
+  FTranslated = false;
+  if (!Rewrite(index) && FTranslated) FValue.swap(FOriginal);
 }
 
-bool TSqliteDateFormatParser::Rewrite() {
-  const size_t row = size_t(FFormatIndex);
+bool TSqliteDateFormatParser::Rewrite(int index) {
+  const size_t row = size_t(index);
+  const TRowPlan& plan = FRowPlans[row];
 
   // Regional words into English ones; a format is remembered once it has
   // needed translation, sparing later values the search.
-  if (FAmPmFormats[row] ||
-      (FFormat.find("AM") != std::string::npos && FTranslator->HasLocalAmPm(FValue))) {
+  const bool amPm = FAmPmFormats[row] || (plan.AmPm && FTranslator->HasLocalAmPm(FValue));
+  const bool months = FMonthFormats[row] || (plan.MonthWord && FTranslator->HasLocalMonth(FValue));
+  if (amPm || months) {
+    FOriginal.assign(FValue);
+    FTranslated = true;
+  }
+  if (amPm) {
     FAmPmFormats[row] = true;
     FValue = FTranslator->TranslateAmPm(FValue);
   }
-  if (FMonthFormats[row] || (ContainsText(FFormat, "MON") && FTranslator->HasLocalMonth(FValue))) {
+  if (months) {
     FMonthFormats[row] = true;
     FValue = FTranslator->TranslateMonths(FValue);
   }
 
-  if (!FDetector->Match(FFormatIndex, TrimView(FValue))) return false;
   const std::vector<TToken>& tokens = FGroupTokens[row];
-  if (FDetector->GroupCount() != int(tokens.size())) return false;
+  // Groups that took no part (optional time-zone minutes) carry nothing.
+  std::array<bool, std::tuple_size_v<TGroups>> took{};
+  if (HasScanner(index)) {
+    if (!Scan(index, TrimView(FValue), FGroups)) return false;
+    if (!plan.GroupsMatch || tokens.size() > FGroups.size()) return false;
+    took.fill(true);
+  } else {
+    if (!FDetector->Match(index, TrimView(FValue))) return false;
+    if (!plan.GroupsMatch || tokens.size() > FGroups.size()) return false;
+    for (size_t g = 0; g < tokens.size(); ++g) took[g] = FDetector->Capture(int(g + 1), FGroups[g]);
+  }
 
-  std::string_view year, day, hour, minute, second, fraction, halfDay;
-  std::string monthNumber;
+  std::string_view year, month, day, hour, minute, second, fraction, halfDay;
+  int monthNumber = 0;
   bool hasMonth = false, hasYear2 = false;
   bool hasHour = false, hasMinute = false;
   for (int g = 1; g <= int(tokens.size()); ++g) {
-    std::string_view cap;
-    // Groups that took no part (optional time-zone minutes) carry nothing.
-    if (!FDetector->Capture(g, cap)) continue;
-    cap = TrimView(cap);
+    if (!took[size_t(g - 1)]) continue;
+    const std::string_view cap = TrimView(FGroups[size_t(g - 1)]);
     switch (tokens[size_t(g - 1)]) {
       case TToken::Year4:
         year = cap;
@@ -170,12 +348,14 @@ bool TSqliteDateFormatParser::Rewrite() {
         hasYear2 = true;
         break;
       case TToken::Month:
-        monthNumber.assign(cap);
+        month = cap;
+        monthNumber = DigitsValue(cap, 0);
         hasMonth = true;
         break;
       case TToken::MonthWord:
-        monthNumber = FTranslator->MonthsToNumbers(cap);
-        if (monthNumber.empty()) return false;
+        monthNumber = FTranslator->MonthNumber(cap);
+        if (monthNumber == 0) return false;
+        month = {};
         hasMonth = true;
         break;
       case TToken::Day:
@@ -205,40 +385,74 @@ bool TSqliteDateFormatParser::Rewrite() {
   }
 
   // A day that does not exist in its month is no date of this format.
-  std::string fullYear = hasYear2 ? "20" + std::string(year) : std::string(year);
   if (!year.empty() && hasMonth && !day.empty()) {
-    const int y = StrToIntDef(fullYear, 0);
-    const int m = StrToIntDef(monthNumber, 0);
-    const int d = StrToIntDef(day, 0);
-    if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+    const int y = hasYear2 ? 2000 + DigitsValue(year, 0) : DigitsValue(year, 0);
+    const int d = DigitsValue(day, 0);
+    if (monthNumber < 1 || monthNumber > 12 || d < 1 || d > DaysInMonth(y, monthNumber))
+      return false;
   }
 
   // 12-hour clock: 12 AM is midnight, 12 PM is noon, 1 to 11 PM add 12.
-  std::string hourText(hour);
-  if (!hour.empty() && FFormat.find("AM") != std::string::npos) {
+  int pmHour = -1;
+  std::string_view hourText = hour;
+  if (!hour.empty() && plan.AmPm) {
     const THalfDay half = HalfDayOf(halfDay);
     if (half == THalfDay::Unknown) return false;
-    const int h = StrToIntDef(hour, -1);
-    if (half == THalfDay::Pm && h >= 1 && h < 12) hourText = IntToStr(h + 12);
+    const int h = DigitsValue(hour, -1);
+    if (half == THalfDay::Pm && h >= 1 && h < 12) pmHour = h + 12;
     if (half == THalfDay::Am && h == 12) hourText = hour.size() == 2 ? "00" : "0";
   }
 
-  FResult.clear();
+  // The result is written in place into a buffer large enough for every
+  // part; the buffer keeps its capacity from value to value.
+  const size_t most = 2 + year.size() + 3 + month.size() + day.size() + 1 + hourText.size() + 2 +
+                      minute.size() + second.size() + fraction.size() + 8;
+  FResult.resize(most);
+  char* const begin = FResult.data();
+  char* out = begin;
+  const auto put = [&out](std::string_view part) {
+    for (char c : part) *out++ = c;
+  };
+  const auto putInt = [&out](int v) {
+    if (v >= 10) *out++ = char('0' + v / 10 % 10);
+    *out++ = char('0' + v % 10);
+  };
   if (!year.empty()) {
-    FResult += fullYear;
-    if (hasMonth) FResult.append("-").append(monthNumber);
-    if (!day.empty()) FResult.append("-").append(day);
+    if (hasYear2) put("20");
+    put(year);
+    if (hasMonth) {
+      *out++ = '-';
+      // A month word becomes its number without a leading zero.
+      if (month.empty())
+        putInt(monthNumber);
+      else
+        put(month);
+    }
+    if (!day.empty()) {
+      *out++ = '-';
+      put(day);
+    }
   }
   if (!hour.empty()) {
-    FResult.append(" ").append(hourText);
+    *out++ = ' ';
+    if (pmHour >= 0)
+      putInt(pmHour);
+    else
+      put(hourText);
     if (!minute.empty()) {
-      FResult.append(":").append(minute);
+      *out++ = ':';
+      put(minute);
       if (!second.empty()) {
-        FResult.append(":").append(second);
-        if (!fraction.empty()) FResult.append(".").append(fraction);
+        *out++ = ':';
+        put(second);
+        if (!fraction.empty()) {
+          *out++ = '.';
+          put(fraction);
+        }
       }
     }
   }
+  FResult.resize(size_t(out - begin));
   FValue.swap(FResult);
   return true;
 }

@@ -3,7 +3,9 @@
 // functions read.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UDateFormatParser.h"
@@ -29,19 +31,51 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   // The tokens of the groups of table row index, in group order.
   const std::vector<TToken>& GroupTokens(int index) const { return FGroupTokens[size_t(index)]; }
 
+  // The groups of one match, group g at [g - 1].
+  using TGroups = std::array<std::string_view, 16>;
+  // Row index's pattern is anchored and made only of numeric groups
+  // between separators: a scanner built from it reads its values without
+  // the regular expression engine.
+  bool HasScanner(int index) const { return !FScanners[size_t(index)].empty(); }
+  // Reads text by row index's scanner. True exactly when the row's pattern
+  // matches the text; the groups are then those of that match.
+  bool Scan(int index, std::string_view text, TGroups& groups) const;
+
+  // One step of a scanner.
+  struct TScanStep {
+    enum class TKind { Group, Literal, Spaces } Kind = TKind::Literal;
+    char Literal = 0;
+    // Group: which runs of digits the pattern group accepts.
+    enum class TRule { Fixed, Month, Month2, Day, Day2, Hour, Minute, Second } Rule = TRule::Fixed;
+    int Digits = 0;  // Fixed: how many
+  };
+
  protected:
   // Every format of the table except the spreadsheet serial numbers and
   // "yyyymm".
   void InitFormats() override;
-  void ConvertValue() override;
+  void ConvertValue(int index) override;
   // Trims FValue.
   void AfterConvert() override;
 
  private:
-  // FValue rewritten by FFormat; false when the value is no date of it.
-  bool Rewrite();
+  // FValue rewritten as a date of table row index; false when the value
+  // is no date of it.
+  bool Rewrite(int index);
 
+  // What a table row's format asks of each value, worked out once.
+  struct TRowPlan {
+    bool IsoDate = false;      // kept as it is
+    bool AmPm = false;         // has a morning/afternoon word
+    bool MonthWord = false;    // has a month word
+    bool GroupsMatch = false;  // every pattern group has a token
+  };
   std::vector<std::vector<TToken>> FGroupTokens;
-  std::string FOriginal;  // the value before translation
-  std::string FResult;    // reused while building a converted value
+  std::vector<TRowPlan> FRowPlans;
+  // Per table row; empty where the regular expression engine reads.
+  std::vector<std::vector<TScanStep>> FScanners;
+  TGroups FGroups;           // the groups of the value being converted
+  std::string FOriginal;     // the value before translation
+  bool FTranslated = false;  // FOriginal holds the value
+  std::string FResult;       // reused while building a converted value
 };
