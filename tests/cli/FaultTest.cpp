@@ -203,7 +203,7 @@ TEST_F(FaultTest, DamagedSourceFailsCleanlyAndLeavesBothFilesAsTheyWere) {
   }
 }
 
-TEST_F(FaultTest, TruncatedSessionFileFailsWithItsMessage) {
+TEST_F(FaultTest, TruncatedOrBinarySessionFileFailsWithItsMessage) {
   MakeBig(10);
   const std::string whole = ReadFile(BigSession("Append"));
   // Cut inside the destination table's name: the file now names no table.
@@ -213,6 +213,17 @@ TEST_F(FaultTest, TruncatedSessionFileFailsWithItsMessage) {
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
   EXPECT_TRUE(Contains(r.Err, "tabulo: error: ")) << r.Err;
   EXPECT_EQ(TargetRows(), 0);
+
+  // A binary file under a session file's name: told, nothing run.
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += char((i * 131 + 7) % 256);
+  binary.replace(100, 12, "\n[Load]\nConv");
+  WriteFile(Dir.File("binary.uld"), binary);
+  const std::string targetBefore = ReadFile(Target);
+  r = Run({"session=" + Dir.File("binary.uld"), "database=" + Target, "logfile=" + Log});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_TRUE(Contains(r.Err, "tabulo: error: ")) << r.Err;
+  EXPECT_EQ(ReadFile(Target), targetBefore);
 }
 
 TEST_F(FaultTest, LogAndBadFileFoldersThatCannotBeMadeAreToldAndNoRowIsLost) {
