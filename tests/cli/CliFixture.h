@@ -76,6 +76,11 @@ class CliFixture : public ::testing::Test {
   }
 
   TempDir Dir;
+  // The files of a copy, in the folder: source and target databases and
+  // the log file of a run.
+  const std::string Source = Dir.File("source.db");
+  const std::string Target = Dir.File("target.db");
+  const std::string Log = Dir.File("run.log");
 };
 
 }  // namespace tabulo::test

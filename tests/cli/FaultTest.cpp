@@ -29,13 +29,6 @@ constexpr int kBatch = 1000;
 
 class FaultTest : public tabulo::test::CliFixture {
  protected:
-  void SetUp() override {
-    CliFixture::SetUp();
-    Source = Dir.File("source.db");
-    Target = Dir.File("target.db");
-    Log = Dir.File("run.log");
-  }
-
   // A source table "big" of `rows` rows and an empty target table of the
   // same shape.
   void MakeBig(int rows) {
@@ -54,8 +47,6 @@ class FaultTest : public tabulo::test::CliFixture {
                    Source, Target);
   }
   long long TargetRows() { return QueryInt(Target, "select count(*) from big"); }
-
-  std::string Source, Target, Log;
 };
 
 // Kills a copy of `session` once at least `minimumRows` rows are committed;

@@ -23,13 +23,6 @@ constexpr long long kMB = 1024 * 1024;
 
 class HostileValuesTest : public tabulo::test::CliFixture {
  protected:
-  void SetUp() override {
-    CliFixture::SetUp();
-    Source = Dir.File("source.db");
-    Target = Dir.File("target.db");
-    Log = Dir.File("run.log");
-  }
-
   static void Exec(const std::string& database, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
@@ -96,8 +89,6 @@ class HostileValuesTest : public tabulo::test::CliFixture {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return {code, static_cast<long long>(usage.ru_maxrss) * 1024};
   }
-
-  std::string Source, Target, Log;
 };
 
 TEST_F(HostileValuesTest, HundredMegabyteTextAndBlobInOneRowArriveExactlyInBoundedMemory) {

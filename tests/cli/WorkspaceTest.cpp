@@ -19,9 +19,6 @@ class WorkspaceTest : public tabulo::test::CliFixture {
  protected:
   void SetUp() override {
     CliFixture::SetUp();
-    Source = Dir.File("source.db");
-    Target = Dir.File("target.db");
-    Log = Dir.File("run.log");
     Sql(Source,
         "create table a (id integer primary key, name text);"
         "insert into a values (1, 'x'), (2, 'y');");
@@ -36,7 +33,7 @@ class WorkspaceTest : public tabulo::test::CliFixture {
   }
   long long TargetRows() { return QueryInt(Target, "select count(*) from a"); }
 
-  std::string Source, Target, Log, Good, Binary;
+  std::string Good, Binary;
 };
 
 TEST_F(WorkspaceTest, BadLinesAreToldAndSkippedAndTheGoodSessionsRun) {
