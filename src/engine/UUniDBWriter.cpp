@@ -360,9 +360,10 @@ void TUniDBWriter::SetParam(int index, const TFieldValue& value, bool hasNullFla
     // The number's text is rendered only to compare it with a null text.
     if (FSqlCreator->HasNullText(index) && FSqlCreator->IsNullValue(index, value.Text())) return;
     if (BindNumber(index, p, kind, value)) return;
+  } else if (FSqlCreator->IsNullValue(index, value.Text())) {
+    return;
   }
   const std::string_view text = value.Text();
-  if (FSqlCreator->IsNullValue(index, text)) return;
   if (!hasNullFlag && (text == "null" || text == "(null)")) return;
   if (value.StorageClass == TStorageClass::Blob) {
     p.SetBlob(text);

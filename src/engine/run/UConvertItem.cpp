@@ -79,8 +79,12 @@ void TConvertItem::Prepare() {
   log.Debug(FDataWriter->GetInfo());
 }
 
+TUniDBWriter* TConvertItem::DatabaseWriter() const {
+  return dynamic_cast<TUniDBWriter*>(FDataWriter);
+}
+
 void TConvertItem::SetUpCarrying() {
-  auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  TUniDBWriter* writer = DatabaseWriter();
   // An N-to-1 session already writes all its items in one run of its writer.
   const bool carry = FCarry && writer && !IsNTo1();
   if (FCarryingWriter && (FCarryingWriter != writer || !carry)) {

@@ -57,6 +57,8 @@ class TConvertItem : public TRecordLoopItem {
   void SetCarryTransaction(bool on) { FCarry = on; }
   // The writer that carries rows between items, or null.
   TUniDBWriter* CarryingWriter() const { return FCarryingWriter; }
+  // The item's writer when it writes to a database; null for other writers.
+  TUniDBWriter* DatabaseWriter() const;
 
   TSourceOptions* SourceOptions() const { return FSourceOptions; }
   TDestOptions* DestOptions() const { return FDestOptions; }

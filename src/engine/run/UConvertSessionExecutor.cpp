@@ -105,7 +105,7 @@ bool TConvertSessionExecutor::Execute() {
 
 void TConvertSessionExecutor::RestoreJournalMode() {
   if (!FConvertSession) return;
-  auto* writer = dynamic_cast<TUniDBWriter*>(FConvertSession->ConvertItem().DataWriter());
+  const TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
   TUniConnection* connection = writer ? writer->Connection() : nullptr;
   if (!connection || connection->SwitchedFromJournalMode().empty()) return;
   try {
@@ -221,8 +221,7 @@ void TConvertSessionExecutor::Convert() {
 }
 
 void TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name) {
-  const auto* writer =
-      dynamic_cast<const TUniDBWriter*>(FConvertSession->ConvertItem().DataWriter());
+  const TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
   const int64_t kept = writer ? writer->CommittedRowsOfRun() : 0;
   if (kept <= 0) return;
   // Batches committed before the failure are in the target: telling the

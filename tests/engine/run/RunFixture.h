@@ -1,6 +1,6 @@
-// Two real SQLite databases published as the source and target factories,
-// this system's session object factory published as the global one, and
-// the log lines of the run collected, as the application sets them up.
+// The databases of SessionDBFixture, this system's session object factory
+// published as the global one, and the log lines of the run collected, as
+// the application sets them up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionDBFixture.h"
 #include "TestSupport.h"
 #include "UClonaroSessionObjectFactory.h"
 #include "UDBConvertObjectFactory.h"
@@ -22,19 +23,10 @@
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
-class RunFixture : public ::testing::Test {
+class RunFixture : public SessionDBFixture {
  protected:
   void SetUp() override {
-    RegisterDbClasses();
-    RegisterEngineClasses();
-    Source = LogOn("source.db");
-    Target = LogOn("target.db");
-    SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
-    TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
-    SourceDBObjectFactory = Source.get();
-    TargetDBObjectFactory = Target.get();
-    SourceDBConvertObjectFactory = SourceConvert.get();
-    TargetDBConvertObjectFactory = TargetConvert.get();
+    SessionDBFixture::SetUp();
     Factory = std::make_unique<TClonaroSessionObjectFactory>();
     GlobalSessionObjectFactory = Factory.get();
     Sink.Level = llDebug;
@@ -43,21 +35,8 @@ class RunFixture : public ::testing::Test {
   void TearDown() override {
     TLog::GlobalLogger().RemoveAppender(&Sink);
     GlobalSessionObjectFactory = nullptr;
-    SourceDBObjectFactory = nullptr;
-    TargetDBObjectFactory = nullptr;
-    SourceDBConvertObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
+    SessionDBFixture::TearDown();
   }
-
-  std::unique_ptr<TDBObjectFactory> LogOn(const std::string& name) {
-    auto f = std::make_unique<TDBObjectFactory>("Sqlite");
-    f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    TStringList params{"sqlite_database=" + Dir.File(name)};
-    EXPECT_TRUE(f->GetDBLogon().LogonFromParams(params));
-    return f;
-  }
-  void SourceSql(const std::string& sql) { Source->GetConnection().ExecSQL(sql); }
-  void TargetSql(const std::string& sql) { Target->GetConnection().ExecSQL(sql); }
 
   // Rows of a query as "a|b|c" lines (NULL as "<null>").
   static std::vector<std::string> Rows(TDBObjectFactory& db, const std::string& sql) {
@@ -88,11 +67,6 @@ class RunFixture : public ::testing::Test {
 
   std::string LogText() const { return Sink.GetText(); }
 
-  tabulo::test::TempDir Dir;
-  std::unique_ptr<TDBObjectFactory> Source;
-  std::unique_ptr<TDBObjectFactory> Target;
-  std::unique_ptr<TDBConvertObjectFactory> SourceConvert;
-  std::unique_ptr<TDBConvertObjectFactory> TargetConvert;
   std::unique_ptr<TClonaroSessionObjectFactory> Factory;
   TMemoryLogAppender Sink;
 };

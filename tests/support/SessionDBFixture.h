@@ -1,5 +1,5 @@
-// Two real SQLite databases published as the source and target database
-// object factories, as the application does at start-up.
+// Two real SQLite databases in a temporary folder, published as the source
+// and target database object factories, as the application does at start-up.
 #pragma once
 
 #include <gtest/gtest.h>
