@@ -190,9 +190,12 @@ void TConvertSessionExecutor::Convert() {
     }
     ReportItemStatus(status);
     SettleCarried();
-    if (TUniDBWriter* writer = item.CarryingWriter(); writer && writer->LastRunCarried())
+    if (TUniDBWriter* writer = item.CarryingWriter(); writer && writer->LastRunCarried()) {
+      const long long committed = writer->CommittedRowsOfRun();
       FCarried.push_back({i, name, FConvertSession->GetCurrentSourceItemName(),
-                          FConvertSession->GetCurrentDestItemName(), rows, status == "Partly"});
+                          FConvertSession->GetCurrentDestItemName(), rows - committed, committed,
+                          status == "Partly"});
+    }
   }
   CommitCarried();
   item.SetCarryTransaction(false);
@@ -273,7 +276,14 @@ void TConvertSessionExecutor::ReportCarriedLoss(const std::string& message) {
   FOutputer->Output(message);
   Log().Error("In DataWriter.Commit, " + message);
   for (const TCarriedItem& c : lost) {
-    FOutputer->Output(c.Name + ": " + IntToStr(c.Rows) + " rows are not stored.");
+    if (c.Committed > 0)
+      FOutputer->Output(c.Name + ": " + IntToStr(c.Rows) + " rows are not stored; " +
+                        IntToStr(c.Committed) +
+                        " rows committed before stay in the target. Copy this item again with "
+                        "load type Replace or Upsert.");
+    else
+      FOutputer->Output(c.Name + ": " + IntToStr(c.Rows) +
+                        " rows are not stored. Copy this item again.");
     FTotal -= c.Rows;
     if (c.Partly) {
       --FResult.Partly;

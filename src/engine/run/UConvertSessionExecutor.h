@@ -60,7 +60,10 @@ class TConvertSessionExecutor : public TSessionExecutor {
     std::string Name;
     std::string SourceItem;
     std::string DestItem;
+    // Rows of the item that wait in the open transaction, and the rows
+    // of it that its own batches committed before.
     long long Rows = 0;
+    long long Committed = 0;
     bool Partly = false;
   };
   // After each item: forgets the carried items once a commit stored them,

@@ -204,7 +204,9 @@ std::string TUniConnection::SetWriteJournalMode(std::string_view mode) {
   const std::string now = JournalMode();
   if (now != wanted)
     throw Exception("Cannot set the journal mode of database " + Quoted(Database_) + " to " +
-                    wanted + "; it stays " + now + ".");
+                    wanted + "; it stays " + now +
+                    ". Close the other programs that have the file open, or leave [DBWrite] "
+                    "JournalMode in config.ini empty.");
   if (OriginalJournalMode_.empty()) OriginalJournalMode_ = current;
   return now;
 }

@@ -160,6 +160,28 @@ TEST_F(CarriedTransactionTest, RowsLostWithTheTransactionMakeTheirItemsFailed) {
   EXPECT_THAT(log, HasSubstr("Failed (partly) 3 tables"));
 }
 
+// An item whose own batches were committed loses only the rows that
+// waited in the lost transaction; the committed ones stay and are counted.
+TEST_F(CarriedTransactionTest, ALostTransactionTakesOnlyTheRowsThatWaitedInIt) {
+  SetRowsPerTransaction(10);
+  MakeTables({"a"}, 25);
+  SourceSql(
+      "create table big (id integer, v text); insert into big values (1, "
+      "hex(randomblob(30000)))");
+  TargetSql("create table a (id integer, v text); create table big (id integer, v text)");
+  // big's one row needs more pages than the file may grow by: it fails
+  // while a's last 5 rows wait uncommitted.
+  const std::string pages = Rows(*Target, "pragma page_count").front();
+  TargetSql("pragma max_page_count = " + IntToStr(std::stoi(pages) + 8));
+  EXPECT_FALSE(Run(TableSession({"a", "big"})));
+  EXPECT_EQ(Result.Failed, 2);
+  EXPECT_EQ(Committed("select count(*) from a"), "20");
+  EXPECT_EQ(Result.TotalRows, 20);
+  EXPECT_EQ(Committed("pragma integrity_check"), "ok");
+  EXPECT_THAT(Log(), HasSubstr("5 rows are not stored; 20 rows committed before stay in the "
+                               "target"));
+}
+
 TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
   SetRowsPerTransaction(1000, "WAL");
   MakeTables({"a", "b"}, 10);
