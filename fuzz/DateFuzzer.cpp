@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "RegionalSettingsScope.h"
 #include "UDateFormatDetector.h"
 #include "UException.h"
 #include "URegionalSettings.h"
@@ -15,34 +16,10 @@
 
 namespace {
 
-TRegionalSettings German() {
-  TRegionalSettings s;
-  s.DecimalSeparator = ",";
-  s.ThousandSeparator = ".";
-  s.ShortMonthNames = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
-                       "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
-  s.LongMonthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-  s.TimeAMString = "";
-  s.TimePMString = "";
-  return s;
-}
-
-TRegionalSettings Chinese() {
-  TRegionalSettings s;
-  s.ShortMonthNames = {"1月", "2月", "3月", "4月",  "5月",  "6月",
-                       "7月", "8月", "9月", "10月", "11月", "12月"};
-  s.LongMonthNames = {"一月", "二月", "三月", "四月", "五月",   "六月",
-                      "七月", "八月", "九月", "十月", "十一月", "十二月"};
-  s.TimeAMString = "上午";
-  s.TimePMString = "下午";
-  return s;
-}
-
 // Parsers read the settings when they are made.
 std::array<std::unique_ptr<TSqliteDateFormatParser>, 3> MakeParsers() {
   std::array<std::unique_ptr<TSqliteDateFormatParser>, 3> parsers;
-  const TRegionalSettings settings[] = {TRegionalSettings(), German(), Chinese()};
+  const TRegionalSettings settings[] = {EnglishSettings(), GermanSettings(), ChineseSettings()};
   for (size_t i = 0; i < parsers.size(); ++i) {
     TRegionalSettings::Replace(settings[i]);
     parsers[i] = std::make_unique<TSqliteDateFormatParser>();
