@@ -25,7 +25,8 @@ class TDBHelper : public TObject {
   // RowsPerTransaction, 1000 by default.
   virtual int GetCommitInterval() const;
   // The journal mode a write run switches the target file to: config.ini
-  // [DBWrite] JournalMode; empty (the default) keeps the file's own mode.
+  // [DBWrite] JournalMode; empty is the connection's default (see
+  // TUniConnection::SetWriteJournalMode), KEEP the file's own mode.
   std::string GetJournalMode() const;
   // One statement that inserts the values or replaces the row that collides
   // with them. values holds SQL expressions (parameters or literals), one per

@@ -24,9 +24,11 @@ class TAppConfig {
   // Bulk loads into a file nobody reads meanwhile may raise it.
   int RowsPerTransaction = 1000;
   // The journal mode of a target file while a copy writes it:
-  // "DBWrite"/"JournalMode", one of DELETE, TRUNCATE, PERSIST, WAL; empty
-  // (the default) keeps the file's own mode. The file is switched back at
-  // the end of the run; enciphered files keep theirs.
+  // "DBWrite"/"JournalMode", one of DELETE, TRUNCATE, PERSIST, WAL, or KEEP
+  // for the file's own mode; empty (the default) writes a file in DELETE
+  // mode with TRUNCATE, which is as durable, and keeps any other mode. The
+  // file is switched back at the end of the run; enciphered files keep
+  // theirs.
   std::string JournalMode;
 
   // Reads fileName; a missing file leaves every default.

@@ -148,6 +148,120 @@ void TUniConnection::Disconnect() {
   OriginalJournalMode_.clear();
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
+  Functions_.clear();
+  ReadOnlySchemas_.clear();
+}
+
+namespace {
+
+void CallFunction(sqlite3_context* context, int argCount, sqlite3_value** args) {
+  auto* fn = static_cast<TUniFunction*>(sqlite3_user_data(context));
+  TUniFunctionCall call(context, argCount, args);
+  try {
+    (*fn)(call);
+  } catch (const std::exception& e) {
+    call.SetError(e.what());
+  } catch (...) {
+    call.SetError("unknown error in a SQL function");
+  }
+}
+
+// Refuses every change to the schemas in the list (user data); reading,
+// and everything in other schemas, is allowed.
+int ReadOnlyAuthorizer(void* data, int action, const char* /*a*/, const char* /*b*/,
+                       const char* schema, const char* /*trigger*/) {
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+    case SQLITE_PRAGMA:
+      break;
+    default:
+      return SQLITE_OK;
+  }
+  if (!schema) return SQLITE_OK;
+  for (const std::string& s : *static_cast<const std::vector<std::string>*>(data))
+    if (sqlite3_stricmp(s.c_str(), schema) == 0) return SQLITE_DENY;
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+void TUniConnection::CreateFunction(const std::string& name, int argCount, TUniFunction fn) {
+  if (!Db_) throw Exception("Cannot create function " + name + ": the connection is not open.");
+  const std::string key = name + "/" + std::to_string(argCount);
+  std::unique_ptr<TUniFunction> box = fn ? std::make_unique<TUniFunction>(std::move(fn)) : nullptr;
+  const int rc = sqlite3_create_function_v2(
+      Db_, name.c_str(), argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, box.get(),
+      box ? CallFunction : nullptr, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseError(rc, "Cannot create function " + name);
+  if (box)
+    Functions_[key] = std::move(box);
+  else
+    Functions_.erase(key);
+}
+
+void TUniConnection::UpdateAuthorizer() {
+  if (ReadOnlySchemas_.empty())
+    sqlite3_set_authorizer(Db_, nullptr, nullptr);
+  else
+    sqlite3_set_authorizer(Db_, ReadOnlyAuthorizer, &ReadOnlySchemas_);
+}
+
+void TUniConnection::AttachReadOnly(const std::string& path, const std::string& schema) {
+  if (!Db_) throw Exception("Cannot attach a database: the connection is not open.");
+  if (InTransaction()) throw Exception("Cannot attach a database inside a transaction.");
+  // The schema is refused writes before the file is attached, so that no
+  // statement can ever write it.
+  ReadOnlySchemas_.push_back(schema);
+  UpdateAuthorizer();
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(Db_, "ATTACH DATABASE ?1 AS ?2", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 1, path.data(), path.size(),
+                                                SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 2, schema.data(), schema.size(),
+                                                SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    ReadOnlySchemas_.pop_back();
+    UpdateAuthorizer();
+    RaiseError(rc, "Cannot attach database " + Quoted(path));
+  }
+}
+
+void TUniConnection::Detach(const std::string& schema) {
+  if (!Db_) return;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(Db_, "DETACH DATABASE ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 1, schema.data(), schema.size(),
+                                                SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) RaiseError(rc, "Cannot detach database " + schema);
+  ReadOnlySchemas_.erase(std::remove_if(ReadOnlySchemas_.begin(), ReadOnlySchemas_.end(),
+                                        [&](const std::string& s) {
+                                          return sqlite3_stricmp(s.c_str(), schema.c_str()) == 0;
+                                        }),
+                         ReadOnlySchemas_.end());
+  UpdateAuthorizer();
+}
+
+std::string TUniConnection::AttachedFile(const std::string& schema) {
+  if (!Db_) return {};
+  const char* file = sqlite3_db_filename(Db_, schema.c_str());
+  return file ? file : "";
 }
 
 std::string TUniConnection::ServerVersion() const { return sqlite3_libversion(); }
@@ -171,7 +285,7 @@ bool TUniConnection::InTransaction() const { return Db_ && !sqlite3_get_autocomm
 std::string TUniConnection::JournalMode() {
   if (!Db_) throw Exception("Cannot read the journal mode: the connection is not open.");
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(Db_, "PRAGMA journal_mode", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(Db_, "PRAGMA main.journal_mode", -1, &stmt, nullptr);
   std::string mode;
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
@@ -185,28 +299,36 @@ std::string TUniConnection::JournalMode() {
 }
 
 std::string TUniConnection::SetWriteJournalMode(std::string_view mode) {
-  const std::string wanted = LowerCase(Trim(std::string(mode)));
-  if (wanted.empty()) return Db_ ? JournalMode() : std::string();
+  std::string wanted = LowerCase(Trim(std::string(mode)));
+  if (wanted == "keep") return Db_ ? JournalMode() : std::string();
   // The mode goes into a statement: only the known words are accepted.
   static const char* const kModes[] = {"delete", "truncate", "persist", "wal"};
-  if (std::none_of(std::begin(kModes), std::end(kModes),
-                   [&](const char* m) { return wanted == m; }))
+  if (!wanted.empty() && std::none_of(std::begin(kModes), std::end(kModes),
+                                      [&](const char* m) { return wanted == m; }))
     throw Exception("Unknown journal mode \"" + std::string(mode) +
-                    "\"; use DELETE, TRUNCATE, PERSIST or WAL.");
+                    "\"; use DELETE, TRUNCATE, PERSIST, WAL or KEEP.");
   if (!Db_) throw Exception("Cannot set the journal mode: the connection is not open.");
   // The encryption layer of enciphered files works with a rollback journal
   // of its own choosing.
   if (!SpecificOptions_.Values("EncryptionKey").empty()) return JournalMode();
   if (InTransaction()) throw Exception("Cannot set the journal mode inside a transaction.");
   const std::string current = JournalMode();
+  if (wanted.empty()) {
+    // The default: a file with the usual deleted journal is written with a
+    // journal that is emptied instead. A commit is as durable (the emptied
+    // journal is synced), it saves creating and removing a file per commit,
+    // and the mode is the connection's own: nothing of it stays in the file.
+    if (current != "delete") return current;
+    wanted = "truncate";
+  }
   if (current == wanted) return current;
-  Exec(("PRAGMA journal_mode = " + wanted).c_str(), "Cannot set the journal mode");
+  Exec(("PRAGMA main.journal_mode = " + wanted).c_str(), "Cannot set the journal mode");
   const std::string now = JournalMode();
   if (now != wanted)
     throw Exception("Cannot set the journal mode of database " + Quoted(Database_) + " to " +
                     wanted + "; it stays " + now +
-                    ". Close the other programs that have the file open, or leave [DBWrite] "
-                    "JournalMode in config.ini empty.");
+                    ". Close the other programs that have the file open, or set [DBWrite] "
+                    "JournalMode in config.ini to KEEP.");
   if (OriginalJournalMode_.empty()) OriginalJournalMode_ = current;
   return now;
 }
@@ -215,8 +337,9 @@ void TUniConnection::RestoreJournalMode() {
   if (OriginalJournalMode_.empty() || !Db_) return;
   if (InTransaction()) throw Exception("Cannot restore the journal mode inside a transaction.");
   const std::string original = OriginalJournalMode_;
-  // Leaving WAL checkpoints the log into the database file and removes it.
-  Exec(("PRAGMA journal_mode = " + original).c_str(), "Cannot restore the journal mode");
+  // Leaving WAL checkpoints the log into the database file and removes it;
+  // going back to DELETE removes the emptied journal.
+  Exec(("PRAGMA main.journal_mode = " + original).c_str(), "Cannot restore the journal mode");
   OriginalJournalMode_.clear();
 }
 

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "UException.h"
 #include "UStringList.h"
+#include "UUniFunction.h"
 
 struct sqlite3;
 class TUniQuery;
@@ -132,10 +135,12 @@ class TUniConnection {
 
   // Journal handling for a write run. SetWriteJournalMode switches the
   // open file to mode ("DELETE", "TRUNCATE", "PERSIST" or "WAL", any letter
-  // case) and remembers the file's own mode; an empty mode does nothing.
+  // case) and remembers the file's own mode; "KEEP" does nothing. An empty
+  // mode (the default) switches a file in DELETE mode to TRUNCATE, which is
+  // as durable and cheaper per commit, and leaves other modes as they are.
   // Only the modes that keep a commit as durable as the file's own mode
   // are accepted, synchronous stays as it is (FULL), and an enciphered
-  // file keeps its mode. Raises for an unknown mode and when a transaction
+  // file keeps its mode. Attached databases are never switched. Raises for an unknown mode and when a transaction
   // is open. RestoreJournalMode switches back to the remembered mode (a
   // WAL file is checkpointed into the database file); Disconnect does it
   // too, so a failed run leaves the file in its own mode. Returns the mode
@@ -146,6 +151,24 @@ class TUniConnection {
   const std::string& SwitchedFromJournalMode() const { return OriginalJournalMode_; }
   // The journal mode in effect, in lower case ("delete", "wal", ...).
   std::string JournalMode();
+
+  // Scalar SQL functions of this connection. CreateFunction makes name
+  // (argCount arguments) call fn for every row of the statements that use
+  // it; an empty fn removes the function. Only statements run on this
+  // connection may call it: triggers and views never do. Functions end
+  // with Disconnect.
+  void CreateFunction(const std::string& name, int argCount, TUniFunction fn);
+
+  // Another database file for reading next to this one: statements may read
+  // its tables as schema.table. It is only read: every statement that
+  // would write, create, drop or alter anything in that schema is refused
+  // when it is prepared. The file's path is passed as a value, never as
+  // SQL text. Raises inside a transaction, and when the file cannot be
+  // opened. Detach ends it (raises inside a transaction); Disconnect too.
+  void AttachReadOnly(const std::string& path, const std::string& schema);
+  void Detach(const std::string& schema);
+  // The file attached as schema, as SQLite names it; empty when none.
+  std::string AttachedFile(const std::string& schema);
 
   // Runs statements that return no rows (several, separated by ";"),
   // without parameters. For the layer's own use and simple callers.
@@ -196,4 +219,10 @@ class TUniConnection {
   sqlite3* Db_ = nullptr;
   std::vector<TUniQuery*> Queries_;
   std::string OriginalJournalMode_;
+  // The functions made by CreateFunction, by "name/argCount"; SQLite holds
+  // pointers to them.
+  std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;
+  // Schemas attached by AttachReadOnly, which the authorizer keeps unwritten.
+  std::vector<std::string> ReadOnlySchemas_;
+  void UpdateAuthorizer();
 };

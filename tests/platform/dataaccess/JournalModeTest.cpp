@@ -44,9 +44,24 @@ TEST_F(JournalModeTest, SwitchesEachDurableModeAndRestoresTheFilesOwn) {
   EXPECT_EQ(HeaderWriteVersion(Dir.File("test.db")), 1);
 }
 
-TEST_F(JournalModeTest, EmptyModeKeepsTheFilesOwnAndUnknownOrUnsafeModesAreRefused) {
-  EXPECT_EQ(Conn.SetWriteJournalMode(""), "delete");
+TEST_F(JournalModeTest, DefaultEmptiesTheJournalOfADeleteFileKeepLeavesItAndUnsafeModesAreRefused) {
+  Conn.ExecSQL("create table t (a)");
+  // The default: a DELETE file is written with an emptied journal, and gets
+  // its own mode back, leaving no journal file.
+  EXPECT_EQ(Conn.SetWriteJournalMode(""), "truncate");
+  EXPECT_EQ(Conn.SwitchedFromJournalMode(), "delete");
+  Conn.ExecSQL("insert into t values (1)");
+  EXPECT_TRUE(fs::exists(Dir.File("test.db-journal")));
+  Conn.RestoreJournalMode();
+  EXPECT_EQ(Conn.JournalMode(), "delete");
+  EXPECT_FALSE(fs::exists(Dir.File("test.db-journal")));
+  // KEEP, and the default on a file in another mode, change nothing.
+  EXPECT_EQ(Conn.SetWriteJournalMode("Keep"), "delete");
   EXPECT_EQ(Conn.SwitchedFromJournalMode(), "");
+  Conn.ExecSQL("pragma journal_mode = persist");
+  EXPECT_EQ(Conn.SetWriteJournalMode(""), "persist");
+  EXPECT_EQ(Conn.SwitchedFromJournalMode(), "");
+  Conn.ExecSQL("pragma journal_mode = delete");
   // Modes that lose a commit on a crash, and text that is no mode at all.
   for (const char* mode : {"OFF", "MEMORY", "wal; drop table t", "x"}) {
     SCOPED_TRACE(mode);
