@@ -1,14 +1,18 @@
 #include "UGridDataConverter.h"
 
+#include "UAppHooks.h"
 #include "UBadFileCreator.h"
 #include "UDBFunctions.h"
 #include "UDataReader.h"
 #include "UDataWriter.h"
+#include "UDirectTableCopy.h"
 #include "UException.h"
 #include "ULog.h"
 #include "URecordLoopItem.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
+#include "UUniDBReader.h"
+#include "UUniDBWriter.h"
 
 namespace {
 
@@ -20,6 +24,12 @@ void Debug(std::string_view text) {
 }
 
 }  // namespace
+
+TGridDataConverter::TGridDataConverter() : FDirect(std::make_unique<TDirectTableCopy>()) {}
+
+TGridDataConverter::~TGridDataConverter() = default;
+
+void TGridDataConverter::EndSession() { FDirect->ReleaseSource(); }
 
 bool TGridDataConverter::WriterStartsHere() const {
   return !FConvertItem->IsNTo1() || FConvertItem->IsFirstItem();
@@ -65,6 +75,14 @@ void TGridDataConverter::CalcTotalRows() {
 
 void TGridDataConverter::StartConvert() {
   TIterativeConverter::StartConvert();
+  FDirectRows = 0;
+  FDirectRowsTotal = 0;
+  FDirectDone = false;
+  // The source is attached before the writer opens the item's transaction.
+  const bool direct =
+      !FConvertItem->IsNTo1() &&
+      FDirect->Prepare(dynamic_cast<TUniDBReader*>(FDataReader),
+                       dynamic_cast<TUniDBWriter*>(FDataWriter));
   try {
     if (WriterStartsHere()) {
       Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
@@ -78,6 +96,37 @@ void TGridDataConverter::StartConvert() {
   } catch (const std::exception& e) {
     ReportError(e);
     throw Exception(e.what());
+  }
+  if (direct && FDirect->Start()) CopyDirect();
+}
+
+void TGridDataConverter::CopyDirect() {
+  FMaybeExceptReason = "DirectCopy";
+  for (;;) {
+    if (FStopRequested) {
+      FDirectDone = true;
+      return;
+    }
+    int64_t rows = 0;
+    // As in the loop, a known total is not passed.
+    const int64_t left = FStatus->TotalRows < 0 ? -1 : FStatus->TotalRows - FDirectRows;
+    const TDirectTableCopy::TStep step = FDirect->CopyBatch(rows, left);
+    FDirectRows += rows;
+    FDirectRowsTotal += rows;
+    FStatus->ConvertedRows = int(FDirectRows);
+    FStatus->RaiseProgress();
+    TAppHooks::ProcessMessages();
+    if (step == TDirectTableCopy::TStep::Done) {
+      FDirectDone = true;
+      return;
+    }
+    if (step == TDirectTableCopy::TStep::Failed) {
+      // The reader goes past the copied rows and counts them itself.
+      Debug("TGridDataConverter.CopyDirect row by row from row " + IntToStr(FDirectRows + 1));
+      FDirect->PlaceReader(FDirectRows);
+      FDirectRows = 0;
+      return;
+    }
   }
 }
 
@@ -101,15 +150,18 @@ void TGridDataConverter::EndConvert() {
 }
 
 void TGridDataConverter::Finalize() {
+  FDirect->Finish();
   if (FBadFileCreator) FBadFileCreator->EndCreate();
   if (FDataReader) FDataReader->Close();
 }
 
-bool TGridDataConverter::HasNext() { return FDataReader->HasNext(); }
+bool TGridDataConverter::HasNext() { return !FDirectDone && FDataReader->HasNext(); }
 
 void TGridDataConverter::Next() { FDataReader->Next(); }
 
-int TGridDataConverter::GetRowIndex() { return FDataReader ? FDataReader->GetRowIndex() : 0; }
+int TGridDataConverter::GetRowIndex() {
+  return FDataReader ? FDataReader->GetRowIndex() + int(FDirectRows) : 0;
+}
 
 void TGridDataConverter::ConvertOneRecord() {
   FDataWriter->BeginRecord();

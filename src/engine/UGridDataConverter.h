@@ -3,13 +3,16 @@
 // into the bad file.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "UIterativeConverter.h"
 
 class TBadFileCreator;
 class TDataReader;
+class TDirectTableCopy;
 class TDataWriter;
 class TRecordLoopItem;
 
@@ -19,6 +22,11 @@ class TRecordLoopItem;
 // file closed, reader closed). In an N-to-1 session the writer starts with
 // the first item and finishes with the last.
 //
+// Where the item copies a table of one SQLite file into a table of another
+// (TDirectTableCopy), SQLite moves the rows first, every value through the
+// same rules; the loop goes on row by row from the first row such a
+// statement could not take.
+//
 // Per record: every column's value goes from the reader to the writer with
 // its NULL flag and storage class, then the writer stores the row. A failing
 // row is counted; its description goes to the status; the first 5 go to the
@@ -26,9 +34,17 @@ class TRecordLoopItem;
 // the first 20; rows that could be read go to the bad file.
 class TGridDataConverter : public TIterativeConverter {
  public:
+  TGridDataConverter();
+  ~TGridDataConverter() override;
+
   // The item to run next (not owned); the executor sets it before Execute.
   void SetConvertItem(TRecordLoopItem* item) { FConvertItem = item; }
   TRecordLoopItem* ConvertItem() const { return FConvertItem; }
+  // After the last item: lets go of a source file that items sharing a
+  // transaction kept attached to the target.
+  void EndSession();
+  // Rows of the last item that SQLite copied itself.
+  int64_t DirectRows() const { return FDirectRowsTotal; }
 
  protected:
   void Init() override;
@@ -47,10 +63,18 @@ class TGridDataConverter : public TIterativeConverter {
   void WriteError(const std::exception& e);
   bool WriterStartsHere() const;
   bool WriterEndsHere() const;
+  // Copies what SQLite can copy itself; see the class comment.
+  void CopyDirect();
 
   TRecordLoopItem* FConvertItem = nullptr;
   int FColumnCount = 0;
   TDataReader* FDataReader = nullptr;
   TDataWriter* FDataWriter = nullptr;
   TBadFileCreator* FBadFileCreator = nullptr;
+  std::unique_ptr<TDirectTableCopy> FDirect;
+  // Rows copied by SQLite that the reader has not moved past; all rows of
+  // the item were copied so (the loop has nothing to read).
+  int64_t FDirectRows = 0;
+  int64_t FDirectRowsTotal = 0;
+  bool FDirectDone = false;
 };

@@ -176,6 +176,10 @@ TFieldValue TUniDBReader::GetFieldValue(int column) {
       storageClass == TStorageClass::Integer ? TFieldValue::OfInteger(integer)
       : storageClass == TStorageClass::Float ? TFieldValue::OfReal(real)
                                              : TFieldValue(bytes, storageClass);
+  return ApplyReadRule(column, stored);
+}
+
+TFieldValue TUniDBReader::ApplyReadRule(int column, const TFieldValue& stored) {
   // The query was not opened by Open or OpenFirst: no kinds, no rules.
   if (size_t(column) >= FKinds.size()) return stored;
   if (!FHasRule[size_t(column)]) return stored;

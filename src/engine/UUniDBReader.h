@@ -49,6 +49,14 @@ class TUniDBReader : public TDBReader {
   void Next() override;
   std::string GetFieldName(int column) const override;
   TFieldValue GetFieldValue(int column) override;
+  // The value GetFieldValue gives for column when the stored value is
+  // stored (a value of the same column read elsewhere, such as by a SQL
+  // function). A text it makes stays valid until the next call for column.
+  TFieldValue ApplyReadRule(int column, const TFieldValue& stored);
+  // True when ApplyReadRule can change a value of column.
+  bool HasReadRule(int column) const {
+    return size_t(column) < FHasRule.size() && FHasRule[size_t(column)];
+  }
   void SetFetchRows(int count) override;
   int GetFetchRows() const override;
 

@@ -342,6 +342,84 @@ void TUniDBWriter::Write() {
   FAllDates.clear();
 }
 
+bool TUniDBWriter::CanInsertFromSelect() const {
+  if (!FConnection || !FDBHelper || !FSqlCreator || !FTableStruct || FSkipWork) return false;
+  if (!FDBHelper->UseTransactions()) return false;
+  const std::string loadType = LowerCase(FTableStruct->LoadType());
+  if (loadType == "update" || loadType == "upsert") return false;
+  if (FSqlCreator->FieldCount() != FFieldCount || int(FParams.size()) != FFieldCount) return false;
+  for (int i = 0; i < FFieldCount; ++i)
+    if (FSqlCreator->GetValueExpr(i) != ":" + FSqlCreator->GetParamName(i)) return false;
+  return true;
+}
+
+std::string TUniDBWriter::InsertFromSelectSql(const std::vector<std::string>& values,
+                                              const std::string& rest) const {
+  return "insert into " + FSqlCreator->GetQualifiedTableName() + " (" +
+         FDBHelper->QuoteNameList(FTableStruct->FieldNames()) + ") select " + Join(values, ", ") +
+         " " + rest;
+}
+
+const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& value) {
+  DoSetValue(index, value, true);
+  // No row is written in between: the dates of rows are not kept for the log.
+  FAllDates.clear();
+  return *FParams[size_t(index)];
+}
+
+// Follows SetParam and BindNumber for a reader's value (hasNullFlag).
+bool TUniDBWriter::KeepsValue(int index, TStorageClass storageClass) const {
+  if (storageClass == TStorageClass::Null) return true;
+  // A null text is compared with every value's text.
+  if (FSqlCreator->HasNullText(index)) return false;
+  const TFieldType kind = FKinds[size_t(index)];
+  const bool untyped = FSqlCreator->IsUntyped(index);
+  switch (storageClass) {
+    case TStorageClass::Integer:
+    case TStorageClass::Float:
+      return untyped || IsIntegerKind(kind) || IsRealKind(kind);
+    case TStorageClass::Blob:
+      return true;
+    case TStorageClass::Text:
+      if (untyped || IsCharLob(kind) || kind == ftVarBytes) return true;
+      return !IsLobField(kind) && kind != ftBoolean && !IsIntegerKind(kind) &&
+             !IsRealKind(kind) && !IsDateTimeField(kind);
+    default:
+      return false;
+  }
+}
+
+int TUniDBWriter::RowsToNextCommit() const { return FCommitCount - FWriteCount % FCommitCount; }
+
+int64_t TUniDBWriter::WriteRows(TUniQuery& statement,
+                                const std::function<int64_t()>& rowsRead) {
+  const bool hadTransaction = FConnection->InTransaction();
+  try {
+    statement.ExecSQL();
+  } catch (const EDatabaseStorageError& e) {
+    RollbackAll();
+    throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what());
+  } catch (const std::exception& e) {
+    if (hadTransaction && !FConnection->InTransaction()) {
+      // SQLite ended the transaction with the statement: its rows are gone.
+      ForgetTransaction();
+      throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what() +
+                                  " (the rows since the last commit are not stored)");
+    }
+    throw Exception(statement.SQL() + "\r\n" + e.what());
+  }
+  const int64_t rows = rowsRead();
+  FWriteCount += int(rows);
+  FTxRows += int(rows);
+  FRunStored += rows;
+  if (rows > 0 && FWriteCount % FCommitCount == 0 && FConnection->InTransaction()) {
+    CommitBatch();
+    FRunCommitted = FRunStored;
+    FConnection->StartTransaction();
+  }
+  return rows;
+}
+
 void TUniDBWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   try {
     SetParam(index, value, hasNullFlag);

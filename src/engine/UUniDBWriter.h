@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,38 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // fails after some of its batches were committed leaves these rows in the
   // target; the caller tells them rather than reporting none.
   int64_t CommittedRowsOfRun() const { return FRunCommitted; }
+
+  // Rows may also reach a run through statements of the writer's
+  // connection that insert what a SELECT gives (TDirectTableCopy), between
+  // BeforeWork and AfterWork, instead of SetValue and Write.
+  //
+  // True when the run's statement is a plain insert (Append or Replace) of
+  // one parameter per field, written in transactions.
+  bool CanInsertFromSelect() const;
+  // The run's insert with the values of a select: "insert into T (fields)
+  // select values[0], values[1], ... " + rest; values holds one
+  // expression per field.
+  std::string InsertFromSelectSql(const std::vector<std::string>& values,
+                                  const std::string& rest) const;
+  // The value Write would store for field index given value (a reader's
+  // value with its NULL flag): the field's rules applied, in the field's
+  // parameter. Raises as SetValue does.
+  const TUniParam& ConvertedValue(int index, const TFieldValue& value);
+  // True when ConvertedValue gives every value of storage class
+  // storageClass for field index exactly as it is (no rule of the field
+  // changes it), so that a caller may hand such a value over untouched.
+  bool KeepsValue(int index, TStorageClass storageClass) const;
+  // Rows the run writes before its next commit.
+  int RowsToNextCommit() const;
+  // Runs statement, an insert of at most RowsToNextCommit rows, as rows of
+  // the run: the rows it read (rowsRead, asked after it ran; a trigger may
+  // keep a row from being stored, as with Write) count as written and
+  // stored, and the batch is committed when they complete it. Returns that
+  // number. An
+  // EDatabaseStorageError (also raised when the failure took the open
+  // transaction with it) ends the item as a failing Write does; any other
+  // failure leaves the transaction as it was before the statement.
+  int64_t WriteRows(TUniQuery& statement, const std::function<int64_t()>& rowsRead);
 
   // Rows executed in this run, the failed ones included.
   int WriteCount() const { return FWriteCount; }

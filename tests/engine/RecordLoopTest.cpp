@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CopyFixture.h"
+#include "UAppConfig.h"
 #include "UGridDataConverter.h"
 
 namespace {
@@ -88,6 +89,8 @@ TEST_F(RecordLoopTest, StopsWhenTheErrorLimitIsExceeded) {
 
 TEST_F(RecordLoopTest, StopRequestEndsAfterTheCurrentRecordWithoutSettlingTheTotal) {
   MakeSource(10);
+  // A source in WAL mode is read row by row, never copied by SQLite.
+  Src.ExecSQL("pragma journal_mode = wal");
   MakeTarget();
   Converter.Status().OnProgress = [&](TConvertStatus& s) {
     if (s.ConvertedRows == 4) Converter.Stop();
@@ -95,6 +98,24 @@ TEST_F(RecordLoopTest, StopRequestEndsAfterTheCurrentRecordWithoutSettlingTheTot
   Converter.Execute();
   EXPECT_TRUE(Converter.IsStopped());
   EXPECT_EQ(Rows(), "4");
+  EXPECT_EQ(Converter.Status().TotalRows, 10);
+}
+
+TEST_F(RecordLoopTest, StopRequestEndsACopyBySqliteAfterItsBatch) {
+  const TAppConfig saved = TAppConfig::Current();
+  TAppConfig config = saved;
+  config.RowsPerTransaction = 3;
+  TAppConfig::SetCurrent(config);
+  MakeSource(10);
+  MakeTarget();
+  Converter.Status().OnProgress = [&](TConvertStatus& s) {
+    if (s.ConvertedRows >= 3) Converter.Stop();
+  };
+  Converter.Execute();
+  TAppConfig::SetCurrent(saved);
+  EXPECT_TRUE(Converter.IsStopped());
+  EXPECT_EQ(Converter.DirectRows(), 3);
+  EXPECT_EQ(Rows(), "3");
   EXPECT_EQ(Converter.Status().TotalRows, 10);
 }
 

@@ -198,6 +198,7 @@ void TConvertSessionExecutor::Convert() {
     }
   }
   CommitCarried();
+  FConverter->EndSession();
   item.SetCarryTransaction(false);
   FResult.Stopped = FStopRequested;
   FStopRequested = false;

@@ -1,0 +1,115 @@
+// Copying a table from one SQLite file into another inside SQLite: the
+// source file is attached to the target connection, read-only, and the rows
+// go over in statements "insert into T (...) select ... from source.table",
+// each ending where the writer commits. The record loop uses it before it
+// reads a row itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TUniConnection;
+class TUniDBReader;
+class TUniDBWriter;
+class TUniFunctionCall;
+class TUniQuery;
+
+// Every value passes the same rules as in the record loop: a SQL function
+// of the target connection gives it to the reader's rule (ApplyReadRule)
+// and then to the writer's (ConvertedValue), so the stored rows are the
+// ones the record loop would store, and the writer counts and commits them
+// as its own rows. Rows go in rowid order.
+//
+// Used for a table source (no row selection, no column choice) and an
+// Append or Replace run of a database writer, between two different plain
+// files, the source not in WAL mode (its rows cannot change while the copy
+// runs), the source a table with a rowid, and the target table in the
+// target's main or temp schema. Anything else is copied by the record loop.
+//
+// A statement that fails because of a value or a constraint leaves nothing:
+// the copy stops there, and PlaceReader puts the reader on the first row
+// not copied so that the record loop copies the rest row by row, rejecting
+// the rows it rejects into the bad file. A failure of the file itself
+// (EDatabaseStorageError) ends the item as the record loop's writes do.
+//
+// Per item: Prepare (before the writer's BeforeWork: no transaction of the
+// item is open yet) -> Start (after it) -> CopyBatch until it is not More
+// -> [PlaceReader after Failed] -> Finish (in every case). ReleaseSource
+// detaches a source that an open transaction kept attached.
+class TDirectTableCopy {
+ public:
+  // The schema name of the attached source.
+  static const char* const kSchema;
+  // Rows per statement at most, also in one transaction: a stop request and
+  // the progress are seen between statements.
+  static constexpr int kMaxBatchRows = 50000;
+
+  // A value larger than this hands the copy over to the record loop, which
+  // holds fewer copies of a value at a time than a SQL function does.
+  static constexpr int64_t kLargeValueBytes = 32 << 20;
+
+  enum class TStep { More, Done, Failed };
+
+  TDirectTableCopy();
+  ~TDirectTableCopy();
+  TDirectTableCopy(const TDirectTableCopy&) = delete;
+  TDirectTableCopy& operator=(const TDirectTableCopy&) = delete;
+
+  // Checks the source side and attaches the source file to the writer's
+  // connection (or finds it attached). False when the item is to be copied
+  // row by row; nothing is changed then.
+  bool Prepare(TUniDBReader* reader, TUniDBWriter* writer);
+  // Checks the writer's run and builds the statement. False when the run
+  // cannot take rows from a select.
+  bool Start();
+  bool Active() const { return FActive; }
+  // Copies the rows up to the writer's next commit (kMaxBatchRows at most,
+  // and no more than maxRows unless it is negative) and adds them to rows.
+  // Done after the last row; Failed when the
+  // statement failed for a value or a constraint (it left nothing). Raises
+  // EDatabaseStorageError when the file fails.
+  TStep CopyBatch(int64_t& rows, int64_t maxRows = -1);
+  // After Failed: reopens the reader in rowid order and moves it past the
+  // copied rows, so that it stands on the first row not copied.
+  void PlaceReader(int64_t copiedRows);
+  // Ends the item: the function goes, and the source is detached unless a
+  // transaction that stays open (rows carried to the next item) holds it.
+  void Finish();
+  // Detaches the source still attached after the last item.
+  void ReleaseSource();
+
+  // Why the last Prepare or Start declined, for the debug log.
+  const std::string& Declined() const { return FDeclined; }
+
+ private:
+  bool Decline(std::string reason);
+  bool AttachSource(TUniConnection& source, TUniConnection& target);
+  bool ChooseRowidName(TUniConnection& source, const std::string& table);
+  bool TargetTableIsLocal(TUniConnection& target);
+  void Call(TUniFunctionCall& call);
+  void Detach(TUniConnection& target);
+
+  TUniDBReader* FReader = nullptr;
+  TUniDBWriter* FWriter = nullptr;
+  // The connection the source is attached to; kept between items while a
+  // transaction holds the attachment.
+  TUniConnection* FTarget = nullptr;
+  bool FFunctionMade = false;
+  bool FActive = false;
+  int FReaderColumns = 0;
+  std::string FRowid;
+  std::string FQualifiedSource;
+  std::unique_ptr<TUniQuery> FStatement;
+  // The first source rowid of the next statement; the last rowid and the
+  // rows the running statement read.
+  int64_t FFrom = 0;
+  int64_t FLastRowid = 0;
+  int64_t FRowsRead = 0;
+  std::string FDeclined;
+  // Per reader column: bit c set when a value of storage class c goes to
+  // the target as it is (neither the reader's nor the writer's rule
+  // changes it); such values skip the rules.
+  std::vector<unsigned> FKept;
+};

@@ -1,0 +1,220 @@
+// A table copied between two SQLite files goes over inside SQLite, with
+// every value through the same rules as the record loop: the stored rows,
+// the rejected rows, the bad file and the counts are those of a row-by-row
+// copy of the same table, also when the copy has to go on row by row from
+// a rejected row. A source in WAL mode is always copied row by row, which
+// gives the comparison.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RunFixture.h"
+#include "UAppConfig.h"
+#include "UBadFileCreator.h"
+#include "UConvertItem.h"
+#include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
+#include "UDirectTableCopy.h"
+#include "UGridDataConverter.h"
+#include "UOutputer.h"
+#include "UStrUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// Values that each rule of the writer changes, or must not change, per
+// target column: integer, real, text, date, Boolean, blob, no type.
+const char* const kRows[] = {
+    "1, 42, 0.1, 'plain', '2023-01-31', 'True', x'00ff', 7",
+    "2, null, null, null, null, null, null, null",
+    "3, ' 17 ', '1.5e3', '', '2024-02-29', 'false', x'', ''",
+    "4, '(42)', '-0.0', 'null', '1999-12-31', '2', 'text in a blob', 2.5",
+    "5, 'N/A', '-', '(null)', 'N/A', 'N/A', 3, x'01'",
+    "6, 9223372036854775807, 1e300, 'ä日本', '2000-02-29', 0, null, 'u'",
+    "7, -9223372036854775808, 3.141592653589793, ' blanks ', '1970-01-01', 1, x'6869', null",
+    "8, '12345678901234567890', '0.30000000000000004', '''quoted''', '2038-01-19', 'TRUE', 1, 1",
+    "9, 4.0, 123456789012345678901234567890.5, 'x', '2010-10-10', 0.5, x'ff', x'00'",
+};
+
+class DirectCopyTest : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    SavedConfig = TAppConfig::Current();
+  }
+  void TearDown() override {
+    TAppConfig::SetCurrent(SavedConfig);
+    RunFixture::TearDown();
+  }
+  void SetRowsPerTransaction(int rows) {
+    TAppConfig c = SavedConfig;
+    c.RowsPerTransaction = rows;
+    TAppConfig::SetCurrent(c);
+  }
+  // The rows of kRows repeated `copies` times (ids renumbered), with the
+  // row at position `badAt` (1-based, 0 for none) holding a text that is
+  // no integer.
+  void MakeSource(int copies, int badAt) {
+    SourceSql(
+        "create table src (id integer primary key, i, r, t, d, bo, b, u);"
+        "create table one (id, i, r, t, d, bo, b, u)");
+    for (const char* row : kRows) SourceSql(std::string("insert into one values (") + row + ")");
+    SourceSql("insert into src select null, i, r, t, d, bo, b, u from one, "
+              "(with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+              IntToStr(copies) + ") select x from c) order by x, one.id; drop table one");
+    if (badAt > 0) SourceSql("update src set i = 'abc' where id = " + IntToStr(badAt));
+  }
+  void MakeTarget() {
+    TargetSql(
+        "drop table if exists dst; create table dst (id integer primary key, i integer, "
+        "r real, t text, d date, bo boolean, b blob, u)");
+  }
+  std::string Session(const std::string& loadType = "Append") {
+    return WriteSession("direct.uld",
+                        "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                        "SourceTable=src\r\nDestTable=dst\r\nLoadType=" +
+                            loadType + "\r\nErrorsToAllow=0\r\n");
+  }
+  struct TRun {
+    bool Ok = false;
+    TConvertRunResult Result;
+    int64_t DirectRows = 0;
+    std::vector<std::string> Stored;
+    std::string BadFile;
+  };
+  TRun Run(const std::string& file, bool readTarget = true) {
+    TRun run;
+    auto session = Factory->CreateSessionFromFile(file);
+    auto outputer = Factory->CreateOutputer(file, Dir.File("run.log"));
+    TConvertSessionExecutor executor;
+    executor.SetSession(session.get());
+    executor.SetOutputer(outputer.get());
+    run.Ok = executor.Execute();
+    run.Result = executor.LastResult();
+    run.DirectRows = executor.Converter().DirectRows();
+    auto* convert = dynamic_cast<TConvertSession*>(session.get());
+    if (convert && convert->ConvertItem().BadFileCreator()) {
+      const std::string bad = convert->ConvertItem().BadFileCreator()->FileName();
+      run.BadFile = tabulo::test::ReadFile(bad);
+      std::remove(bad.c_str());
+    }
+    if (!readTarget) return run;
+    run.Stored = TargetRows(
+        "select id, quote(i), quote(r), quote(t), quote(d), quote(bo), quote(b), quote(u), "
+        "typeof(i) || typeof(r) || typeof(t) || typeof(d) || typeof(bo) || typeof(b) || "
+        "typeof(u) from dst order by rowid");
+    return run;
+  }
+  // The same session copied row by row: the source in WAL mode.
+  TRun RunRowByRow(const std::string& file) {
+    SourceSql("pragma journal_mode = wal");
+    TRun run = Run(file);
+    SourceSql("pragma journal_mode = delete");
+    return run;
+  }
+  static void ExpectSameCopy(const TRun& direct, const TRun& rowByRow) {
+    EXPECT_EQ(direct.Ok, rowByRow.Ok);
+    EXPECT_EQ(direct.Stored, rowByRow.Stored);
+    EXPECT_EQ(direct.BadFile, rowByRow.BadFile);
+    EXPECT_EQ(direct.Result.TotalRows, rowByRow.Result.TotalRows);
+    EXPECT_EQ(direct.Result.Succeeded, rowByRow.Result.Succeeded);
+    EXPECT_EQ(direct.Result.Partly, rowByRow.Result.Partly);
+    EXPECT_EQ(direct.Result.Failed, rowByRow.Result.Failed);
+    EXPECT_EQ(rowByRow.DirectRows, 0);
+  }
+
+  TAppConfig SavedConfig;
+};
+
+TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction) {
+  const int rows = 9 * 40;
+  MakeSource(40, 0);
+  for (int perTransaction : {7, 1000000}) {
+    SCOPED_TRACE(perTransaction);
+    SetRowsPerTransaction(perTransaction);
+    MakeTarget();
+    const TRun direct = Run(Session());
+    MakeTarget();
+    const TRun rowByRow = RunRowByRow(Session());
+    ExpectSameCopy(direct, rowByRow);
+    EXPECT_TRUE(direct.Ok);
+    EXPECT_EQ(direct.DirectRows, rows);
+    EXPECT_EQ(direct.Result.TotalRows, rows);
+    ASSERT_EQ(direct.Stored.size(), size_t(rows));
+    // A few values the rules change, to show that they applied.
+    EXPECT_THAT(direct.Stored[2], HasSubstr("|17|1500.0|''|"));
+    EXPECT_THAT(direct.Stored[3], HasSubstr("|42|"));
+  }
+  // The source is let go after the run.
+  EXPECT_EQ(Target->GetConnection().AttachedFile(TDirectTableCopy::kSchema), "");
+}
+
+TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAndRows) {
+  // The bad row in the first statement, in a later batch, and in the last
+  // row; Append and Replace (which empties the old rows in the first batch).
+  struct Case {
+    int BadAt;
+    int PerTransaction;
+    const char* LoadType;
+    int64_t DirectRows;
+  } cases[] = {{1, 10, "Append", 0},
+               {25, 10, "Append", 20},
+               {90, 10, "Replace", 80},
+               {50, 1000000, "Replace", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.BadAt);
+    SourceSql("drop table if exists src");
+    MakeSource(10, c.BadAt);
+    SetRowsPerTransaction(c.PerTransaction);
+    MakeTarget();
+    TargetSql("insert into dst (id, t) values (1000, 'old')");
+    const TRun direct = Run(Session(c.LoadType));
+    MakeTarget();
+    TargetSql("insert into dst (id, t) values (1000, 'old')");
+    const TRun rowByRow = RunRowByRow(Session(c.LoadType));
+    ExpectSameCopy(direct, rowByRow);
+    EXPECT_EQ(direct.DirectRows, c.DirectRows);
+    EXPECT_EQ(direct.Result.Partly, 1);
+    EXPECT_EQ(direct.Result.TotalRows, 89);
+    EXPECT_THAT(direct.BadFile, HasSubstr("abc"));
+  }
+}
+
+TEST_F(DirectCopyTest, TheAttachedSourceCannotBeWrittenAndNamesAreQuoted) {
+  const std::string table = "we\"ird ]name";
+  const std::string column = "co'l\"umn";
+  SourceSql("create table \"we\"\"ird ]name\" (\"co'l\"\"umn\" integer, rowid text)");
+  SourceSql("insert into \"we\"\"ird ]name\" values (1, 'a'), (2, 'b')");
+  TargetSql("create table \"we\"\"ird ]name\" (\"co'l\"\"umn\" integer, rowid text)");
+  const TRun run = Run(WriteSession("names.uld",
+                                    "ConvertType=TableToTable\r\nSourceType=Table\r\n"
+                                    "DestType=Table\r\nSourceTable=" +
+                                        table + "\r\nDestTable=" + table +
+                                        "\r\nLoadType=Append\r\n"),
+                      false);
+  EXPECT_TRUE(run.Ok);
+  EXPECT_EQ(run.DirectRows, 2);
+  EXPECT_EQ(TargetRows("select * from \"we\"\"ird ]name\" order by 1"),
+            (std::vector<std::string>{"1|a", "2|b"}));
+
+  TUniConnection& target = Target->GetConnection();
+  target.AttachReadOnly(Dir.File("source.db"), "src");
+  for (const char* sql : {"insert into src.\"we\"\"ird ]name\" values (3, 'c')",
+                          "delete from src.\"we\"\"ird ]name\"", "create table src.x (a)",
+                          "drop table src.\"we\"\"ird ]name\"", "pragma src.user_version = 3"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_THROW(target.ExecSQL(sql), Exception);
+  }
+  target.Detach("src");
+  EXPECT_EQ(SourceRows("select count(*) from \"we\"\"ird ]name\""),
+            (std::vector<std::string>{"2"}));
+  EXPECT_EQ(SourceRows("pragma user_version"), (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
