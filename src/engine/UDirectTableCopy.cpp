@@ -83,8 +83,10 @@ bool TDirectTableCopy::Prepare(TUniDBReader* reader, TUniDBWriter* writer) {
   // In WAL mode other programs may add rows between two statements.
   if (source->JournalMode() == "wal") return Decline("the source is in WAL mode");
   if (!reader->DBHelper()) return Decline("no dialect");
-  if (!ChooseRowidName(*source, reader->TableName())) return false;
-  FQualifiedSource = std::string(kSchema) + "." + reader->DBHelper()->QuoteName(reader->TableName());
+  // The table the reader's statement names (its name trimmed, as there).
+  const std::string table = Trim(reader->TableName());
+  if (!ChooseRowidName(*source, table)) return false;
+  FQualifiedSource = std::string(kSchema) + "." + reader->DBHelper()->QuoteName(table);
   if (!TargetTableIsLocal(*target)) return false;
   return AttachSource(*source, *target);
 }
@@ -134,8 +136,8 @@ bool TDirectTableCopy::TargetTableIsLocal(TUniConnection& target) {
         "select 1 from main.sqlite_master where type = 'table' and name = :t collate nocase "
         "union all "
         "select 1 from temp.sqlite_master where type = 'table' and name = :u collate nocase");
-    q.ParamByName("t").SetText(table->TableName());
-    q.ParamByName("u").SetText(table->TableName());
+    q.ParamByName("t").SetText(Trim(table->TableName()));
+    q.ParamByName("u").SetText(Trim(table->TableName()));
     q.Open();
     if (q.Eof()) return Decline("the target table is not in the target file");
   } catch (const std::exception& e) {
