@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFunction = "tabulo_value";
+constexpr const char* kRowFunction = "tabulo_row";
 
 void Debug(const std::string& text) {
   TLogger& log = TLog::GlobalLogger();
@@ -174,6 +175,10 @@ bool TDirectTableCopy::Start() {
     return false;
   if (!FWriter->CanInsertFromSelect()) return Decline("the run is no plain insert");
   const TDBHelper& helper = *FReader->DBHelper();
+  static const TStorageClass kClasses[] = {TStorageClass::Null, TStorageClass::Integer,
+                                           TStorageClass::Float, TStorageClass::Text,
+                                           TStorageClass::Blob};
+  static const char* const kTypeNames[] = {"'null'", "'integer'", "'real'", "'text'", "'blob'"};
   std::vector<std::string> values;
   const int fields = FWriter->GetFieldCount();
   values.reserve(size_t(fields));
@@ -183,14 +188,36 @@ bool TDirectTableCopy::Start() {
       values.emplace_back("null");
       continue;
     }
-    values.push_back(std::string(kFunction) + "(" + IntToStr(i) + ", " +
-                     helper.QuoteName(FReader->GetFieldName(i)) + ", " +
-                     (i == 0 ? FRowid : std::string("0")) + ")");
+    // Values of the storage classes that no rule changes go as they are;
+    // the others through the rules.
+    const std::string column = helper.QuoteName(FReader->GetFieldName(i));
+    const std::string converted = std::string(kFunction) + "(" + IntToStr(i) + ", " + column + ")";
+    // The classes that go through the rules, each a branch of a case on
+    // the value's type.
+    std::string branches;
+    int convertedCount = 0;
+    for (size_t c = 0; c < std::size(kClasses); ++c) {
+      if (!FReader->HasReadRule(i) && FWriter->KeepsValue(i, kClasses[c])) continue;
+      branches += std::string(" when ") + kTypeNames[c] + " then " + converted;
+      ++convertedCount;
+    }
+    if (convertedCount == 0)
+      values.push_back(column);
+    else if (convertedCount == int(std::size(kClasses)))
+      values.push_back(converted);
+    else
+      values.push_back("case typeof(" + column + ")" + branches + " else " + column + " end");
   }
-  const std::string rest = "from " + FQualifiedSource + " where " + FRowid + " >= :from order by " +
-                           FRowid + " limit :count";
+  // The row counter sees every row the statement reads, in rowid order.
+  const std::string rest = "from " + FQualifiedSource + " where " + FRowid + " >= :from and " +
+                           kRowFunction + "(" + FRowid + ") order by " + FRowid + " limit :count";
   try {
-    FTarget->CreateFunction(kFunction, 3, [this](TUniFunctionCall& call) { Call(call); });
+    FTarget->CreateFunction(kFunction, 2, [this](TUniFunctionCall& call) { Call(call); });
+    FTarget->CreateFunction(kRowFunction, 1, [this](TUniFunctionCall& call) {
+      FLastRowid = call.Int64(0);
+      ++FRowsRead;
+      call.SetResult(true);
+    });
     FFunctionMade = true;
     FStatement = std::make_unique<TUniQuery>(FTarget);
     FStatement->SetSQL(FWriter->InsertFromSelectSql(values, rest));
@@ -198,13 +225,6 @@ bool TDirectTableCopy::Start() {
   } catch (const std::exception& e) {
     FStatement.reset();
     return Decline(e.what());
-  }
-  FKept.assign(size_t(FReaderColumns), 0);
-  for (int i = 0; i < FReaderColumns; ++i) {
-    if (FReader->HasReadRule(i)) continue;
-    for (TStorageClass c : {TStorageClass::Null, TStorageClass::Integer, TStorageClass::Float,
-                            TStorageClass::Text, TStorageClass::Blob})
-      if (FWriter->KeepsValue(i, c)) FKept[size_t(i)] |= 1u << unsigned(c);
   }
   FFrom = INT64_MIN;
   FActive = true;
@@ -214,20 +234,11 @@ bool TDirectTableCopy::Start() {
 
 void TDirectTableCopy::Call(TUniFunctionCall& call) {
   const int field = int(call.Int64(0));
-  if (field == 0) {
-    // Rows come in rowid order.
-    FLastRowid = call.Int64(2);
-    ++FRowsRead;
-  }
   const TStorageClass storageClass = call.StorageClass(1);
   if ((storageClass == TStorageClass::Text || storageClass == TStorageClass::Blob) &&
       call.Bytes(1) > kLargeValueBytes)
     throw Exception("a value of more than " + IntToStr(kLargeValueBytes >> 20) +
                     " MiB is copied row by row");
-  if (FKept[size_t(field)] & (1u << unsigned(storageClass))) {
-    call.SetResultToArg(1);
-    return;
-  }
   std::string_view bytes;
   int64_t integer = 0;
   double real = 0;
@@ -300,7 +311,8 @@ void TDirectTableCopy::Finish() {
   if (FTarget && FTarget->Connected()) {
     if (FFunctionMade) {
       try {
-        FTarget->CreateFunction(kFunction, 3, nullptr);
+        FTarget->CreateFunction(kFunction, 2, nullptr);
+        FTarget->CreateFunction(kRowFunction, 1, nullptr);
       } catch (const std::exception&) {
         // Closing the connection removes it.
       }

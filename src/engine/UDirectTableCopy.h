@@ -20,7 +20,9 @@ class TUniQuery;
 // of the target connection gives it to the reader's rule (ApplyReadRule)
 // and then to the writer's (ConvertedValue), so the stored rows are the
 // ones the record loop would store, and the writer counts and commits them
-// as its own rows. Rows go in rowid order.
+// as its own rows. Values of a storage class that neither rule changes
+// for their field (TUniDBWriter::KeepsValue) go as they are, chosen per
+// value by their type in the statement. Rows go in rowid order.
 //
 // Used for a table source (no row selection, no column choice) and an
 // Append or Replace run of a database writer, between two different plain
@@ -108,8 +110,4 @@ class TDirectTableCopy {
   int64_t FLastRowid = 0;
   int64_t FRowsRead = 0;
   std::string FDeclined;
-  // Per reader column: bit c set when a value of storage class c goes to
-  // the target as it is (neither the reader's nor the writer's rule
-  // changes it); such values skip the rules.
-  std::vector<unsigned> FKept;
 };

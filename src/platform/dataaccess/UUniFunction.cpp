@@ -50,8 +50,6 @@ TStorageClass TUniFunctionCall::StorageClass(int i) const {
 
 int64_t TUniFunctionCall::Bytes(int i) const { return sqlite3_value_bytes(Args_[i]); }
 
-void TUniFunctionCall::SetResultToArg(int i) { sqlite3_result_value(Context_, Args_[i]); }
-
 int64_t TUniFunctionCall::Int64(int i) const { return sqlite3_value_int64(Args_[i]); }
 
 void TUniFunctionCall::SetResult(const TUniParam& value) {
@@ -79,6 +77,8 @@ void TUniFunctionCall::SetResult(const TUniParam& value) {
       return;
   }
 }
+
+void TUniFunctionCall::SetResult(bool value) { sqlite3_result_int(Context_, value ? 1 : 0); }
 
 void TUniFunctionCall::SetError(std::string_view message) {
   sqlite3_result_error(Context_, message.data(),

@@ -27,10 +27,9 @@ class TUniFunctionCall {
   TStorageClass StorageClass(int i) const;
   // The size of a text or blob argument in bytes.
   int64_t Bytes(int i) const;
-  // Argument i, as it is, becomes the result.
-  void SetResultToArg(int i);
   // The parameter's value becomes the result (texts and blobs are copied).
   void SetResult(const TUniParam& value);
+  void SetResult(bool value);
   // The statement fails with message.
   void SetError(std::string_view message);
 
