@@ -44,6 +44,24 @@ bool IsFile(const std::string& path) {
   return !path.empty() && fs::is_regular_file(path, ec) && !ec;
 }
 
+// The storage classes (bit per TStorageClass) a column of the declared type
+// mostly holds, by SQLite's affinity rules; all of them for a column
+// without affinity.
+unsigned ExpectedClasses(const std::string& declaredType) {
+  const auto bit = [](TStorageClass c) { return 1u << unsigned(c); };
+  const std::string t = UpperCase(declaredType);
+  const unsigned null = bit(TStorageClass::Null);
+  if (t.find("INT") != std::string::npos) return null | bit(TStorageClass::Integer);
+  if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+      t.find("TEXT") != std::string::npos)
+    return null | bit(TStorageClass::Text);
+  if (t.empty() || t.find("BLOB") != std::string::npos) return ~0u;
+  if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos ||
+      t.find("DOUB") != std::string::npos)
+    return null | bit(TStorageClass::Float);
+  return null | bit(TStorageClass::Integer) | bit(TStorageClass::Float);
+}
+
 }  // namespace
 
 const char* const TDirectTableCopy::kSchema = "tabulo_source";
@@ -94,10 +112,11 @@ bool TDirectTableCopy::Prepare(TUniDBReader* reader, TUniDBWriter* writer) {
 
 bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string& table) {
   try {
+    // Views and virtual tables (no pages of their own) are read row by row.
     TUniQuery kind(&source);
     kind.SetSQL(
         "select 1 from main.sqlite_master where type = 'table' and name = :t collate nocase "
-        "and lower(substr(ltrim(sql), 1, 14)) <> 'create virtual'");
+        "and rootpage <> 0");
     kind.ParamByName("t").SetText(table);
     kind.Open();
     if (kind.Eof()) return Decline("the source is no table of its own");
@@ -179,57 +198,92 @@ bool TDirectTableCopy::Start() {
                                            TStorageClass::Float, TStorageClass::Text,
                                            TStorageClass::Blob};
   static const char* const kTypeNames[] = {"'null'", "'integer'", "'real'", "'text'", "'blob'"};
-  std::vector<std::string> values;
+  constexpr unsigned kAllClasses = (1u << std::size(kClasses)) - 1;
+  // Two forms of the statement. The typed one looks at each value's type
+  // and sends the classes a rule may change through the rules. The quick
+  // one sends a column's values as they are when the classes its declared
+  // type leads to need no rule, and lets the row function check their
+  // types: a value of another class fails the statement, and the batch is
+  // done again by the typed one.
+  std::vector<std::string> typed;
+  std::vector<std::string> quick;
+  std::string checked;
+  FCheckedKinds.clear();
   const int fields = FWriter->GetFieldCount();
-  values.reserve(size_t(fields));
   for (int i = 0; i < fields; ++i) {
     // Fields the source has no column for stay NULL, as in the record loop.
     if (i >= FReaderColumns) {
-      values.emplace_back("null");
+      typed.emplace_back("null");
+      quick.emplace_back("null");
       continue;
     }
-    // Values of the storage classes that no rule changes go as they are;
-    // the others through the rules.
     const std::string column = helper.QuoteName(FReader->GetFieldName(i));
     const std::string converted = std::string(kFunction) + "(" + IntToStr(i) + ", " + column + ")";
-    // The classes that go through the rules, each a branch of a case on
-    // the value's type.
+    unsigned kept = 0;
     std::string branches;
-    int convertedCount = 0;
     for (size_t c = 0; c < std::size(kClasses); ++c) {
-      if (!FReader->HasReadRule(i) && FWriter->KeepsValue(i, kClasses[c])) continue;
+      if (!FReader->HasReadRule(i) && FWriter->KeepsValue(i, kClasses[c])) {
+        kept |= 1u << c;
+        continue;
+      }
       branches += std::string(" when ") + kTypeNames[c] + " then " + converted;
-      ++convertedCount;
     }
-    if (convertedCount == 0)
-      values.push_back(column);
-    else if (convertedCount == int(std::size(kClasses)))
-      values.push_back(converted);
-    else
-      values.push_back("case typeof(" + column + ")" + branches + " else " + column + " end");
+    if (kept == kAllClasses) {
+      typed.push_back(column);
+      quick.push_back(column);
+      continue;
+    }
+    typed.push_back(kept <= 1u ? converted
+                               : "case typeof(" + column + ")" + branches + " else " + column +
+                                     " end");
+    if ((ExpectedClasses(FReader->Query()->FieldDeclaredType(i)) & ~kept) == 0) {
+      quick.push_back(column);
+      checked += ", " + column;
+      FCheckedKinds.push_back(kept);
+    } else {
+      quick.push_back(converted);
+    }
   }
-  // The row counter sees every row the statement reads, in rowid order.
-  const std::string rest = "from " + FQualifiedSource + " where " + FRowid + " >= :from and " +
-                           kRowFunction + "(" + FRowid + ") order by " + FRowid + " limit :count";
+  // The row function sees every row the statement reads, in rowid order.
+  const std::string from = "from " + FQualifiedSource + " where " + FRowid + " >= :from and ";
+  const std::string order = " order by " + FRowid + " limit :count";
   try {
     FTarget->CreateFunction(kFunction, 2, [this](TUniFunctionCall& call) { Call(call); });
-    FTarget->CreateFunction(kRowFunction, 1, [this](TUniFunctionCall& call) {
-      FLastRowid = call.Int64(0);
-      ++FRowsRead;
-      call.SetResult(true);
-    });
+    FTarget->CreateFunction(kRowFunction, -1, [this](TUniFunctionCall& call) { CountRow(call); });
     FFunctionMade = true;
-    FStatement = std::make_unique<TUniQuery>(FTarget);
-    FStatement->SetSQL(FWriter->InsertFromSelectSql(values, rest));
-    FStatement->Prepare();
+    FTyped = std::make_unique<TUniQuery>(FTarget);
+    FTyped->SetSQL(FWriter->InsertFromSelectSql(
+        typed, from + kRowFunction + "(" + FRowid + ")" + order));
+    FTyped->Prepare();
+    // Functions take a limited number of arguments.
+    if (!FCheckedKinds.empty() && FCheckedKinds.size() < 100) {
+      FQuick = std::make_unique<TUniQuery>(FTarget);
+      FQuick->SetSQL(FWriter->InsertFromSelectSql(
+          quick, from + kRowFunction + "(" + FRowid + checked + ")" + order));
+      FQuick->Prepare();
+    }
   } catch (const std::exception& e) {
-    FStatement.reset();
+    FTyped.reset();
+    FQuick.reset();
     return Decline(e.what());
   }
+  FStatement = FQuick ? FQuick.get() : FTyped.get();
   FFrom = INT64_MIN;
   FActive = true;
   Debug("TDirectTableCopy: " + FStatement->SQL());
   return true;
+}
+
+void TDirectTableCopy::CountRow(TUniFunctionCall& call) {
+  FLastRowid = call.Int64(0);
+  ++FRowsRead;
+  const int checked = call.ArgCount() - 1;
+  for (int j = 0; j < checked; ++j) {
+    if (FCheckedKinds[size_t(j)] & (1u << unsigned(call.StorageClass(j + 1)))) continue;
+    FWrongKind = true;
+    throw Exception("a value needs the rules of its field");
+  }
+  call.SetResult(true);
 }
 
 void TDirectTableCopy::Call(TUniFunctionCall& call) {
@@ -257,21 +311,32 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRo
     FActive = false;
     return TStep::Done;
   }
-  FStatement->ParamByName("from").SetInt64(FFrom);
-  FStatement->ParamByName("count").SetInt64(limit);
-  FRowsRead = 0;
   int64_t copied = 0;
-  try {
-    copied = FWriter->WriteRows(*FStatement, [this] { return FRowsRead; });
-  } catch (const EDatabaseStorageError&) {
-    FActive = false;
-    throw;
-  } catch (const std::exception& e) {
-    // A value the writer rejects, or a constraint: the statement left
-    // nothing, and the record loop takes over from here.
-    FActive = false;
-    Debug(std::string("TDirectTableCopy: row by row from here, ") + e.what());
-    return TStep::Failed;
+  for (;;) {
+    FStatement->ParamByName("from").SetInt64(FFrom);
+    FStatement->ParamByName("count").SetInt64(limit);
+    FRowsRead = 0;
+    FWrongKind = false;
+    try {
+      copied = FWriter->WriteRows(*FStatement, [this] { return FRowsRead; });
+      break;
+    } catch (const EDatabaseStorageError&) {
+      FActive = false;
+      throw;
+    } catch (const std::exception& e) {
+      if (FWrongKind && FStatement != FTyped.get()) {
+        // A value of a class the quick statement does not convert: this
+        // batch and the rest go by the typed one.
+        Debug("TDirectTableCopy: values of mixed types, " + FTyped->SQL());
+        FStatement = FTyped.get();
+        continue;
+      }
+      // A value the writer rejects, or a constraint: the statement left
+      // nothing, and the record loop takes over from here.
+      FActive = false;
+      Debug(std::string("TDirectTableCopy: row by row from here, ") + e.what());
+      return TStep::Failed;
+    }
   }
   rows += copied;
   if (copied < limit || copied == maxRows || FLastRowid == INT64_MAX) {
@@ -307,12 +372,14 @@ void TDirectTableCopy::Detach(TUniConnection& target) {
 
 void TDirectTableCopy::Finish() {
   FActive = false;
-  FStatement.reset();
+  FStatement = nullptr;
+  FTyped.reset();
+  FQuick.reset();
   if (FTarget && FTarget->Connected()) {
     if (FFunctionMade) {
       try {
         FTarget->CreateFunction(kFunction, 2, nullptr);
-        FTarget->CreateFunction(kRowFunction, 1, nullptr);
+        FTarget->CreateFunction(kRowFunction, -1, nullptr);
       } catch (const std::exception&) {
         // Closing the connection removes it.
       }

@@ -21,8 +21,10 @@ class TUniQuery;
 // and then to the writer's (ConvertedValue), so the stored rows are the
 // ones the record loop would store, and the writer counts and commits them
 // as its own rows. Values of a storage class that neither rule changes
-// for their field (TUniDBWriter::KeepsValue) go as they are, chosen per
-// value by their type in the statement. Rows go in rowid order.
+// for their field (TUniDBWriter::KeepsValue) go as they are: a first form
+// of the statement only checks their types, row by row, and a batch that
+// meets another class goes again through a second form that chooses per
+// value by its type. Rows go in rowid order.
 //
 // Used for a table source (no row selection, no column choice) and an
 // Append or Replace run of a database writer, between two different plain
@@ -91,6 +93,7 @@ class TDirectTableCopy {
   bool ChooseRowidName(TUniConnection& source, const std::string& table);
   bool TargetTableIsLocal(TUniConnection& target);
   void Call(TUniFunctionCall& call);
+  void CountRow(TUniFunctionCall& call);
   void Detach(TUniConnection& target);
 
   TUniDBReader* FReader = nullptr;
@@ -103,7 +106,16 @@ class TDirectTableCopy {
   int FReaderColumns = 0;
   std::string FRowid;
   std::string FQualifiedSource;
-  std::unique_ptr<TUniQuery> FStatement;
+  // The typed statement, the quick one (when a column is worth it), and
+  // the one in use.
+  std::unique_ptr<TUniQuery> FTyped;
+  std::unique_ptr<TUniQuery> FQuick;
+  TUniQuery* FStatement = nullptr;
+  // Per column that the quick statement sends as it is: bit c set for the
+  // storage classes that need no rule.
+  std::vector<unsigned> FCheckedKinds;
+  // The quick statement met a value of another class.
+  bool FWrongKind = false;
   // The first source rowid of the next statement; the last rowid and the
   // rows the running statement read.
   int64_t FFrom = 0;

@@ -57,17 +57,23 @@ class DirectCopyTest : public RunFixture {
     c.RowsPerTransaction = rows;
     TAppConfig::SetCurrent(c);
   }
-  // The rows of kRows repeated `copies` times (ids renumbered), with the
-  // row at position `badAt` (1-based, 0 for none) holding a text that is
-  // no integer.
-  void MakeSource(int copies, int badAt) {
+  // `clean` rows whose values all have the class of their column's type,
+  // then the rows of kRows repeated `copies` times (ids renumbered), with
+  // the row at position `badAt` (1-based, 0 for none) holding a text that
+  // is no integer.
+  void MakeSource(int copies, int badAt, int clean = 0) {
     SourceSql(
-        "create table src (id integer primary key, i, r, t, d, bo, b, u);"
-        "create table one (id, i, r, t, d, bo, b, u)");
+        "create table src (id integer primary key, i integer, r real, t text, d date, "
+        "bo integer, b blob, u); create table one (id, i, r, t, d, bo, b, u)");
     for (const char* row : kRows) SourceSql(std::string("insert into one values (") + row + ")");
+    SourceSql("insert into src select null, x * 7, x / 4.0, 'text ' || x, "
+              "date('2020-01-01', '+' || x || ' days'), x % 2, randomblob(x % 5), x "
+              "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+              IntToStr(clean) + ") select x from c) where " + IntToStr(clean) + " > 0");
     SourceSql("insert into src select null, i, r, t, d, bo, b, u from one, "
               "(with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
-              IntToStr(copies) + ") select x from c) order by x, one.id; drop table one");
+              IntToStr(copies) + ") select x from c) where " + IntToStr(copies) +
+              " > 0 order by x, one.id; drop table one");
     if (badAt > 0) SourceSql("update src set i = 'abc' where id = " + IntToStr(badAt));
   }
   void MakeTarget() {
@@ -133,13 +139,17 @@ class DirectCopyTest : public RunFixture {
 };
 
 TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction) {
-  const int rows = 9 * 40;
-  MakeSource(40, 0);
+  // Clean rows first (the quick statement), then values of every class in
+  // every column (the typed statement from the batch that meets them).
+  const int rows = 60 + 9 * 40;
+  MakeSource(40, 0, 60);
   for (int perTransaction : {7, 1000000}) {
     SCOPED_TRACE(perTransaction);
     SetRowsPerTransaction(perTransaction);
     MakeTarget();
+    Sink.Clear();
     const TRun direct = Run(Session());
+    EXPECT_THAT(LogText(), HasSubstr("values of mixed types"));
     MakeTarget();
     const TRun rowByRow = RunRowByRow(Session());
     ExpectSameCopy(direct, rowByRow);
@@ -148,11 +158,24 @@ TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction
     EXPECT_EQ(direct.Result.TotalRows, rows);
     ASSERT_EQ(direct.Stored.size(), size_t(rows));
     // A few values the rules change, to show that they applied.
-    EXPECT_THAT(direct.Stored[2], HasSubstr("|17|1500.0|''|"));
-    EXPECT_THAT(direct.Stored[3], HasSubstr("|42|"));
+    EXPECT_THAT(direct.Stored[60 + 2], HasSubstr("|17|1500.0|''|"));
+    EXPECT_THAT(direct.Stored[60 + 3], HasSubstr("|42|"));
   }
   // The source is let go after the run.
   EXPECT_EQ(Target->GetConnection().AttachedFile(TDirectTableCopy::kSchema), "");
+}
+
+TEST_F(DirectCopyTest, CleanColumnsGoByTheQuickStatementAlone) {
+  MakeSource(0, 0, 500);
+  SetRowsPerTransaction(100);
+  MakeTarget();
+  Sink.Clear();
+  const TRun direct = Run(Session());
+  EXPECT_THAT(LogText(), ::testing::Not(HasSubstr("values of mixed types")));
+  MakeTarget();
+  const TRun rowByRow = RunRowByRow(Session());
+  ExpectSameCopy(direct, rowByRow);
+  EXPECT_EQ(direct.DirectRows, 500);
 }
 
 TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAndRows) {
