@@ -29,10 +29,6 @@ void Debug(const std::string& text) {
   if (log.IsEnabled(llDebug)) log.Debug(text);
 }
 
-bool IsEnciphered(const TUniConnection& c) {
-  return !c.SpecificOptions().Values("EncryptionKey").empty();
-}
-
 // Two names of one existing file.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -95,7 +91,7 @@ bool TDirectTableCopy::Prepare(TUniDBReader* reader, TUniDBWriter* writer) {
   if (FReaderColumns == 0 || FReaderColumns != query->FieldCount() ||
       FReaderColumns > writer->GetFieldCount())
     return Decline("the source columns are not the query's");
-  if (IsEnciphered(*source) || IsEnciphered(*target)) return Decline("an enciphered file");
+  if (!target->CanAttach(*source)) return Decline("an enciphered source for a plain target");
   if (!IsFile(source->Database()) || !IsFile(target->Database()))
     return Decline("not two database files");
   if (SameFile(source->Database(), target->Database())) return Decline("one file");
@@ -180,7 +176,7 @@ bool TDirectTableCopy::AttachSource(TUniConnection& source, TUniConnection& targ
   // of another source).
   if (target.InTransaction()) return Decline("a transaction is open");
   try {
-    target.AttachReadOnly(source.Database(), kSchema);
+    target.AttachReadOnly(source, kSchema);
   } catch (const std::exception& e) {
     return Decline(e.what());
   }

@@ -94,6 +94,14 @@ std::shared_ptr<const TPageCipher::TKeys> KeysForExisting(const std::string& pat
   return keys;
 }
 
+// "leDefault" or an empty name is AES-256.
+TCipherAlgorithm ResolveAlgorithm(const std::string& algorithm) {
+  const bool isDefault = algorithm.empty() || SameText(algorithm, "leDefault");
+  const auto named = TPageCipher::AlgorithmByName(algorithm);
+  if (!isDefault && !named) throw Exception("Unknown encryption algorithm \"" + algorithm + "\".");
+  return named.value_or(TCipherAlgorithm::Aes256);
+}
+
 }  // namespace
 
 void RegisterCipherVfs() { TCipherVfs::Register(); }
@@ -126,11 +134,8 @@ bool LooksEncrypted(const std::string& path) {
 sqlite3* OpenEncryptedDatabase(const std::string& path, const std::string& algorithm,
                                const std::string& key, int sqliteOpenFlags, uint32_t kdfIterations,
                                int busyTimeoutMs) {
-  const bool isDefault = algorithm.empty() || SameText(algorithm, "leDefault");
-  const auto named = TPageCipher::AlgorithmByName(algorithm);
-  if (!isDefault && !named) throw Exception("Unknown encryption algorithm \"" + algorithm + "\".");
+  const TCipherAlgorithm cipher = ResolveAlgorithm(algorithm);
   if (key.empty()) return OpenPlain(path, sqliteOpenFlags, busyTimeoutMs);
-  const TCipherAlgorithm cipher = named.value_or(TCipherAlgorithm::Aes256);
 
   RegisterCipherVfs();
   std::shared_ptr<const TPageCipher::TKeys> keys;
@@ -173,3 +178,20 @@ sqlite3* OpenEncryptedDatabase(const std::string& path, const std::string& algor
   ReadSchema(db, path);
   return db;
 }
+
+struct TEncryptedAttachKeys::THandoff {
+  explicit THandoff(std::shared_ptr<const TPageCipher::TKeys> keys)
+      : Handoff(std::move(keys), false) {}
+  TCipherVfs::TKeyHandoff Handoff;
+};
+
+TEncryptedAttachKeys::TEncryptedAttachKeys(const std::string& path, const std::string& algorithm,
+                                           const std::string& key) {
+  const TCipherAlgorithm cipher = ResolveAlgorithm(algorithm);
+  if (InspectDatabaseFile(path) != TDatabaseFileKind::Encrypted)
+    throw Exception("The database file " + path + " is not encrypted.");
+  RegisterCipherVfs();
+  Handoff_ = std::make_unique<THandoff>(KeysForExisting(path, cipher, key));
+}
+
+TEncryptedAttachKeys::~TEncryptedAttachKeys() = default;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,24 @@ sqlite3* OpenEncryptedDatabase(const std::string& path, const std::string& algor
                                const std::string& key, int sqliteOpenFlags,
                                uint32_t kdfIterations = kDefaultKdfIterations,
                                int busyTimeoutMs = 0);
+
+// The keys of an existing enciphered file for an ATTACH: while an object
+// lives, the next database file this thread opens through the enciphering
+// VFS (the file that ATTACH opens on a connection made by
+// OpenEncryptedDatabase with a key) is read with them. The key and the
+// algorithm are checked against the file's header first, as when opening
+// it: a wrong one throws EEncryptionKeyMismatch, a damaged file Exception.
+// Without this object a file attached to such a connection is read as a
+// plain file.
+class TEncryptedAttachKeys {
+ public:
+  TEncryptedAttachKeys(const std::string& path, const std::string& algorithm,
+                       const std::string& key);
+  ~TEncryptedAttachKeys();
+  TEncryptedAttachKeys(const TEncryptedAttachKeys&) = delete;
+  TEncryptedAttachKeys& operator=(const TEncryptedAttachKeys&) = delete;
+
+ private:
+  struct THandoff;
+  std::unique_ptr<THandoff> Handoff_;
+};

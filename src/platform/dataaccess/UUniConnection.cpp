@@ -219,9 +219,27 @@ void TUniConnection::UpdateAuthorizer() {
     sqlite3_set_authorizer(Db_, ReadOnlyAuthorizer, &ReadOnlySchemas_);
 }
 
-void TUniConnection::AttachReadOnly(const std::string& path, const std::string& schema) {
+bool TUniConnection::CanAttach(const TUniConnection& other) const {
+  // A connection reads what it attaches through its own file layer: an
+  // enciphered file needs an enciphered connection.
+  return other.SpecificOptions_.Values("EncryptionKey").empty() ||
+         !SpecificOptions_.Values("EncryptionKey").empty();
+}
+
+void TUniConnection::AttachReadOnly(const TUniConnection& other, const std::string& schema) {
   if (!Db_) throw Exception("Cannot attach a database: the connection is not open.");
   if (InTransaction()) throw Exception("Cannot attach a database inside a transaction.");
+  if (!CanAttach(other))
+    throw Exception("Cannot attach the encrypted database " + Quoted(other.Database_) +
+                    " to a database that is not encrypted.");
+  std::error_code ec;
+  const fs::path abs = fs::absolute(fs::path(other.Database_), ec);
+  const std::string path = ec ? other.Database_ : abs.string();
+  const std::string key = other.SpecificOptions_.Values("EncryptionKey");
+  std::unique_ptr<TEncryptedAttachKeys> keys;
+  if (!key.empty())
+    keys = std::make_unique<TEncryptedAttachKeys>(
+        path, Trim(other.SpecificOptions_.Values("EncryptionAlgorithm")), key);
   // The schema is refused writes before the file is attached, so that no
   // statement can ever write it.
   ReadOnlySchemas_.push_back(schema);

@@ -159,13 +159,18 @@ class TUniConnection {
   // with Disconnect.
   void CreateFunction(const std::string& name, int argCount, TUniFunction fn);
 
-  // Another database file for reading next to this one: statements may read
-  // its tables as schema.table. It is only read: every statement that
-  // would write, create, drop or alter anything in that schema is refused
-  // when it is prepared. The file's path is passed as a value, never as
-  // SQL text. Raises inside a transaction, and when the file cannot be
-  // opened. Detach ends it (raises inside a transaction); Disconnect too.
-  void AttachReadOnly(const std::string& path, const std::string& schema);
+  // The database file of another connection for reading next to this one:
+  // statements may read its tables as schema.table. It is only read: every
+  // statement that would write, create, drop or alter anything in that
+  // schema is refused when it is prepared. The file's path is passed as a
+  // value, never as SQL text. An enciphered file (the other connection's
+  // "EncryptionKey" and "EncryptionAlgorithm") can be attached to an
+  // enciphered connection only. Raises inside a transaction, and when the
+  // file cannot be opened. Detach ends it (raises inside a transaction);
+  // Disconnect too.
+  void AttachReadOnly(const TUniConnection& other, const std::string& schema);
+  // True when AttachReadOnly can attach other's file to this connection.
+  bool CanAttach(const TUniConnection& other) const;
   void Detach(const std::string& schema);
   // The file attached as schema, as SQLite names it; empty when none.
   std::string AttachedFile(const std::string& schema);

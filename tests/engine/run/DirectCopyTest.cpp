@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "UConvertSession.h"
 #include "UConvertSessionExecutor.h"
 #include "UDirectTableCopy.h"
+#include "UEncryptedDatabase.h"
 #include "UGridDataConverter.h"
 #include "UOutputer.h"
 #include "UStrUtils.h"
@@ -67,7 +70,7 @@ class DirectCopyTest : public RunFixture {
         "bo integer, b blob, u); create table one (id, i, r, t, d, bo, b, u)");
     for (const char* row : kRows) SourceSql(std::string("insert into one values (") + row + ")");
     SourceSql("insert into src select null, x * 7, x / 4.0, 'text ' || x, "
-              "date('2020-01-01', '+' || x || ' days'), x % 2, randomblob(x % 5), x "
+              "date('2020-01-01', '+' || x || ' days'), x % 2, substr(x'00ff10ab7f', 1, x % 5), x "
               "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
               IntToStr(clean) + ") select x from c) where " + IntToStr(clean) + " > 0");
     SourceSql("insert into src select null, i, r, t, d, bo, b, u from one, "
@@ -135,6 +138,31 @@ class DirectCopyTest : public RunFixture {
     EXPECT_EQ(rowByRow.DirectRows, 0);
   }
 
+  // Source and target become the files named, enciphered with a password
+  // where one is given.
+  void UseFiles(const std::string& source, const std::string& sourcePassword,
+                const std::string& target, const std::string& targetPassword) {
+    auto logOn = [&](const std::string& name, const std::string& password) {
+      if (!password.empty())
+        sqlite3_close(OpenEncryptedDatabase(Dir.File(name), "leAES256", password,
+                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 1000));
+      auto f = std::make_unique<TDBObjectFactory>("Sqlite");
+      f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
+      TStringList params{"sqlite_database=" + Dir.File(name)};
+      if (!password.empty()) params.Add("sqlite_password=" + password);
+      EXPECT_TRUE(f->GetDBLogon().LogonFromParams(params));
+      return f;
+    };
+    Source = logOn(source, sourcePassword);
+    Target = logOn(target, targetPassword);
+    SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
+    TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
+    SourceDBObjectFactory = Source.get();
+    TargetDBObjectFactory = Target.get();
+    SourceDBConvertObjectFactory = SourceConvert.get();
+    TargetDBConvertObjectFactory = TargetConvert.get();
+  }
+
   TAppConfig SavedConfig;
 };
 
@@ -176,6 +204,36 @@ TEST_F(DirectCopyTest, CleanColumnsGoByTheQuickStatementAlone) {
   const TRun rowByRow = RunRowByRow(Session());
   ExpectSameCopy(direct, rowByRow);
   EXPECT_EQ(direct.DirectRows, 500);
+}
+
+TEST_F(DirectCopyTest, EncipheredFilesToo) {
+  // Plain into plain, enciphered into enciphered (the source read with its
+  // own key), plain into enciphered; an enciphered source for a plain
+  // target is copied row by row. Every copy stores the same rows.
+  struct Case {
+    const char* SourcePassword;
+    const char* TargetPassword;
+    bool Direct;
+  } cases[] = {{"", "", true}, {"pw-source", "pw-target", true}, {"", "pw-target", true},
+               {"pw-source", "", false}};
+  SetRowsPerTransaction(50);
+  std::vector<std::string> expected;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const std::string suffix = IntToStr(++n);
+    UseFiles("s" + suffix + ".db", c.SourcePassword, "t" + suffix + ".db", c.TargetPassword);
+    MakeSource(3, 0, 100);
+    MakeTarget();
+    const TRun run = Run(Session());
+    EXPECT_TRUE(run.Ok);
+    EXPECT_EQ(run.DirectRows, c.Direct ? 127 : 0);
+    if (expected.empty()) expected = run.Stored;
+    EXPECT_EQ(run.Stored, expected);
+    EXPECT_EQ(run.Stored.size(), 127u);
+  }
+  // The enciphered files stayed enciphered.
+  EXPECT_EQ(tabulo::test::ReadFile(Dir.File("t2.db")).find("text 1"), std::string::npos);
 }
 
 TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAndRows) {
@@ -227,7 +285,7 @@ TEST_F(DirectCopyTest, TheAttachedSourceCannotBeWrittenAndNamesAreQuoted) {
             (std::vector<std::string>{"1|a", "2|b"}));
 
   TUniConnection& target = Target->GetConnection();
-  target.AttachReadOnly(Dir.File("source.db"), "src");
+  target.AttachReadOnly(Source->GetConnection(), "src");
   for (const char* sql : {"insert into src.\"we\"\"ird ]name\" values (3, 'c')",
                           "delete from src.\"we\"\"ird ]name\"", "create table src.x (a)",
                           "drop table src.\"we\"\"ird ]name\"", "pragma src.user_version = 3"}) {
