@@ -316,22 +316,42 @@ void TUniDBWriter::AfterWork() {
   FAllDates.clear();
 }
 
-void TUniDBWriter::Write() {
-  ++FWriteCount;
-  ++FTxRows;
+void TUniDBWriter::Execute(TUniQuery& statement) {
+  const bool hadTransaction = FConnection->InTransaction();
   try {
-    FQuery->ExecSQL();
+    statement.ExecSQL();
   } catch (const EDatabaseStorageError& e) {
     // The file cannot take more rows: end the item, rolling back the rows
     // of the open transaction, which are not stored.
     RollbackAll();
-    RaiseStatementError(e);
+    throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what());
   } catch (const std::exception& e) {
+    if (hadTransaction && !FConnection->InTransaction()) {
+      // SQLite ended the transaction with the statement (a constraint that
+      // rolls back on conflict): the rows since the last commit are gone,
+      // so the item ends rather than count them.
+      ForgetTransaction();
+      throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what() +
+                                  " (the transaction was rolled back: the rows since the last "
+                                  "commit are not stored)");
+    }
+    throw Exception(statement.SQL() + "\r\n" + e.what());
+  }
+}
+
+void TUniDBWriter::Write() {
+  ++FWriteCount;
+  ++FTxRows;
+  try {
+    Execute(*FQuery);
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const std::exception&) {
     if (FWriteCount <= 20 && !FAllDates.empty()) {
       TLog::GlobalLogger().Error("In TUniDBWriter.Write, All Date: " + FAllDates);
       FAllDates.clear();
     }
-    RaiseStatementError(e);
+    throw;
   }
   ++FRunStored;
   if (FWriteCount % FCommitCount == 0 && FConnection->InTransaction()) {
@@ -393,21 +413,7 @@ int TUniDBWriter::RowsToNextCommit() const { return FCommitCount - FWriteCount %
 
 int64_t TUniDBWriter::WriteRows(TUniQuery& statement,
                                 const std::function<int64_t()>& rowsRead) {
-  const bool hadTransaction = FConnection->InTransaction();
-  try {
-    statement.ExecSQL();
-  } catch (const EDatabaseStorageError& e) {
-    RollbackAll();
-    throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what());
-  } catch (const std::exception& e) {
-    if (hadTransaction && !FConnection->InTransaction()) {
-      // SQLite ended the transaction with the statement: its rows are gone.
-      ForgetTransaction();
-      throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what() +
-                                  " (the rows since the last commit are not stored)");
-    }
-    throw Exception(statement.SQL() + "\r\n" + e.what());
-  }
+  Execute(statement);
   const int64_t rows = rowsRead();
   FWriteCount += int(rows);
   FTxRows += int(rows);

@@ -61,7 +61,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   void BeforeWork() override;
   void AfterWork() override;
   void BeginRecord() override {}
-  // Executes the statement; raises the statement text + CR LF + the error.
+  // Executes the statement; raises the statement text + CR LF + the error
+  // (an EDatabaseStorageError when the file failed or the failure rolled
+  // back the open transaction, see Execute).
   void Write() override;
 
   // Carrying (off by default) lets the rows of consecutive runs on one
@@ -145,6 +147,11 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool BindNumber(int index, TUniParam& p, TFieldType kind, const TFieldValue& value);
   void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
   [[noreturn]] void RaiseStatementError(const std::exception& e) const;
+  // Runs statement; a failure raises its text + CR LF + the error. A
+  // failure of the file, or one that took the open transaction with it,
+  // raises EDatabaseStorageError: the rows since the last commit are not
+  // stored, and the item ends.
+  void Execute(TUniQuery& statement);
   // Commits the open batch; a failure rolls it back and raises
   // EDatabaseStorageError, which ends the item.
   void CommitBatch();

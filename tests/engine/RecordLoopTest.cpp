@@ -192,6 +192,31 @@ TEST_F(RecordLoopTest, AFailedFinalCommitIsNotReportedAsSuccess) {
   EXPECT_FALSE(Dst.InTransaction());
 }
 
+TEST_F(RecordLoopTest, AConstraintThatRollsBackTheTransactionEndsTheItemInsteadOfLosingRows) {
+  // Row 7 collides with row 3 on a column that rolls back on conflict: the
+  // rows before it in the batch go with the transaction. Row by row (a WAL
+  // source) and copied by SQLite, the item fails and nothing counts as
+  // stored; the rows after it are not written outside a transaction.
+  for (bool walSource : {true, false}) {
+    SCOPED_TRACE(walSource);
+    Src.ExecSQL("drop table if exists s");
+    Dst.ExecSQL("drop table if exists d");
+    MakeSource(10);
+    Src.ExecSQL(walSource ? "pragma journal_mode = wal" : "pragma journal_mode = delete");
+    Src.ExecSQL("update s set name = 'name 3' where id = 7");
+    MakeTarget("id integer primary key, name text unique on conflict rollback, amount real");
+    try {
+      Converter.Execute();
+      ADD_FAILURE() << "the item must fail";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("the transaction was rolled back"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(Rows(), "0");
+    EXPECT_FALSE(Dst.InTransaction());
+  }
+}
+
 TEST_F(RecordLoopTest, RefusesAnUpdateWithoutKeyBeforeAnyRow) {
   MakeSource(3);
   MakeTarget();
