@@ -23,6 +23,10 @@ class SessionDBFixture : public ::testing::Test {
     RegisterEngineClasses();
     Source = LogOn("source.db");
     Target = LogOn("target.db");
+    Publish();
+  }
+  // Makes Source and Target the source and target of the application.
+  void Publish() {
     SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
     TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
     SourceDBObjectFactory = Source.get();
@@ -37,10 +41,14 @@ class SessionDBFixture : public ::testing::Test {
     TargetDBConvertObjectFactory = nullptr;
   }
 
-  std::unique_ptr<TDBObjectFactory> LogOn(const std::string& name) {
+  // Logs on to the file name in the test folder, with a password when one
+  // is given (the logon tells a plain file from an enciphered one).
+  std::unique_ptr<TDBObjectFactory> LogOn(const std::string& name,
+                                          const std::string& password = "") {
     auto f = std::make_unique<TDBObjectFactory>("Sqlite");
     f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
     TStringList params{"sqlite_database=" + Dir.File(name)};
+    if (!password.empty()) params.Add("sqlite_password=" + password);
     EXPECT_TRUE(f->GetDBLogon().LogonFromParams(params));
     return f;
   }

@@ -27,20 +27,6 @@ namespace {
 
 class CarriedTransactionTest : public RunFixture {
  protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    SavedConfig = TAppConfig::Current();
-  }
-  void TearDown() override {
-    TAppConfig::SetCurrent(SavedConfig);
-    RunFixture::TearDown();
-  }
-  void SetRowsPerTransaction(int rows, const std::string& journalMode = "") {
-    TAppConfig c = SavedConfig;
-    c.RowsPerTransaction = rows;
-    c.JournalMode = journalMode;
-    TAppConfig::SetCurrent(c);
-  }
   // Source tables named by `tables`, each with `rows` rows (id 1..rows).
   void MakeTables(const std::vector<std::string>& tables, int rows) {
     for (const auto& t : tables)
@@ -84,7 +70,6 @@ class CarriedTransactionTest : public RunFixture {
     return q.Eof() ? "" : q.AsString(0);
   }
 
-  TAppConfig SavedConfig;
   TConvertSessionExecutor Executor;
   std::unique_ptr<TTaskSession> Session;
   std::unique_ptr<TOutputer> Outputer;

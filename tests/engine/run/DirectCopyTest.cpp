@@ -47,19 +47,6 @@ const char* const kRows[] = {
 
 class DirectCopyTest : public RunFixture {
  protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    SavedConfig = TAppConfig::Current();
-  }
-  void TearDown() override {
-    TAppConfig::SetCurrent(SavedConfig);
-    RunFixture::TearDown();
-  }
-  void SetRowsPerTransaction(int rows) {
-    TAppConfig c = SavedConfig;
-    c.RowsPerTransaction = rows;
-    TAppConfig::SetCurrent(c);
-  }
   // `clean` rows whose values all have the class of their column's type,
   // then the rows of kRows repeated `copies` times (ids renumbered), with
   // the row at position `badAt` (1-based, 0 for none) holding a text that
@@ -142,28 +129,14 @@ class DirectCopyTest : public RunFixture {
   // where one is given.
   void UseFiles(const std::string& source, const std::string& sourcePassword,
                 const std::string& target, const std::string& targetPassword) {
-    auto logOn = [&](const std::string& name, const std::string& password) {
+    for (const auto& [name, password] : {std::pair{source, sourcePassword}, {target, targetPassword}})
       if (!password.empty())
         sqlite3_close(OpenEncryptedDatabase(Dir.File(name), "leAES256", password,
                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 1000));
-      auto f = std::make_unique<TDBObjectFactory>("Sqlite");
-      f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
-      TStringList params{"sqlite_database=" + Dir.File(name)};
-      if (!password.empty()) params.Add("sqlite_password=" + password);
-      EXPECT_TRUE(f->GetDBLogon().LogonFromParams(params));
-      return f;
-    };
-    Source = logOn(source, sourcePassword);
-    Target = logOn(target, targetPassword);
-    SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
-    TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
-    SourceDBObjectFactory = Source.get();
-    TargetDBObjectFactory = Target.get();
-    SourceDBConvertObjectFactory = SourceConvert.get();
-    TargetDBConvertObjectFactory = TargetConvert.get();
+    Source = LogOn(source, sourcePassword);
+    Target = LogOn(target, targetPassword);
+    Publish();
   }
-
-  TAppConfig SavedConfig;
 };
 
 TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction) {

@@ -11,6 +11,7 @@
 
 #include "SessionDBFixture.h"
 #include "TestSupport.h"
+#include "UAppConfig.h"
 #include "UClonaroSessionObjectFactory.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
@@ -31,8 +32,10 @@ class RunFixture : public SessionDBFixture {
     GlobalSessionObjectFactory = Factory.get();
     Sink.Level = llDebug;
     TLog::GlobalLogger().AddAppender(&Sink);
+    SavedConfig = TAppConfig::Current();
   }
   void TearDown() override {
+    TAppConfig::SetCurrent(SavedConfig);
     TLog::GlobalLogger().RemoveAppender(&Sink);
     GlobalSessionObjectFactory = nullptr;
     SessionDBFixture::TearDown();
@@ -67,6 +70,15 @@ class RunFixture : public SessionDBFixture {
 
   std::string LogText() const { return Sink.GetText(); }
 
+  // config.ini's [DBWrite] settings for the rest of the test.
+  void SetRowsPerTransaction(int rows, const std::string& journalMode = "") {
+    TAppConfig c = SavedConfig;
+    c.RowsPerTransaction = rows;
+    c.JournalMode = journalMode;
+    TAppConfig::SetCurrent(c);
+  }
+
   std::unique_ptr<TClonaroSessionObjectFactory> Factory;
   TMemoryLogAppender Sink;
+  TAppConfig SavedConfig;
 };
