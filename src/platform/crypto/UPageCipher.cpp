@@ -1,5 +1,7 @@
 #include "UPageCipher.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <vector>
 
@@ -141,6 +143,63 @@ TPageCipher::TSalt TPageCipher::NewSalt() {
   return salt;
 }
 
+namespace {
+
+std::atomic<uint64_t> gKdfRuns{0};
+
+// PBKDF2-HMAC-SHA256 of the password: the master key all keys come from.
+void DeriveMaster(const std::string& password, const TPageCipher::TSalt& salt, uint64_t iterations,
+                  std::array<unsigned char, 32>& master) {
+  EVP_KDF* kdf = EVP_KDF_fetch(BaseContext(), "PBKDF2", nullptr);
+  EVP_KDF_CTX* kctx = kdf != nullptr ? EVP_KDF_CTX_new(kdf) : nullptr;
+  EVP_KDF_free(kdf);
+  if (kctx == nullptr) throw Exception("The key derivation function is not available.");
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<char*>(password.data()),
+                                        password.size()),
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT,
+                                        const_cast<unsigned char*>(salt.data()), salt.size()),
+      OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_ITER, &iterations),
+      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+  const bool derived = EVP_KDF_derive(kctx, master.data(), master.size(), params) == 1;
+  EVP_KDF_CTX_free(kctx);
+  ++gKdfRuns;
+  if (!derived) {
+    OPENSSL_cleanse(master.data(), master.size());
+    throw Exception("The encryption key could not be derived.");
+  }
+}
+
+thread_local TPageCipher::TDerivationScope* gDerivationScope = nullptr;
+
+}  // namespace
+
+struct TPageCipher::TDerivationScope::TState {
+  bool Has = false;
+  std::string Password;
+  TSalt Salt{};
+  uint64_t Iterations = 0;
+  std::array<unsigned char, 32> Master{};
+
+  void Clear() {
+    if (!Password.empty()) OPENSSL_cleanse(Password.data(), Password.size());
+    Password.clear();
+    OPENSSL_cleanse(Master.data(), Master.size());
+    Has = false;
+  }
+  ~TState() { Clear(); }
+};
+
+TPageCipher::TDerivationScope::TDerivationScope()
+    : State_(std::make_unique<TState>()), Outer_(gDerivationScope) {
+  gDerivationScope = this;
+}
+
+TPageCipher::TDerivationScope::~TDerivationScope() { gDerivationScope = Outer_; }
+
+uint64_t TPageCipher::KdfRuns() { return gKdfRuns; }
+
 std::shared_ptr<const TPageCipher::TKeys> TPageCipher::DeriveKeys(TCipherAlgorithm algorithm,
                                                                   const std::string& password,
                                                                   const TSalt& salt,
@@ -148,26 +207,22 @@ std::shared_ptr<const TPageCipher::TKeys> TPageCipher::DeriveKeys(TCipherAlgorit
   const TAlgorithmInfo& info = Info(algorithm);
   EVP_CIPHER_free(FetchCipher(info));  // fails early when the cipher is missing
 
-  EVP_KDF* kdf = EVP_KDF_fetch(BaseContext(), "PBKDF2", nullptr);
-  EVP_KDF_CTX* kctx = kdf != nullptr ? EVP_KDF_CTX_new(kdf) : nullptr;
-  EVP_KDF_free(kdf);
-  if (kctx == nullptr) throw Exception("The key derivation function is not available.");
-
   uint64_t iter = iterations == 0 ? 1 : iterations;
-  char digest[] = "SHA256";
-  const OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<char*>(password.data()),
-                                        password.size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT,
-                                        const_cast<unsigned char*>(salt.data()), salt.size()),
-      OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_ITER, &iter),
-      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
   std::array<unsigned char, 32> master{};
-  const bool derived = EVP_KDF_derive(kctx, master.data(), master.size(), params) == 1;
-  EVP_KDF_CTX_free(kctx);
-  if (!derived) {
-    OPENSSL_cleanse(master.data(), master.size());
-    throw Exception("The encryption key could not be derived.");
+  TDerivationScope::TState* scope = gDerivationScope ? gDerivationScope->State_.get() : nullptr;
+  if (scope && scope->Has && scope->Iterations == iter && scope->Salt == salt &&
+      scope->Password == password) {
+    master = scope->Master;
+  } else {
+    DeriveMaster(password, salt, iter, master);
+    if (scope) {
+      scope->Clear();
+      scope->Password = password;
+      scope->Salt = salt;
+      scope->Iterations = iter;
+      scope->Master = master;
+      scope->Has = true;
+    }
   }
 
   auto keys = std::make_shared<TKeys>();

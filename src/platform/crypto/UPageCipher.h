@@ -66,6 +66,27 @@ class TPageCipher {
                                                  const std::string& password, const TSalt& salt,
                                                  uint32_t iterations);
 
+  // While an object lives, the key derivations of this thread that share a
+  // password, salt and iteration count share one run of PBKDF2 (the master
+  // key does not depend on the algorithm): trying every algorithm on a file
+  // costs one derivation instead of one per algorithm. The master key is
+  // kept only while the object lives and cleansed with it.
+  class TDerivationScope {
+   public:
+    TDerivationScope();
+    ~TDerivationScope();
+    TDerivationScope(const TDerivationScope&) = delete;
+    TDerivationScope& operator=(const TDerivationScope&) = delete;
+
+   private:
+    friend class TPageCipher;
+    struct TState;
+    std::unique_ptr<TState> State_;
+    TDerivationScope* Outer_ = nullptr;
+  };
+  // Runs of PBKDF2 in this process so far (for tests and benchmarks).
+  static uint64_t KdfRuns();
+
   // A value that only the right keys produce for the given bytes; stored in a
   // file to tell a wrong password or algorithm at open time.
   static TCheck CheckValue(const TKeys& keys, const unsigned char* data, size_t size);

@@ -53,6 +53,8 @@ std::string TryEncryptionAlgorithms(TUniConnection& connection) {
   // more than a later "wrong key", so the first of those is reported.
   std::string lastMismatch;
   std::string otherError;
+  // The tries share one derivation of the password.
+  TPageCipher::TDerivationScope derivations;
   for (const std::string& name : EncryptionAlgorithmNames()) {
     options.SetValue(kAlgorithm, name);
     try {

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "UEncryptedDatabase.h"
 #include "UException.h"
+#include "UPageCipher.h"
 #include "UTryEncryptionAlgorithms.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -130,7 +131,10 @@ TEST_P(EachAlgorithmThroughConnection, CreatesWritesReopensAndIsFoundByTryingAll
   TUniConnection c;
   PrepareConnection(c, path);
   c.SetPassword(kKey);
+  // Whichever algorithm it is, the tries share one derivation of the key.
+  const uint64_t derivations = TPageCipher::KdfRuns();
   EXPECT_EQ(TryEncryptionAlgorithms(c), GetParam());
+  EXPECT_EQ(TPageCipher::KdfRuns() - derivations, 1u);
   EXPECT_TRUE(c.Connected());
   EXPECT_EQ(c.SpecificOptions().Values("EncryptionAlgorithm"), GetParam());
   EXPECT_EQ(QueryValue(c, checksum), expected);
@@ -277,7 +281,9 @@ TEST(TryEncryptionAlgorithms, WrongPasswordFailsWithLastTriesMessageAndChangesNo
   TUniConnection c;
   PrepareConnection(c, path);
   c.SetPassword("not the password");
+  const uint64_t derivations = TPageCipher::KdfRuns();
   const std::string msg = TryAllError(c);
+  EXPECT_EQ(TPageCipher::KdfRuns() - derivations, 1u);
   ExpectMentions(msg, "the encryption key or the encryption algorithm is wrong");
   EXPECT_EQ(msg.find("not the password"), std::string::npos) << msg;
   EXPECT_FALSE(c.Connected());
