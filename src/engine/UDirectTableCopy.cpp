@@ -62,9 +62,11 @@ unsigned ExpectedClasses(const std::string& declaredType) {
 
 const char* const TDirectTableCopy::kSchema = "tabulo_source";
 
-TDirectTableCopy::TDirectTableCopy() = default;
+TDirectTableCopy::TDirectTableCopy() : FSelf(std::make_shared<TDirectTableCopy*>(this)) {}
 
-TDirectTableCopy::~TDirectTableCopy() = default;
+// A function left on a connection that outlives this object (its removal
+// failed) finds no copy any more and fails its statement.
+TDirectTableCopy::~TDirectTableCopy() { *FSelf = nullptr; }
 
 bool TDirectTableCopy::Decline(std::string reason) {
   FDeclined = std::move(reason);
@@ -244,8 +246,14 @@ bool TDirectTableCopy::Start() {
   const std::string from = "from " + FQualifiedSource + " where " + FRowid + " >= :from and ";
   const std::string order = " order by " + FRowid + " limit :count";
   try {
-    FTarget->CreateFunction(kFunction, 2, [this](TUniFunctionCall& call) { Call(call); });
-    FTarget->CreateFunction(kRowFunction, -1, [this](TUniFunctionCall& call) { CountRow(call); });
+    FTarget->CreateFunction(kFunction, 2, [self = FSelf](TUniFunctionCall& call) {
+      if (!*self) throw Exception("no copy is running");
+      (*self)->Call(call);
+    });
+    FTarget->CreateFunction(kRowFunction, -1, [self = FSelf](TUniFunctionCall& call) {
+      if (!*self) throw Exception("no copy is running");
+      (*self)->CountRow(call);
+    });
     FFunctionMade = true;
     FTyped = std::make_unique<TUniQuery>(FTarget);
     FTyped->SetSQL(FWriter->InsertFromSelectSql(

@@ -122,4 +122,6 @@ class TDirectTableCopy {
   int64_t FLastRowid = 0;
   int64_t FRowsRead = 0;
   std::string FDeclined;
+  // This object for the functions it makes; null once it is gone.
+  std::shared_ptr<TDirectTableCopy*> FSelf;
 };
