@@ -351,8 +351,24 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRo
   return TStep::More;
 }
 
+int64_t TDirectTableCopy::RowsAtMost() {
+  try {
+    TUniQuery q(FTarget);
+    // Each aggregate alone is one lookup at an end of the table.
+    q.SetSQL("select (select max(" + FRowid + ") from " + FQualifiedSource + ") - (select min(" +
+             FRowid + ") from " + FQualifiedSource + ") + 1");
+    q.Open();
+    if (q.Eof() || q.IsNull(0)) return 0;
+    return q.AsInt64(0);
+  } catch (const std::exception& e) {
+    Debug(std::string("TDirectTableCopy: ") + e.what());
+    return -1;
+  }
+}
+
 void TDirectTableCopy::PlaceReader(int64_t copiedRows) {
   const std::string sql = FReader->Sql();
+  FReader->SetCountOnOpen(true);
   FReader->SetSql(sql + " order by " + FRowid);
   try {
     FReader->Open();

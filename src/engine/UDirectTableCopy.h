@@ -69,14 +69,19 @@ class TDirectTableCopy {
   // cannot take rows from a select.
   bool Start();
   bool Active() const { return FActive; }
+  // After Start: no fewer than the rows the source table holds, from its
+  // smallest and greatest rowid (two index lookups, no scan); -1 when they
+  // cannot be read. For the progress while the rows go over.
+  int64_t RowsAtMost();
   // Copies the rows up to the writer's next commit (kMaxBatchRows at most,
   // and no more than maxRows unless it is negative) and adds them to rows.
   // Done after the last row; Failed when the
   // statement failed for a value or a constraint (it left nothing). Raises
   // EDatabaseStorageError when the file fails.
   TStep CopyBatch(int64_t& rows, int64_t maxRows = -1);
-  // After Failed: reopens the reader in rowid order and moves it past the
-  // copied rows, so that it stands on the first row not copied.
+  // After Failed: reopens the reader in rowid order (counting its rows) and
+  // moves it past the copied rows, so that it stands on the first row not
+  // copied.
   void PlaceReader(int64_t copiedRows);
   // Ends the item: the function goes, and the source is detached unless a
   // transaction that stays open (rows carried to the next item) holds it.

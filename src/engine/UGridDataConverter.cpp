@@ -1,5 +1,7 @@
 #include "UGridDataConverter.h"
 
+#include <climits>
+
 #include "UAppHooks.h"
 #include "UBadFileCreator.h"
 #include "UDBFunctions.h"
@@ -17,6 +19,8 @@
 namespace {
 
 TLogger& Log() { return TLog::GlobalLogger(); }
+
+int ClampRows(int64_t rows) { return rows > INT_MAX ? INT_MAX : int(rows); }
 
 void Debug(std::string_view text) {
   TLogger& log = Log();
@@ -58,8 +62,15 @@ void TGridDataConverter::Init() {
   FStatus->SourceDesc = FDataReader->GetDesc();
   FStatus->DestDesc = FDataWriter->GetDesc();
   Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
+  // A table that SQLite may copy itself is not counted first: the copy
+  // learns its rows without reading the source an extra time.
+  auto* dbReader = dynamic_cast<TUniDBReader*>(FDataReader);
+  if (dbReader)
+    dbReader->SetCountOnOpen(FConvertItem->IsNTo1() || !SameText(dbReader->SourceType(), "Table") ||
+                             !dynamic_cast<TUniDBWriter*>(FDataWriter));
   Debug("TGridDataConverter.Init DataReader.Open");
   FDataReader->Open();
+  if (dbReader) dbReader->SetCountOnOpen(true);
   Debug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
   FConvertItem->DoAfterDataReaderOpen();
   Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
@@ -97,7 +108,20 @@ void TGridDataConverter::StartConvert() {
     ReportError(e);
     throw Exception(e.what());
   }
-  if (direct && FDirect->Start()) CopyDirect();
+  if (direct && FDirect->Start()) {
+    // A count the reader gives is kept; otherwise the rowids bound it.
+    if (FStatus->TotalRows < 0) FStatus->TotalRows = ClampRows(FDirect->RowsAtMost());
+    CopyDirect();
+  } else if (FStatus->TotalRows < 0) {
+    CountSourceRows();
+  }
+}
+
+void TGridDataConverter::CountSourceRows() {
+  auto* reader = dynamic_cast<TUniDBReader*>(FDataReader);
+  if (!reader) return;
+  reader->CountRecords();
+  CalcTotalRows();
 }
 
 void TGridDataConverter::CopyDirect() {
@@ -125,6 +149,7 @@ void TGridDataConverter::CopyDirect() {
       Debug("TGridDataConverter.CopyDirect row by row from row " + IntToStr(FDirectRows + 1));
       FDirect->PlaceReader(FDirectRows);
       FDirectRows = 0;
+      CalcTotalRows();
       return;
     }
   }

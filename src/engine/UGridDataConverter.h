@@ -65,6 +65,8 @@ class TGridDataConverter : public TIterativeConverter {
   bool WriterEndsHere() const;
   // Copies what SQLite can copy itself; see the class comment.
   void CopyDirect();
+  // The rows of a source that was opened without counting them.
+  void CountSourceRows();
 
   TRecordLoopItem* FConvertItem = nullptr;
   int FColumnCount = 0;

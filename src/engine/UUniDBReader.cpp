@@ -67,7 +67,10 @@ void TUniDBReader::Open() {
   FScript->SetSQL(FSql);
   FScript->Execute();
   FillFieldNames();
-  CountRecords();
+  if (FCountOnOpen)
+    CountRecords();
+  else
+    FRecordCount = -1;
   FRowIndex = 1;
 }
 
