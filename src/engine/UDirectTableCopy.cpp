@@ -74,18 +74,26 @@ bool TDirectTableCopy::Decline(std::string reason) {
   return false;
 }
 
-bool TDirectTableCopy::Prepare(TUniDBReader* reader, TUniDBWriter* writer) {
+bool TDirectTableCopy::MayCopy(const TDataReader* reader, const TDataWriter* writer, bool nTo1) {
+  const auto* dbReader = dynamic_cast<const TUniDBReader*>(reader);
+  return !nTo1 && dbReader && dynamic_cast<const TUniDBWriter*>(writer) &&
+         SameText(dbReader->SourceType(), "Table");
+}
+
+bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter, bool nTo1) {
   FActive = false;
-  FReader = reader;
-  FWriter = writer;
+  FReader = nullptr;
+  FWriter = nullptr;
   FDeclined.clear();
-  if (!reader || !writer) return Decline("not a database reader and writer");
+  if (!MayCopy(dataReader, dataWriter, nTo1))
+    return Decline("not a table read and written by database connections");
+  TUniDBReader* reader = FReader = dynamic_cast<TUniDBReader*>(dataReader);
+  TUniDBWriter* writer = FWriter = dynamic_cast<TUniDBWriter*>(dataWriter);
   TUniQuery* query = reader->Query();
   TUniConnection* source = query ? query->Connection() : nullptr;
   TUniConnection* target = writer->Connection();
   if (!source || !target || !source->Connected() || !target->Connected() || !query->Active())
     return Decline("no open source or target");
-  if (!SameText(reader->SourceType(), "Table")) return Decline("the source is a query");
   const std::string schema = Trim(reader->SchemaName());
   if (!schema.empty() && !SameText(schema, "main"))
     return Decline("the source table is in schema " + schema);
@@ -292,18 +300,14 @@ void TDirectTableCopy::CountRow(TUniFunctionCall& call) {
 
 void TDirectTableCopy::Call(TUniFunctionCall& call) {
   const int field = int(call.Int64(0));
-  const TStorageClass storageClass = call.StorageClass(1);
-  if ((storageClass == TStorageClass::Text || storageClass == TStorageClass::Blob) &&
-      call.Bytes(1) > kLargeValueBytes)
-    throw Exception("a value of more than " + IntToStr(kLargeValueBytes >> 20) +
-                    " MiB is copied row by row");
   std::string_view bytes;
   int64_t integer = 0;
   double real = 0;
-  call.Read(1, bytes, integer, real);
-  const TFieldValue stored = storageClass == TStorageClass::Integer ? TFieldValue::OfInteger(integer)
-                             : storageClass == TStorageClass::Float ? TFieldValue::OfReal(real)
-                                                                    : TFieldValue(bytes, storageClass);
+  const TStorageClass storageClass = call.Read(1, bytes, integer, real);
+  if (bytes.size() > size_t(kLargeValueBytes))
+    throw Exception("a value of more than " + IntToStr(kLargeValueBytes >> 20) +
+                    " MiB is copied row by row");
+  const TFieldValue stored = TFieldValue::Of(storageClass, bytes, integer, real);
   call.SetResult(FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored)));
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TDataReader;
+class TDataWriter;
 class TUniConnection;
 class TUniDBReader;
 class TUniDBWriter;
@@ -61,10 +63,14 @@ class TDirectTableCopy {
   TDirectTableCopy(const TDirectTableCopy&) = delete;
   TDirectTableCopy& operator=(const TDirectTableCopy&) = delete;
 
+  // What can be told before the source is opened: a table source read by
+  // a database reader into a database writer of its own (not several items
+  // into one table). False: the item is copied row by row.
+  static bool MayCopy(const TDataReader* reader, const TDataWriter* writer, bool nTo1);
   // Checks the source side and attaches the source file to the writer's
   // connection (or finds it attached). False when the item is to be copied
   // row by row; nothing is changed then.
-  bool Prepare(TUniDBReader* reader, TUniDBWriter* writer);
+  bool Prepare(TDataReader* reader, TDataWriter* writer, bool nTo1);
   // Checks the writer's run and builds the statement. False when the run
   // cannot take rows from a select.
   bool Start();

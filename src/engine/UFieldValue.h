@@ -61,6 +61,15 @@ struct TFieldValue {
     return v;
   }
 
+  // The value as a query reads it (TUniQuery::Read): the number for the
+  // Integer and Float classes, the bytes for the others.
+  static TFieldValue Of(TStorageClass storageClass, std::string_view bytes, int64_t integer,
+                        double real) {
+    if (storageClass == TStorageClass::Integer) return OfInteger(integer);
+    if (storageClass == TStorageClass::Float) return OfReal(real);
+    return {bytes, storageClass};
+  }
+
   bool IsNull() const { return StorageClass == TStorageClass::Null; }
   // The value carries its number: Integer() for the Integer class, Real()
   // for the Float class.

@@ -14,7 +14,6 @@
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniDBReader.h"
-#include "UUniDBWriter.h"
 
 namespace {
 
@@ -66,8 +65,8 @@ void TGridDataConverter::Init() {
   // learns its rows without reading the source an extra time.
   auto* dbReader = dynamic_cast<TUniDBReader*>(FDataReader);
   if (dbReader)
-    dbReader->SetCountOnOpen(FConvertItem->IsNTo1() || !SameText(dbReader->SourceType(), "Table") ||
-                             !dynamic_cast<TUniDBWriter*>(FDataWriter));
+    dbReader->SetCountOnOpen(
+        !TDirectTableCopy::MayCopy(FDataReader, FDataWriter, FConvertItem->IsNTo1()));
   Debug("TGridDataConverter.Init DataReader.Open");
   FDataReader->Open();
   if (dbReader) dbReader->SetCountOnOpen(true);
@@ -90,10 +89,7 @@ void TGridDataConverter::StartConvert() {
   FDirectRowsTotal = 0;
   FDirectDone = false;
   // The source is attached before the writer opens the item's transaction.
-  const bool direct =
-      !FConvertItem->IsNTo1() &&
-      FDirect->Prepare(dynamic_cast<TUniDBReader*>(FDataReader),
-                       dynamic_cast<TUniDBWriter*>(FDataWriter));
+  const bool direct = FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1());
   try {
     if (WriterStartsHere()) {
       Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");

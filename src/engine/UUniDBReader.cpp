@@ -175,11 +175,7 @@ TFieldValue TUniDBReader::GetFieldValue(int column) {
   const TStorageClass storageClass = FQuery->Read(column, bytes, integer, real);
   // Numbers travel as numbers; their text is rendered only when a rule
   // asks for it.
-  const TFieldValue stored =
-      storageClass == TStorageClass::Integer ? TFieldValue::OfInteger(integer)
-      : storageClass == TStorageClass::Float ? TFieldValue::OfReal(real)
-                                             : TFieldValue(bytes, storageClass);
-  return ApplyReadRule(column, stored);
+  return ApplyReadRule(column, TFieldValue::Of(storageClass, bytes, integer, real));
 }
 
 TFieldValue TUniDBReader::ApplyReadRule(int column, const TFieldValue& stored) {

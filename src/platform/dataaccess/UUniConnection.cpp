@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "UEncryptedDatabase.h"
@@ -27,6 +28,13 @@ bool OptionIsTrue(const TStringList& options, std::string_view name) {
 }
 
 std::atomic<bool> gSharedBetweenThreads{true};
+
+// An absolute path never starts with "file:", so it is never read as a URI.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const fs::path abs = fs::absolute(fs::path(path), ec);
+  return ec ? path : abs.string();
+}
 }  // namespace
 
 void TUniConnection::SetConnectionsSharedBetweenThreads(bool shared) {
@@ -80,10 +88,7 @@ void TUniConnection::Connect() {
   const bool create = OptionIsTrue(SpecificOptions_, "ForceCreateDatabase");
   CheckPathBeforeOpen(Database_, create);
 
-  // An absolute path never starts with "file:", so it is never read as a URI.
-  std::error_code ec;
-  fs::path abs = fs::absolute(fs::path(Database_), ec);
-  const std::string openPath = ec ? Database_ : abs.string();
+  const std::string openPath = AbsolutePath(Database_);
   int flags = SQLITE_OPEN_READWRITE;
   if (create) flags |= SQLITE_OPEN_CREATE;
   // sqlite3_interrupt takes no lock in either mode, so Interrupt is safe.
@@ -166,6 +171,20 @@ void CallFunction(sqlite3_context* context, int argCount, sqlite3_value** args) 
   }
 }
 
+// Runs one statement that takes texts as its parameters ?1, ?2, ... (never
+// as SQL text); SQLITE_DONE when it ran.
+int RunWithTexts(sqlite3* db, const char* sql, std::initializer_list<std::string_view> texts) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  int i = 0;
+  for (std::string_view t : texts)
+    if (rc == SQLITE_OK)
+      rc = sqlite3_bind_text64(stmt, ++i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
 // Refuses every change to the schemas in the list (user data); reading,
 // and everything in other schemas, is allowed.
 int ReadOnlyAuthorizer(void* data, int action, const char* /*a*/, const char* /*b*/,
@@ -232,9 +251,7 @@ void TUniConnection::AttachReadOnly(const TUniConnection& other, const std::stri
   if (!CanAttach(other))
     throw Exception("Cannot attach the encrypted database " + Quoted(other.Database_) +
                     " to a database that is not encrypted.");
-  std::error_code ec;
-  const fs::path abs = fs::absolute(fs::path(other.Database_), ec);
-  const std::string path = ec ? other.Database_ : abs.string();
+  const std::string path = AbsolutePath(other.Database_);
   const std::string key = other.SpecificOptions_.Values("EncryptionKey");
   std::unique_ptr<TEncryptedAttachKeys> keys;
   if (!key.empty())
@@ -244,14 +261,7 @@ void TUniConnection::AttachReadOnly(const TUniConnection& other, const std::stri
   // statement can ever write it.
   ReadOnlySchemas_.push_back(schema);
   UpdateAuthorizer();
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(Db_, "ATTACH DATABASE ?1 AS ?2", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 1, path.data(), path.size(),
-                                                SQLITE_TRANSIENT, SQLITE_UTF8);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 2, schema.data(), schema.size(),
-                                                SQLITE_TRANSIENT, SQLITE_UTF8);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
+  const int rc = RunWithTexts(Db_, "ATTACH DATABASE ?1 AS ?2", {path, schema});
   if (rc != SQLITE_DONE) {
     ReadOnlySchemas_.pop_back();
     UpdateAuthorizer();
@@ -261,12 +271,7 @@ void TUniConnection::AttachReadOnly(const TUniConnection& other, const std::stri
 
 void TUniConnection::Detach(const std::string& schema) {
   if (!Db_) return;
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(Db_, "DETACH DATABASE ?1", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text64(stmt, 1, schema.data(), schema.size(),
-                                                SQLITE_TRANSIENT, SQLITE_UTF8);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
+  const int rc = RunWithTexts(Db_, "DETACH DATABASE ?1", {schema});
   if (rc != SQLITE_DONE) RaiseError(rc, "Cannot detach database " + schema);
   ReadOnlySchemas_.erase(std::remove_if(ReadOnlySchemas_.begin(), ReadOnlySchemas_.end(),
                                         [&](const std::string& s) {

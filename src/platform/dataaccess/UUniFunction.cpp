@@ -4,53 +4,34 @@
 
 #include <climits>
 
+#include "USqliteValue.h"
 #include "UUniParam.h"
+
+namespace {
+
+// An argument of a function call, as ReadSqliteValue reads it.
+struct TArgumentSource {
+  sqlite3_value* Value;
+  int Type() const { return sqlite3_value_type(Value); }
+  int64_t Int64() const { return sqlite3_value_int64(Value); }
+  double Double() const { return sqlite3_value_double(Value); }
+  const unsigned char* Text() const { return sqlite3_value_text(Value); }
+  const void* Blob() const { return sqlite3_value_blob(Value); }
+  int Bytes() const { return sqlite3_value_bytes(Value); }
+};
+
+}  // namespace
 
 TStorageClass TUniFunctionCall::Read(int i, std::string_view& bytes, int64_t& integer,
                                      double& real) const {
-  sqlite3_value* v = Args_[i];
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-      integer = sqlite3_value_int64(v);
-      return TStorageClass::Integer;
-    case SQLITE_FLOAT:
-      real = sqlite3_value_double(v);
-      return TStorageClass::Float;
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      bytes = {p ? p : "", size_t(sqlite3_value_bytes(v))};
-      return TStorageClass::Text;
-    }
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-      const int n = sqlite3_value_bytes(v);
-      bytes = p ? std::string_view(p, size_t(n)) : std::string_view();
-      return TStorageClass::Blob;
-    }
-    default:
-      bytes = {};
-      return TStorageClass::Null;
-  }
+  return ReadSqliteValue(TArgumentSource{Args_[i]}, bytes, integer, real);
 }
-
-TStorageClass TUniFunctionCall::StorageClass(int i) const {
-  switch (sqlite3_value_type(Args_[i])) {
-    case SQLITE_INTEGER:
-      return TStorageClass::Integer;
-    case SQLITE_FLOAT:
-      return TStorageClass::Float;
-    case SQLITE_TEXT:
-      return TStorageClass::Text;
-    case SQLITE_BLOB:
-      return TStorageClass::Blob;
-    default:
-      return TStorageClass::Null;
-  }
-}
-
-int64_t TUniFunctionCall::Bytes(int i) const { return sqlite3_value_bytes(Args_[i]); }
 
 int64_t TUniFunctionCall::Int64(int i) const { return sqlite3_value_int64(Args_[i]); }
+
+TStorageClass TUniFunctionCall::StorageClass(int i) const {
+  return StorageClassOfSqliteType(sqlite3_value_type(Args_[i]));
+}
 
 void TUniFunctionCall::SetResult(const TUniParam& value) {
   switch (value.StorageClass()) {

@@ -25,8 +25,6 @@ class TUniFunctionCall {
   int64_t Int64(int i) const;
 
   TStorageClass StorageClass(int i) const;
-  // The size of a text or blob argument in bytes.
-  int64_t Bytes(int i) const;
   // The parameter's value becomes the result (texts and blobs are copied).
   void SetResult(const TUniParam& value);
   void SetResult(bool value);

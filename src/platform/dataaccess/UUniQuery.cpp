@@ -5,25 +5,11 @@
 #include <charconv>
 
 #include "UException.h"
+#include "USqliteValue.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 
 namespace {
-TStorageClass ClassOf(int sqliteType) {
-  switch (sqliteType) {
-    case SQLITE_INTEGER:
-      return TStorageClass::Integer;
-    case SQLITE_FLOAT:
-      return TStorageClass::Float;
-    case SQLITE_TEXT:
-      return TStorageClass::Text;
-    case SQLITE_BLOB:
-      return TStorageClass::Blob;
-    default:
-      return TStorageClass::Null;
-  }
-}
-
 // The statement text without trailing blanks and ";".
 std::string_view StripStatementEnd(std::string_view s) {
   while (!s.empty() && (static_cast<unsigned char>(s.back()) <= ' ' || s.back() == ';'))
@@ -252,7 +238,7 @@ void TUniQuery::Open() {
   RecNo_ = 1;
   for (int i = 0; i < FieldCount(); ++i)
     if (Fields_[size_t(i)].KindFromValue)
-      Fields_[size_t(i)].FirstClass = ClassOf(sqlite3_column_type(Stmt_, i));
+      Fields_[size_t(i)].FirstClass = StorageClassOfSqliteType(sqlite3_column_type(Stmt_, i));
 }
 
 // The statement is reset whenever the query is not active (Open, ExecSQL
@@ -344,7 +330,7 @@ void TUniQuery::ResolveKindsFromValues() {
   while (!open.empty() && sqlite3_step(stmt) == SQLITE_ROW) {
     for (size_t k = 0; k < open.size();) {
       const int i = open[k];
-      const TStorageClass c = ClassOf(sqlite3_column_type(stmt, i));
+      const TStorageClass c = StorageClassOfSqliteType(sqlite3_column_type(stmt, i));
       if (c == TStorageClass::Null) {
         ++k;
         continue;
@@ -397,7 +383,7 @@ bool TUniQuery::IsNull(int i) const {
 
 TStorageClass TUniQuery::StorageClass(int i) const {
   CheckRow(i);
-  return ClassOf(sqlite3_column_type(Stmt_, i));
+  return StorageClassOfSqliteType(sqlite3_column_type(Stmt_, i));
 }
 
 std::string_view TUniQuery::Text(int i) const {
@@ -421,31 +407,26 @@ std::string_view TUniQuery::Text(int i) const {
   }
 }
 
+namespace {
+
+// A column of a statement's current row, as ReadSqliteValue reads it.
+struct TColumnSource {
+  sqlite3_stmt* Stmt;
+  int Column;
+  int Type() const { return sqlite3_column_type(Stmt, Column); }
+  int64_t Int64() const { return sqlite3_column_int64(Stmt, Column); }
+  double Double() const { return sqlite3_column_double(Stmt, Column); }
+  const unsigned char* Text() const { return sqlite3_column_text(Stmt, Column); }
+  const void* Blob() const { return sqlite3_column_blob(Stmt, Column); }
+  int Bytes() const { return sqlite3_column_bytes(Stmt, Column); }
+};
+
+}  // namespace
+
 TStorageClass TUniQuery::Read(int i, std::string_view& bytes, int64_t& integer,
                               double& real) const {
   CheckRow(i);
-  switch (sqlite3_column_type(Stmt_, i)) {
-    case SQLITE_INTEGER:
-      integer = sqlite3_column_int64(Stmt_, i);
-      return TStorageClass::Integer;
-    case SQLITE_FLOAT:
-      real = sqlite3_column_double(Stmt_, i);
-      return TStorageClass::Float;
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt_, i));
-      bytes = {p ? p : "", size_t(sqlite3_column_bytes(Stmt_, i))};
-      return TStorageClass::Text;
-    }
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(Stmt_, i));
-      const int n = sqlite3_column_bytes(Stmt_, i);
-      bytes = p ? std::string_view(p, size_t(n)) : std::string_view();
-      return TStorageClass::Blob;
-    }
-    default:
-      bytes = {};
-      return TStorageClass::Null;
-  }
+  return ReadSqliteValue(TColumnSource{Stmt_, i}, bytes, integer, real);
 }
 
 int64_t TUniQuery::AsInt64(int i) const {
