@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "UAppFolders.h"
 #include "UAppHooks.h"
@@ -87,10 +88,29 @@ void TApp::AdoptInstance(std::unique_ptr<TApp> app) { OwnedInstance() = std::mov
 
 void TApp::FreeInstance() { OwnedInstance().reset(); }
 
-bool TApp::IsCmdLineMode() const { return TProcessArgs::ParamCount() > 0; }
+bool TApp::IsCmdLineMode() const {
+  const TStartRequest::TKind kind = StartRequest().Kind;
+  return kind == TStartRequest::skCmdLine || kind == TStartRequest::skRefused;
+}
+
+bool TApp::IsSessionFileName(const std::string&) const { return false; }
+
+TStartRequest TApp::StartRequest() const {
+  std::vector<std::string> args;
+  for (int i = 1; i <= TProcessArgs::ParamCount(); ++i) args.push_back(TProcessArgs::ParamStr(i));
+  return TStartRequest::FromArgs(
+      args, [this](const std::string& name) { return IsSessionFileName(name); }, FExeName);
+}
 
 void TApp::Run() {
   TLog::GlobalLogger().Debug("Start " + FExeName);
+  const TStartRequest start = StartRequest();
+  if (start.Kind == TStartRequest::skRefused) {
+    TLog::GlobalLogger().Debug(start.Message);
+    std::fprintf(stderr, "%s: error: %s\n", FExeName.c_str(), start.Message.c_str());
+    TCmdLineOutcome::SetProcessExitCode(TCmdLineOutcome::kFailed);
+    return;
+  }
   if (IsCmdLineMode()) {
     // The command line runs on one thread: no connection is ever shared.
     TUniConnection::SetConnectionsSharedBetweenThreads(false);
@@ -107,6 +127,7 @@ void TApp::Run() {
     return;
   }
   // No update notice is started: the program does not use the network.
+  FFileToOpen = start.FileName;
   FGUIMode = true;
   SetGUIMode(true);
   AddLogAppenders();

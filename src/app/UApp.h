@@ -10,6 +10,7 @@
 
 #include "UFileLogAppender.h"
 #include "UObject.h"
+#include "UStartRequest.h"
 
 class TApp : public TObject {
  public:
@@ -20,10 +21,16 @@ class TApp : public TObject {
   static TApp& Instance();
   static bool InstanceExists();
 
-  // True when the process has at least one command-line argument.
+  // True when the process has at least one command-line argument, unless
+  // the only one is a path to a session file, which opens in the window
+  // (see TStartRequest).
   virtual bool IsCmdLineMode() const;
+  // The session file the window was started with; empty otherwise. Set
+  // when window mode starts.
+  const std::string& FileToOpen() const { return FFileToOpen; }
   // Logs "Start " + the executable's name, then runs the command line or
-  // the window until it closes.
+  // the window until it closes. A lone path that cannot be opened gets its
+  // message on standard error and exit code 1, and neither runs.
   virtual void Run();
   // Runs the command line; the base does nothing and answers false.
   virtual bool RunCmdLine();
@@ -52,11 +59,18 @@ class TApp : public TObject {
   static void AdoptInstance(std::unique_ptr<TApp> app);
   static void FreeInstance();
 
+  // True when the file name has the extension of a session file; the base
+  // knows none.
+  virtual bool IsSessionFileName(const std::string& fileName) const;
+
  private:
+  // What the process's arguments ask for.
+  TStartRequest StartRequest() const;
   void AddLogAppenders();
   void FreeLogAppenders();
 
   bool FGUIMode = false;
   std::unique_ptr<TFileLogAppender> FFileLogAppender;
   std::string FExeName;
+  std::string FFileToOpen;
 };

@@ -3,6 +3,7 @@
 #include "UAppFolders.h"
 #include "UClonaroSessionObjectFactory.h"
 #include "UException.h"
+#include "UFileUtils.h"
 
 #ifdef TABULO_GUI
 #include "UWorkbenchRunner.h"
@@ -12,6 +13,8 @@ void TClonaro::RunGUI() {
 #ifdef TABULO_GUI
   TWorkbenchEnv env;
   env.Title = "Tabulo";
+  // A session file started from the desktop is named in the title.
+  if (!FileToOpen().empty()) env.Title += " - " + ExtractFileName(FileToOpen());
   env.ExceptionFileName = GetAppDataFolder(ExeName()) + "exception.log";
   env.SourceDBInfo = [this] { return GetSourceDBInfo(); };
   env.DestDBInfo = [this] { return GetDestDBInfo(); };

@@ -56,6 +56,11 @@ void TConvertApp::Init() {
   }
 }
 
+bool TConvertApp::IsSessionFileName(const std::string& fileName) const {
+  auto* factory = dynamic_cast<const TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
+  return factory && factory->IsSessionFile(fileName);
+}
+
 void TConvertApp::Run() {
   TApp::Run();
   FreeInstance();

@@ -27,6 +27,9 @@ class TConvertApp : public TApp {
   TSessionManager* SessionManager() const { return FSessionManager.get(); }
 
  protected:
+  // The session object factory's test of a file name's extension.
+  bool IsSessionFileName(const std::string& fileName) const override;
+
   // Builds the factories, publishes them and creates the session manager.
   // A failure shows the error report with its message and raises EAbort.
   void Init();
