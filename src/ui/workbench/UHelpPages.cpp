@@ -7,6 +7,10 @@
 #include "UDesktopOpener.h"
 #include "UMessageDlg.h"
 
+#ifndef TABULO_INSTALLED_HELP_DIR
+#define TABULO_INSTALLED_HELP_DIR "../share/tabulo/help"
+#endif
+
 namespace {
 QString& FolderOverride() {
   static QString folder;
@@ -16,7 +20,14 @@ QString& FolderOverride() {
 
 QString THelpPages::Folder() {
   if (!FolderOverride().isEmpty()) return FolderOverride();
-  return QDir(QCoreApplication::applicationDirPath()).filePath("help");
+  return FolderForProgramIn(QCoreApplication::applicationDirPath());
+}
+
+QString THelpPages::FolderForProgramIn(const QString& programDir) {
+  const QDir dir(programDir);
+  const QString beside = dir.filePath("help");
+  if (QFileInfo::exists(QDir(beside).filePath("index.html"))) return beside;
+  return QDir::cleanPath(dir.filePath(TABULO_INSTALLED_HELP_DIR));
 }
 
 void THelpPages::SetFolder(const QString& folder) { FolderOverride() = folder; }

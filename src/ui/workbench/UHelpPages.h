@@ -1,5 +1,6 @@
-// The help pages shipped with the program: HTML files in the "help" folder
-// beside the executable, opened in the desktop browser at a topic.
+// The help pages shipped with the program: HTML files opened in the desktop
+// browser at a topic. They lie in the "help" folder beside the executable
+// in the build folder, and in the program's data folder once installed.
 #pragma once
 
 #include <QString>
@@ -9,8 +10,13 @@ class QWidget;
 
 class THelpPages {
  public:
-  // The folder of the pages: "help" beside the executable unless set.
+  // The folder of the pages unless set: FolderForProgramIn the executable's
+  // folder.
   static QString Folder();
+  // "help" beside the program when it holds the contents page (a build
+  // folder), else the installed folder relative to the program's folder
+  // ("../share/tabulo/help" from "bin"), so that any install prefix works.
+  static QString FolderForProgramIn(const QString& programDir);
   static void SetFolder(const QString& folder);
 
   // The page of a topic such as "/logon/sqlite_logon.html"; the contents
