@@ -12,7 +12,8 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test test-asan fuzz-deps fuzz-build fuzz gui demo bench screenshots clean
+.PHONY: deps configure build test test-asan fuzz-deps fuzz-build fuzz gui demo bench screenshots clean \
+	install uninstall package
 
 deps:
 	@sh scripts/install-deps.sh
@@ -70,6 +71,22 @@ fuzz: fuzz-build
 
 gui: build
 	@$(BUILD_DIR)/src/tabulo
+
+# Installs the program, its help pages, menu entry, icons, MIME types and
+# manual page under PREFIX (DESTDIR=... stages them elsewhere);
+# "make uninstall" removes what the last install wrote.
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(abspath $(BUILD_DIR))/install_manifest.txt \
+	  -P cmake/Uninstall.cmake
+
+# The Debian package $(BUILD_DIR)/tabulo_<version>_<arch>.deb
+# (install it with: apt install ./$(BUILD_DIR)/tabulo_*.deb).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # Builds, then copies a sample database with the four session kinds; see
 # scripts/demo.sh for the folders it uses (all under $(BUILD_DIR)/demo).

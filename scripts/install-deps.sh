@@ -23,6 +23,13 @@ libgmock-dev
 libbenchmark-dev
 xvfb
 xauth
+desktop-file-utils
+libxml2-utils
+shared-mime-info
+man-db
+dpkg-dev
+file
+xdotool
 "
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES="

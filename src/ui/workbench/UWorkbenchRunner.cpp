@@ -1,6 +1,7 @@
 #include "UWorkbenchRunner.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -68,6 +69,9 @@ TTabuloApplication& Application() {
 int RunWorkbench(const TWorkbenchEnv& env) {
   TTabuloApplication& app = Application();
   app.setApplicationName("Tabulo");
+  // The installed menu entry and icon (tabulo.desktop, hicolor "tabulo").
+  QGuiApplication::setDesktopFileName("tabulo");
+  QApplication::setWindowIcon(QIcon::fromTheme("tabulo"));
   THooksGuard hooks;
 
   RegisterWorkbenchClasses();
