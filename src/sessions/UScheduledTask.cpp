@@ -56,7 +56,7 @@ TScheduledTask TScheduledTask::Read(const TCrontabScheduler::TTask& task) {
     out.SessionFile = script.SessionFile;
     out.LogFile = script.LogFile;
   }
-  out.LastRun = out.LogFile.empty() ? "Not known: the batch file is missing or changed"
+  out.LastRun = out.LogFile.empty() ? "Unknown: the batch file is missing or changed"
                                     : LastRunOutcome(out.LogFile);
   return out;
 }

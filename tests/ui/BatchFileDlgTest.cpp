@@ -274,7 +274,9 @@ TEST_F(BatchFileFixture, CreateAndScheduleTaskAddsOneMarkedLineAndLeavesOtherLin
           Click(d, "btnSave");
         }},
        {"TaskListDlg", [&](QWidget* d) {
-          listed = d->findChild<QTableWidget*>("grdTasks")->rowCount();
+          auto* grid = d->findChild<QTableWidget*>("grdTasks");
+          listed = grid->rowCount();
+          EXPECT_TRUE(grid->item(0, 0)->isSelected());
           Click(d, "btnClose");
         }}});
   // The session manager's "Save & Make Batch File" comes this way.

@@ -221,6 +221,7 @@ bool TLogonBatchFileCreateDlg::ScheduleTask() {
   if (schedule.empty()) return false;
   scheduler.Schedule({schedule, script});
   TTaskListDlg tasks(this);
+  tasks.SelectScript(script);
   tasks.exec();
   accept();
   return true;

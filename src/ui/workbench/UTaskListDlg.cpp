@@ -41,9 +41,6 @@ TTaskListDlg::TTaskListDlg(QWidget* parent) : QDialog(parent) {
   grdTasks->verticalHeader()->hide();
   grdTasks->setWordWrap(false);
   grdTasks->horizontalHeader()->setStretchLastSection(true);
-  grdTasks->setColumnWidth(colSession, 150);
-  grdTasks->setColumnWidth(colSchedule, 230);
-  grdTasks->setColumnWidth(colLastRun, 250);
   connect(grdTasks, &QTableWidget::itemSelectionChanged, this, &TTaskListDlg::UpdateButtons);
   connect(grdTasks, &QTableWidget::cellDoubleClicked, this,
           [this] { TActionGuard::Run([this] { EditSchedule(); }); });
@@ -74,7 +71,7 @@ TTaskListDlg::TTaskListDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(grdTasks, 1);
   layout->addWidget(lblStatus);
   layout->addWidget(buttons);
-  resize(900, 360);
+  resize(1000, 360);
   Refresh();
 }
 
@@ -99,8 +96,8 @@ void TTaskListDlg::Refresh() {
   int reselect = Tasks_.empty() ? -1 : 0;
   for (size_t i = 0; i < Tasks_.size(); ++i) {
     const TScheduledTask& t = Tasks_[i];
-    const QString session = t.SessionFile.empty() ? QString("(batch file missing or changed)")
-                                                  : QFileInfo(Q(t.SessionFile)).fileName();
+    const QString session =
+        t.SessionFile.empty() ? QString("-") : QFileInfo(Q(t.SessionFile)).fileName();
     const QString texts[kColumnCount] = {session, Q(t.ScheduleText), Q(t.LastRun),
                                          Q(t.Task.Script)};
     const QString tips[kColumnCount] = {Q(t.SessionFile), Q(t.Task.Schedule), Q(t.LogFile),
@@ -115,11 +112,20 @@ void TTaskListDlg::Refresh() {
   if (Tasks_.empty() && lblStatus->text().isEmpty())
     lblStatus->setText("No scheduled tasks yet: \"Create & Schedule Task\" in the batch file "
                        "dialog adds one.");
+  grdTasks->resizeColumnsToContents();
   if (reselect >= 0) SelectTask(reselect);
   UpdateButtons();
 }
 
 void TTaskListDlg::SelectTask(int row) { grdTasks->selectRow(row); }
+
+void TTaskListDlg::SelectScript(const std::string& script) {
+  for (size_t i = 0; i < Tasks_.size(); ++i) {
+    if (Tasks_[i].Task.Script != script) continue;
+    SelectTask(int(i));
+    return;
+  }
+}
 
 int TTaskListDlg::SelectedRow() const {
   const QList<QTableWidgetSelectionRange> ranges = grdTasks->selectedRanges();

@@ -26,6 +26,8 @@ class TTaskListDlg : public QDialog {
   void Refresh();
   const std::vector<TScheduledTask>& Tasks() const { return Tasks_; }
   void SelectTask(int row);
+  // Selects the first task that runs script, when there is one.
+  void SelectScript(const std::string& script);
 
   // Starts the selected task's batch file now, without waiting for it;
   // RunFinished reports its exit code and the list shows the new outcome.
