@@ -34,7 +34,9 @@ class TCrontabScheduler {
   std::string MissingCommandMessage() const;
 
   // The marked lines of the user's crontab, in table order. A user without
-  // a crontab has none.
+  // a crontab has none; a table the command cannot read raises "Cannot read
+  // the crontab through " + the command + its message, and so do the
+  // operations below, before they write anything.
   std::vector<TTask> List() const;
   // Appends a marked line; an invalid schedule or a script name with a line
   // break raises and changes nothing.

@@ -260,6 +260,8 @@ TEST_F(BatchFileFixture, CreateAndScheduleTaskAddsOneMarkedLineAndLeavesOtherLin
   TModalAnswers answers(
       {{"LogonBatchFileCreateDlg",
         [&](QWidget* d) {
+          EXPECT_EQ(d->findChild<QLineEdit*>("edtBatchFile")->text().toStdString(), Script());
+          EXPECT_EQ(d->findChild<QLineEdit*>("edtLogFile")->text().toStdString(), Log());
           StartTheProgram(d);
           Click(d, "btnScheduleTask");
         }},
