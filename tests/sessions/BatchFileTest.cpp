@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CrontabStandIn.h"
 #include "TestSupport.h"
 #include "UBatchFileCreator.h"
 #include "UCrontabScheduler.h"
@@ -242,15 +243,8 @@ TEST(BatchFileCreatorTest, ForASessionTheDialogGetsTheDerivedNames) {
 class CrontabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The stand-in keeps the table in a file; "-l" fails while there is none,
-    // as crontab does for a user without a table.
     Table = Dir.File("table");
-    const std::string stub = Dir.File("crontab");
-    WriteFile(stub, "#!/bin/sh\ncase \"$1\" in\n  -l) [ -f '" + Table +
-                        "' ] || { echo 'no crontab for tester' >&2; exit 1; }; cat '" + Table +
-                        "' ;;\n  -) cat > '" + Table + "' ;;\nesac\n");
-    ::chmod(stub.c_str(), 0700);
-    Scheduler.CrontabCommand = stub;
+    Scheduler.CrontabCommand = tabulo::test::WriteCrontabStandIn(Dir.Path().string(), Table);
   }
   TempDir Dir;
   std::string Table;

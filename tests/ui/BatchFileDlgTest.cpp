@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 
+#include "CrontabStandIn.h"
 #include "UAppConfig.h"
 #include "UBatchFileTools.h"
 #include "UDbRegistration.h"
@@ -103,15 +104,8 @@ struct BatchFileFixture : UiTest {
   BatchFileFixture() {
     RegisterDbClasses();
     TBatchFileTools::Register();
-    // The stand-in keeps the table in a file; "-l" fails while there is
-    // none, as crontab does for a user without a table.
     Table = Dir.File("crontab.table");
-    const std::string stub = Dir.File("crontab");
-    WriteFile(stub, "#!/bin/sh\ncase \"$1\" in\n  -l) [ -f '" + Table +
-                        "' ] || { echo 'no crontab for tester' >&2; exit 1; }; cat '" + Table +
-                        "' ;;\n  -) cat > '" + Table + "' ;;\nesac\n");
-    ::chmod(stub.c_str(), 0700);
-    UseCrontab(stub);
+    UseCrontab(WriteCrontabStandIn(Dir.Path().string(), Table));
 
     Source = Dir.File("source.db");
     Target = Dir.File("target.db");
