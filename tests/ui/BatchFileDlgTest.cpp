@@ -102,6 +102,7 @@ const char* const kForeignLines =
 
 struct BatchFileFixture : UiTest {
   BatchFileFixture() {
+    std::filesystem::create_directories(Home);
     RegisterDbClasses();
     TBatchFileTools::Register();
     Table = Dir.File("crontab.table");
@@ -157,6 +158,12 @@ struct BatchFileFixture : UiTest {
   }
 
   TempDir Dir;
+  // The test's own user: its settings, and those of the runs it starts
+  // (the command line keeps the recent sessions), stay in its folder.
+  std::string Home = Dir.File("home");
+  EnvScope HomeScope{"HOME", Home};
+  EnvScope ConfigScope{"XDG_CONFIG_HOME", Home + "/.config"};
+  EnvScope DataScope{"XDG_DATA_HOME", Home + "/.local/share"};
   std::string Table, Source, Target, SessionFile;
   TSqliteDBLogonOption SourceLogon, TargetLogon;
   QStringList Opened;
@@ -164,7 +171,7 @@ struct BatchFileFixture : UiTest {
 };
 
 TEST_F(BatchFileFixture, ToolsCreateBatchFileOpensTheDialogPrefilledAndOkWritesARunnableScript) {
-  TMruList recent;
+  TMruList recent;  // the session saved last
   recent.SetKey(std::string(kTabuloRegKey) + "\\TableSessions");
   recent.Add(SessionFile);
 
@@ -238,7 +245,7 @@ TEST_F(BatchFileFixture, ToolsCreateBatchFileOpensTheDialogPrefilledAndOkWritesA
   EXPECT_EQ(ini.ReadString("TargetDB", "Database", ""), Target);
   source->Disconnect();
   target->Disconnect();
-  const RunResult run = RunShell("env -i HOME='" + TestHome() + "' '" + Script() + "'");
+  const RunResult run = RunShell("env -i HOME='" + Home + "' '" + Script() + "'");
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 3);
   EXPECT_EQ(TScheduledTask::LastRunOutcome(Log()).substr(16), ": 3 records copied")
@@ -424,7 +431,7 @@ TEST_F(BatchFileFixture, NoPasswordInScriptCrontabLabelsOrLog) {
                           }}});
   EXPECT_TRUE(creator.ExecuteForSession(SessionFile));
   ASSERT_EQ(answers.Seen.size(), 3);
-  RunShell("env -i HOME='" + TestHome() + "' '" + Script() + "'");
+  RunShell("env -i HOME='" + Home + "' '" + Script() + "'");
 
   struct Place {
     const char* Name;
