@@ -331,6 +331,8 @@ std::string TCronSchedule::DescribeTime(std::time_t when) {
          Clock(t.tm_hour, t.tm_min);
 }
 
+std::string TCronSchedule::DayName(int day) { return kDayNames[((day % 7) + 7) % 7]; }
+
 std::string TCronSchedule::Build(const TForm& form) {
   const std::string time = IntToStr(form.Minute) + " " + IntToStr(form.Hour);
   switch (form.Kind) {

@@ -55,6 +55,8 @@ class TCronSchedule {
   std::string Describe() const;
   // A run time in plain words: "Monday, 14 December 2026 at 02:30".
   static std::string DescribeTime(std::time_t when);
+  // The name of a day of the week, 0 = "Sunday" ... 6 = "Saturday".
+  static std::string DayName(int day);
 
   // The text of a form (Custom: its Text, trimmed), and the form of a text:
   // a text of one of the simple forms gives that form, any other Custom.

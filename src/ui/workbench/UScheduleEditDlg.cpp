@@ -27,9 +27,6 @@ using TKind = TCronSchedule::TKind;
 
 // Monday first, as people read a week; the values are cron's (0 = Sunday).
 const int kWeekOrder[7] = {1, 2, 3, 4, 5, 6, 0};
-const char* const kDayShort[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                  "Thursday", "Friday", "Saturday"};
 }  // namespace
 
 TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
@@ -58,9 +55,10 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   auto* days = new QHBoxLayout;
   for (int i = 0; i < 7; ++i) {
     const int day = kWeekOrder[i];
-    auto* box = new QCheckBox(kDayShort[day], runBox);
-    box->setObjectName(QString("chk") + kDayNames[day]);
-    box->setToolTip(kDayNames[day]);
+    const QString name = QString::fromStdString(TCronSchedule::DayName(day));
+    auto* box = new QCheckBox(name.left(3), runBox);
+    box->setObjectName("chk" + name);
+    box->setToolTip(name);
     chkDays[size_t(day)] = box;
     days->addWidget(box);
   }
