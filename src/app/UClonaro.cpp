@@ -1,6 +1,7 @@
 #include "UClonaro.h"
 
 #include "UAppFolders.h"
+#include "UBatchFileCreator.h"
 #include "UClonaroSessionObjectFactory.h"
 #include "UException.h"
 #include "UFileUtils.h"
@@ -18,6 +19,7 @@ void TClonaro::RunGUI() {
   env.ExceptionFileName = GetAppDataFolder(ExeName()) + "exception.log";
   env.SourceDBInfo = [this] { return GetSourceDBInfo(); };
   env.DestDBInfo = [this] { return GetDestDBInfo(); };
+  env.BatchFileCreator = dynamic_cast<TBatchFileCreator*>(FBatchFileCreator.get());
   RunWorkbench(env);
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");

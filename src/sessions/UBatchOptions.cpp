@@ -8,6 +8,7 @@
 
 #include "UException.h"
 #include "UFileUtils.h"
+#include "UStrUtils.h"
 
 TBatchOptions::TBatchOptions() : Program(RunningProgram()) {}
 
@@ -69,4 +70,62 @@ std::string TBatchOptions::RunningProgram() {
   char buf[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool TBatchOptions::ShellWords(const std::string& line, std::vector<std::string>& words) {
+  words.clear();
+  std::string word;
+  bool inWord = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else if (c == '#' && !inWord) {
+      break;
+    } else if (c == '$' || c == '`') {
+      return false;
+    } else if (c == '\\') {
+      if (++i == line.size()) return false;
+      word += line[i];
+      inWord = true;
+    } else if (c == '\'' || c == '"') {
+      const size_t close = line.find(c, i + 1);
+      if (close == std::string::npos) return false;
+      const std::string quoted = line.substr(i + 1, close - i - 1);
+      // Inside double quotes the shell would still expand and unescape.
+      if (c == '"' && quoted.find_first_of("$`\\") != std::string::npos) return false;
+      word += quoted;
+      inWord = true;
+      i = close;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return true;
+}
+
+bool TBatchOptions::LoadFromScript(const std::string& batchFile) {
+  std::string text;
+  try {
+    text = ReadTextFile(batchFile);
+  } catch (const Exception&) {
+    return false;  // a script that is gone or unreadable is simply not ours
+  }
+  for (const std::string& line : Split(text, '\n')) {
+    std::vector<std::string> words;
+    if (!ShellWords(line, words) || words.size() != 3) continue;
+    const size_t keyEnd = words[1].find('=');
+    if (keyEnd == std::string::npos || words[2].rfind("logfile=", 0) != 0) continue;
+    Program = words[0];
+    Key = words[1].substr(0, keyEnd);
+    SessionFile = words[1].substr(keyEnd + 1);
+    LogFile = words[2].substr(8);
+    BatchFile = batchFile;
+    return true;
+  }
+  return false;
 }

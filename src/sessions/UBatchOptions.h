@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UObject.h"
 
@@ -44,4 +45,14 @@ class TBatchOptions : public TObject {
   static std::string ShellQuote(const std::string& value);
   // The full path of the running executable.
   static std::string RunningProgram();
+
+  // The words of one command line as sh splits them: blanks separate,
+  // '...' and "..." quote, a backslash takes the next character literally,
+  // a word starting with "#" ends the line. False for what only the shell
+  // could read (expansions with "$" or "`", an open quote).
+  static bool ShellWords(const std::string& line, std::vector<std::string>& words);
+  // Reads Program, Key, SessionFile and LogFile back from the line of a
+  // script written by WriteScript, and sets BatchFile; false (nothing
+  // changed) when the file cannot be read or holds another command.
+  bool LoadFromScript(const std::string& batchFile);
 };

@@ -1,53 +1,43 @@
 #include "UCrontabScheduler.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "UAppConfig.h"
 #include "UBatchOptions.h"
+#include "UCronSchedule.h"
 #include "UException.h"
+#include "UFileUtils.h"
 #include "UStrUtils.h"
 
-namespace {
+TCrontabScheduler::TCrontabScheduler() : CrontabCommand(TAppConfig::Current().CrontabCommand) {}
 
-bool IsFieldChar(char c) {
-  return (c >= '0' && c <= '9') || c == '*' || c == ',' || c == '-' || c == '/' ||
-         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool TCrontabScheduler::IsAvailable() const {
+  if (CrontabCommand.empty()) return false;
+  if (CrontabCommand.find('/') != std::string::npos)
+    return ::access(CrontabCommand.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  for (const std::string& dir : Split(path ? path : "/usr/bin:/bin", ':')) {
+    const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + CrontabCommand;
+    if (::access(file.c_str(), X_OK) == 0) return true;
+  }
+  return false;
 }
 
-// Undoes the two forms TBatchOptions::ShellQuote writes.
-std::string Unquote(const std::string& text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    return text.substr(1, text.size() - 2);
-  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'')
-    return ReplaceAll(text.substr(1, text.size() - 2), "'\\''", "'");
-  return text;
+std::string TCrontabScheduler::MissingCommandMessage() const {
+  return "Scheduled tasks are kept in your crontab, but the command \"" + CrontabCommand +
+         "\" is not installed on this computer. Install the cron package (on Debian and "
+         "Ubuntu: sudo apt-get install cron), or name another command under "
+         "[Scheduler] CrontabCommand in config.ini, and try again. Nothing was changed.";
 }
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  for (const std::string& w : Split(text, ' '))
-    if (!w.empty()) words.push_back(w);
-  return words;
-}
-
-}  // namespace
 
 bool TCrontabScheduler::IsValidSchedule(const std::string& schedule) {
-  static const char* const kWords[] = {"@reboot", "@yearly", "@annually", "@monthly",
-                                       "@weekly", "@daily",  "@midnight", "@hourly"};
-  const std::vector<std::string> fields = Words(schedule);
-  if (fields.size() == 1) {
-    for (const char* w : kWords)
-      if (fields[0] == w) return true;
-    return false;
-  }
-  if (fields.size() != 5) return false;
-  for (const std::string& f : fields)
-    for (char c : f)
-      if (!IsFieldChar(c)) return false;
-  return schedule.find_first_of("\r\n\t") == std::string::npos;
+  return TCronSchedule::Check(schedule);
 }
 
 std::string TCrontabScheduler::FormatLine(const TTask& task) {
@@ -55,7 +45,7 @@ std::string TCrontabScheduler::FormatLine(const TTask& task) {
   if (task.Script.empty() || task.Script.find_first_of("\r\n") != std::string::npos)
     throw Exception("Invalid batch file name: " + task.Script);
   const std::string command = ReplaceAll(TBatchOptions::ShellQuote(task.Script), "%", "\\%");
-  return Join(Words(task.Schedule), " ") + " " + command + kMarker;
+  return TCronSchedule(task.Schedule).Text() + " " + command + kMarker;
 }
 
 bool TCrontabScheduler::ParseLine(const std::string& line, TTask& task) {
@@ -71,20 +61,47 @@ bool TCrontabScheduler::ParseLine(const std::string& line, TTask& task) {
     pos = pos == std::string::npos ? pos : body.find(' ', pos);
     if (pos == std::string::npos) return false;
   }
-  task.Schedule = Join(Words(body.substr(0, pos)), " ");
-  task.Script = Unquote(ReplaceAll(Trim(body.substr(pos)), "\\%", "%"));
+  std::vector<std::string> words;
+  if (!TBatchOptions::ShellWords(ReplaceAll(body.substr(pos), "\\%", "%"), words) ||
+      words.size() != 1)
+    return false;
+  // A hand-edited line cron would refuse is still listed, so that it can be
+  // deleted.
+  task.Schedule = Trim(body.substr(0, pos));
+  if (TCronSchedule::Check(task.Schedule)) task.Schedule = TCronSchedule(task.Schedule).Text();
+  task.Script = words[0];
   return true;
 }
 
 std::vector<std::string> TCrontabScheduler::ReadTable() const {
-  const std::string command = TBatchOptions::ShellQuote(CrontabCommand) + " -l 2>/dev/null";
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (!p) throw Exception("Cannot run " + CrontabCommand);
+  // Standard error goes to a file of our own: it tells a user without a
+  // table from a command that failed.
+  char errName[] = "/tmp/tabulo-crontab-XXXXXX";
+  const int errFd = ::mkstemp(errName);
+  if (errFd < 0) throw Exception("Cannot run " + CrontabCommand + ": " + std::strerror(errno));
+  ::close(errFd);
+  const std::string command = TBatchOptions::ShellQuote(CrontabCommand) + " -l 2>" +
+                              TBatchOptions::ShellQuote(errName);
   std::string text;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-  // "crontab -l" fails for a user who has no table yet: that is an empty one.
-  ::pclose(p);
+  int status = -1;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    status = ::pclose(p);
+  }
+  std::string errors;
+  try {
+    errors = Trim(ReadTextFile(errName));
+  } catch (const Exception&) {
+    // the messages are only for the report below
+  }
+  ::unlink(errName);
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 127 && ContainsText(errors, "no crontab"))
+      return {};
+    throw Exception("Cannot read the crontab through " + CrontabCommand +
+                    (errors.empty() ? std::string(".") : ": " + errors));
+  }
   std::vector<std::string> lines = Split(text, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.size() == 1 && lines[0].empty()) lines.clear();
@@ -145,4 +162,47 @@ int TCrontabScheduler::Run(const std::string& script) const {
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+void TCrontabScheduler::ChangeFirst(const TTask& task, const TTask* replacement) {
+  const std::string line = replacement ? FormatLine(*replacement) : std::string();
+  std::vector<std::string> lines = ReadTable();
+  for (auto it = lines.begin(); it != lines.end(); ++it) {
+    if (TTask t; !ParseLine(*it, t) || !(t == task)) continue;
+    if (replacement)
+      *it = line;
+    else
+      lines.erase(it);
+    WriteTable(lines);
+    return;
+  }
+  throw Exception("The task is no longer in the crontab.");
+}
+
+void TCrontabScheduler::Replace(const TTask& task, const TTask& replacement) {
+  ChangeFirst(task, &replacement);
+}
+
+void TCrontabScheduler::RemoveTask(const TTask& task) { ChangeFirst(task, nullptr); }
+
+void TCrontabScheduler::Schedule(const TTask& task) {
+  const std::string replacement = FormatLine(task);
+  std::vector<std::string> lines;
+  bool placed = false;
+  for (const std::string& line : ReadTable()) {
+    if (TTask t; ParseLine(line, t) && t.Script == task.Script) {
+      if (!placed) lines.push_back(replacement);
+      placed = true;
+      continue;
+    }
+    lines.push_back(line);
+  }
+  if (!placed) lines.push_back(replacement);
+  WriteTable(lines);
+}
+
+std::string TCrontabScheduler::ScheduleOf(const std::string& script) const {
+  for (const TTask& t : List())
+    if (t.Script == script) return t.Schedule;
+  return std::string();
 }

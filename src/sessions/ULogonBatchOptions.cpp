@@ -30,3 +30,11 @@ std::string TLogonBatchOptions::HidePassword(const std::string& params) {
   const std::string after = close == std::string::npos ? std::string() : params.substr(close + 1);
   return params.substr(0, at) + kMark + "******\"" + after;
 }
+
+std::string TLogonBatchOptions::HidePassword(const std::string& params,
+                                             const std::string& password) {
+  const std::string whole = "password=\"" + password + "\"";
+  const size_t at = params.find(whole);
+  if (at == std::string::npos) return HidePassword(params);
+  return params.substr(0, at) + "password=\"******\"" + params.substr(at + whole.size());
+}

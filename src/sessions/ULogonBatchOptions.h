@@ -27,4 +27,8 @@ class TLogonBatchOptions : public TBatchOptions {
   // 'password="secret" x' becomes 'password="******" x'. A text without
   // 'password="' is returned unchanged.
   static std::string HidePassword(const std::string& params);
+  // The same, knowing the password: 'password="' + password + '"' is
+  // masked as a whole, also when the password holds a double quote (which
+  // would end the one-argument form early and show the rest).
+  static std::string HidePassword(const std::string& params, const std::string& password);
 };

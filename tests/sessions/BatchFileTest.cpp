@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CrontabStandIn.h"
 #include "TestSupport.h"
 #include "UBatchFileCreator.h"
 #include "UCrontabScheduler.h"
@@ -15,6 +16,7 @@
 #include "UIniFile.h"
 #include "ULogonBatchFileCreator.h"
 #include "ULogonBatchOptions.h"
+#include "UScheduledTask.h"
 #include "USqliteDBLogonOption.h"
 
 using tabulo::test::ReadFile;
@@ -78,6 +80,75 @@ TEST(BatchOptionsTest, HidePasswordMasksOnlyTheQuotedPassword) {
       {" sqlite_database=\"a.db\"", " sqlite_database=\"a.db\""},
   };
   for (const auto& c : cases) EXPECT_EQ(TLogonBatchOptions::HidePassword(c.In), c.Out);
+
+  // A password holding a double quote is masked as a whole when it is known.
+  const std::string quoted = " sqlite_database=\"a.db\" sqlite_password=\"ab\"cd\" sqlite_unicode=\"\"";
+  EXPECT_EQ(TLogonBatchOptions::HidePassword(quoted, "ab\"cd"),
+            " sqlite_database=\"a.db\" sqlite_password=\"******\" sqlite_unicode=\"\"");
+}
+
+TEST(BatchOptionsTest, TheScriptsLineIsReadBack) {
+  TempDir dir;
+  for (const char* name : {"plain.uld", "with blank.uld", "dollar$HOME.uld", "single'quote.uld",
+                           "quote\"d.uld", "back\\slash.uld"}) {
+    TLogonBatchOptions o;
+    o.Program = "/opt/tabulo dir/tabulo";
+    o.SessionFile = dir.File(name);
+    o.LogFile = dir.File(std::string(name) + ".log");
+    o.BatchFile = dir.File("run.sh");
+    o.CreateBatchFile();
+    TLogonBatchOptions back;
+    ASSERT_TRUE(back.LoadFromScript(o.BatchFile)) << name;
+    EXPECT_EQ(back.Program, o.Program);
+    EXPECT_EQ(back.Key, "session");
+    EXPECT_EQ(back.SessionFile, o.SessionFile);
+    EXPECT_EQ(back.LogFile, o.LogFile);
+  }
+  TLogonBatchOptions other;
+  WriteFile(dir.File("other.sh"), "#!/bin/sh\nrm -rf \"$HOME/x\"\n");
+  EXPECT_FALSE(other.LoadFromScript(dir.File("other.sh")));
+  EXPECT_FALSE(other.LoadFromScript(dir.File("missing.sh")));
+  EXPECT_TRUE(other.SessionFile.empty());
+
+  std::vector<std::string> words;
+  EXPECT_TRUE(TBatchOptions::ShellWords("a 'b c'\"d\" e\\ f # comment", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"a", "b cd", "e f"}));
+  for (const char* line : {"a $b", "a `b`", "a \"$b\"", "a 'open"})
+    EXPECT_FALSE(TBatchOptions::ShellWords(line, words)) << line;
+}
+
+TEST(ScheduledTaskTest, LastRunOutcomeComesFromTheLogsLastRun) {
+  TempDir dir;
+  const std::string ok =
+      "[2026-12-13 02:30:00:001] [info]\tStart Convert\n"
+      "[2026-12-13 02:30:01:002] [info]\tTotal Convert Records: 1200\n"
+      "[2026-12-13 02:30:01:003] [info]\tEnd Convert\n";
+  const std::string failedCopy =
+      "[2026-12-14 02:30:00:001] [info]\tStart Convert\n"
+      "[2026-12-14 02:30:00:002] [info]\tConvert Failed\n"
+      "[2026-12-14 02:30:00:003] [info]\tConvertSessionExecutor.Convert GridDataConverter.Execute "
+      "Exception\n"
+      "[2026-12-14 02:30:00:004] [info]\tno such table: t\n"
+      "[2026-12-14 02:30:00:005] [info]\tTotal Convert Records: 0\n"
+      "[2026-12-14 02:30:00:006] [info]\tEnd Convert\n";
+  const std::string failedLogon =
+      "[2026-12-15 02:30:00:001] [error]\tCan not via ini login database /d/a.db. File not found\n";
+  struct Case {
+    std::string Log;
+    const char* Outcome;
+  } cases[] = {
+      {"", "Not run yet"},
+      {ok, "2026-12-13 02:30: 1200 records copied"},
+      {ok + failedCopy, "2026-12-14 02:30: failed: no such table: t"},
+      {ok + failedLogon, "2026-12-15 02:30: failed: Can not via ini login database /d/a.db. File not found"},
+      {failedCopy + ok, "2026-12-13 02:30: 1200 records copied"},
+      {"[2026-12-16 02:30:00:001] [info]\tStart Convert\n", "2026-12-16 02:30: did not finish"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir.File("run.log"), c.Log);
+    EXPECT_EQ(TScheduledTask::LastRunOutcome(dir.File("run.log")), c.Outcome) << c.Log;
+  }
+  EXPECT_EQ(TScheduledTask::LastRunOutcome(dir.File("missing.log")), "Not run yet");
 }
 
 // The script hands every file name to the program unchanged, whatever it
@@ -172,15 +243,8 @@ TEST(BatchFileCreatorTest, ForASessionTheDialogGetsTheDerivedNames) {
 class CrontabTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The stand-in keeps the table in a file; "-l" fails while there is none,
-    // as crontab does for a user without a table.
     Table = Dir.File("table");
-    const std::string stub = Dir.File("crontab");
-    WriteFile(stub, "#!/bin/sh\ncase \"$1\" in\n  -l) [ -f '" + Table +
-                        "' ] || { echo 'no crontab' >&2; exit 1; }; cat '" + Table +
-                        "' ;;\n  -) cat > '" + Table + "' ;;\nesac\n");
-    ::chmod(stub.c_str(), 0700);
-    Scheduler.CrontabCommand = stub;
+    Scheduler.CrontabCommand = tabulo::test::WriteCrontabStandIn(Dir.Path().string(), Table);
   }
   TempDir Dir;
   std::string Table;
@@ -203,6 +267,40 @@ TEST_F(CrontabTest, AddsListsEditsAndRemovesOnlyItsMarkedLines) {
   EXPECT_EQ(Scheduler.Remove(b.Script), 0);
   EXPECT_EQ(ReadFile(Table), "MAILTO=me\n0 1 * * * /usr/bin/backup\n" +
                                  TCrontabScheduler::FormatLine({"0 3 * * *", a.Script}) + "\n");
+}
+
+TEST_F(CrontabTest, ScheduleReplaceAndRemoveTaskTouchOneLineOnly) {
+  const std::string foreign = "MAILTO=me\n\n0 1 * * *   /usr/bin/backup # tabulo-ish\n";
+  WriteFile(Table, foreign);
+  const std::string script = Dir.File("a.sh");
+  Scheduler.Schedule({"0 2 * * *", script});
+  Scheduler.Schedule({"0 3 * * *", script});  // the same script: its line changes
+  EXPECT_EQ(ReadFile(Table), foreign + "0 3 * * * \"" + script + "\" # tabulo\n");
+  EXPECT_EQ(Scheduler.ScheduleOf(script), "0 3 * * *");
+  EXPECT_EQ(Scheduler.ScheduleOf(Dir.File("b.sh")), "");
+
+  Scheduler.Add({"@hourly", script});  // a second line of the same script
+  Scheduler.Replace({"@hourly", script}, {"*/10 * * * *", script});
+  EXPECT_EQ(Scheduler.List(), (std::vector<TCrontabScheduler::TTask>{{"0 3 * * *", script},
+                                                                     {"*/10 * * * *", script}}));
+  Scheduler.RemoveTask({"0 3 * * *", script});
+  EXPECT_EQ(ReadFile(Table), foreign + "*/10 * * * * \"" + script + "\" # tabulo\n");
+  EXPECT_THROW(Scheduler.RemoveTask({"0 3 * * *", script}), Exception);
+  EXPECT_THROW(Scheduler.Replace({"0 3 * * *", script}, {"0 4 * * *", script}), Exception);
+  Scheduler.RemoveTask({"*/10 * * * *", script});
+  EXPECT_EQ(ReadFile(Table), foreign);
+}
+
+TEST_F(CrontabTest, AvailabilityFollowsTheCommandSetting) {
+  EXPECT_TRUE(Scheduler.IsAvailable());
+  Scheduler.CrontabCommand = Dir.File("missing");
+  EXPECT_FALSE(Scheduler.IsAvailable());
+  EXPECT_NE(Scheduler.MissingCommandMessage().find("apt-get install cron"), std::string::npos);
+  Scheduler.CrontabCommand = "sh";  // found on the PATH
+  EXPECT_TRUE(Scheduler.IsAvailable());
+  Scheduler.CrontabCommand = "no-such-command-anywhere";
+  EXPECT_FALSE(Scheduler.IsAvailable());
+  EXPECT_EQ(TCrontabScheduler().CrontabCommand, "crontab");
 }
 
 TEST_F(CrontabTest, RefusesSchedulesAndNamesThatWouldAddLines) {

@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +20,14 @@
 #include <QPushButton>
 #include "UAboutBox.h"
 #include "UActionGuard.h"
+#include "UAppConfig.h"
+#include "UBatchOptions.h"
+#include "UCrontabScheduler.h"
+#include "ULogonBatchFileCreateDlg.h"
+#include "ULogonBatchOptions.h"
+#include "UScheduleEditDlg.h"
+#include "USqliteDBLogonOption.h"
+#include "UTaskListDlg.h"
 #include "UCreateTableDlg.h"
 #include "UDBGlobalStore.h"
 #include "UDBInfoDlg.h"
@@ -183,6 +193,64 @@ int main(int argc, char** argv) {
   Save(log, "log_viewer");
   TAboutBox about;
   Save(about, "about");
+
+  // Batch files and scheduled tasks, against a stand-in crontab that keeps
+  // the table in the temporary folder.
+  {
+    const std::string table = folder + "/crontab.table";
+    const std::string stub = folder + "/crontab";
+    std::FILE* f = std::fopen(stub.c_str(), "w");
+    std::fprintf(f,
+                 "#!/bin/sh\ncase \"$1\" in\n  -l) [ -f '%s' ] || { echo 'no crontab for "
+                 "you' >&2; exit 1; }; cat '%s' ;;\n  -) cat > '%s' ;;\nesac\n",
+                 table.c_str(), table.c_str(), table.c_str());
+    std::fclose(f);
+    ::chmod(stub.c_str(), 0700);
+    TAppConfig config;
+    config.CrontabCommand = stub;
+    TAppConfig::SetCurrent(config);
+
+    TSqliteDBLogonOption sourceLogon, targetLogon;
+    sourceLogon.SetDatabase(folder + "/northwind.db");
+    sourceLogon.SetPassword("secret");
+    sourceLogon.SetUseUnicode("True");
+    targetLogon.SetDatabase(folder + "/archive.db");
+    targetLogon.SetUseUnicode("True");
+    const std::string session = folder + "/nightly customers.uld";
+    TLogonBatchFileCreateDlg batch(&sourceLogon, &targetLogon);
+    batch.Prefill(session, TBatchOptions::DeriveLogFile(session),
+                  TBatchOptions::DeriveBatchFile(session));
+    Save(batch, "batch_file_create");
+
+    TScheduleEditDlg schedule;
+    schedule.SetTask(QString::fromStdString(TBatchOptions::DeriveBatchFile(session)),
+                     QString::fromStdString(session));
+    schedule.SetSchedule("0 22 * * 1-5");
+    Save(schedule, "schedule_task");
+    schedule.SetSchedule("0 25 * * *");
+    Save(schedule, "schedule_task_invalid");
+
+    TLogonBatchOptions o;
+    o.SessionFile = session;
+    o.LogFile = TBatchOptions::DeriveLogFile(session);
+    o.BatchFile = TBatchOptions::DeriveBatchFile(session);
+    o.WriteScript();
+    std::FILE* log = std::fopen(o.LogFile.c_str(), "w");
+    std::fprintf(log,
+                 "[2026-12-14 22:00:00:012] [info]\tStart Convert\n"
+                 "[2026-12-14 22:00:03:871] [info]\tTotal Convert Records: 2500\n"
+                 "[2026-12-14 22:00:03:872] [info]\tEnd Convert\n");
+    std::fclose(log);
+    std::FILE* t = std::fopen(table.c_str(), "w");
+    std::fprintf(t, "MAILTO=me@example.org\n0 1 * * * /usr/bin/backup\n");
+    std::fclose(t);
+    TCrontabScheduler scheduler;
+    scheduler.Schedule({"0 22 * * 1-5", o.BatchFile});
+    scheduler.Schedule({"*/30 8-18 * * *", folder + "/orders.sh"});
+    TTaskListDlg tasks;
+    Save(tasks, "task_list");
+    TAppConfig::SetCurrent(TAppConfig());
+  }
 
   // The logon dialog over real factories: the source page before any
   // attempt, after a failed one, and the target page connected.

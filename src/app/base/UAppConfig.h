@@ -30,6 +30,10 @@ class TAppConfig {
   // file is switched back at the end of the run; enciphered files keep
   // theirs.
   std::string JournalMode;
+  // The command that reads and replaces the user's crontab ("-l" prints
+  // it, "-" replaces it from standard input): "Scheduler"/"CrontabCommand",
+  // "crontab" by default.
+  std::string CrontabCommand = "crontab";
 
   // Reads fileName; a missing file leaves every default.
   static TAppConfig LoadFromFile(const std::string& fileName);

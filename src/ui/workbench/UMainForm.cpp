@@ -21,6 +21,7 @@
 
 #include "UAboutBox.h"
 #include "UActionGuard.h"
+#include "UBatchFileTools.h"
 #include "UDBDictionary.h"
 #include "UDBFacade.h"
 #include "UDBInfoDlg.h"
@@ -118,6 +119,7 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
   TargetView_->OnViewData = [this] { actTargetViewTableData->trigger(); };
 
   CreateMenus();
+  CreateToolsMenu();
   CreateToolBar();
   statusBar()->setObjectName("stbMain");
   EnableDBActions(false);
@@ -269,6 +271,13 @@ void TMainForm::CreateMenus() {
   help->addAction(actOpenExceptionFile);
   help->addSeparator();
   help->addAction(actAbout);
+}
+
+// "Tools": batch files and scheduled tasks, before the "Window" menu.
+void TMainForm::CreateToolsMenu() {
+  auto* window = findChild<QMenu*>("mnuWindow");
+  TBatchFileTools::AddToolsMenu(this, window ? window->menuAction() : nullptr,
+                                Env_.BatchFileCreator, [this] { return IsLoggedOn(); });
 }
 
 void TMainForm::CreateToolBar() {

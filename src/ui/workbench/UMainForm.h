@@ -89,6 +89,7 @@ class TMainForm : public QMainWindow {
  private:
   void CreateActions();
   void CreateMenus();
+  void CreateToolsMenu();
   void CreateToolBar();
   QWidget* CreateTreePage(const QString& side, QTreeWidget*& tree, QLabel*& label, QComboBox*& box,
                           QMenu*& popup, bool schemaOnTop);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class TBatchFileCreator;
+
 struct TWorkbenchEnv {
   std::string Title = "Tabulo";
   // "exception.log" in the program's per-user data folder; empty when the
@@ -14,4 +16,7 @@ struct TWorkbenchEnv {
   // of each side while it is connected, else empty.
   std::function<std::string()> SourceDBInfo;
   std::function<std::string()> DestDBInfo;
+  // The application's batch file creator (not owned); without one the
+  // window makes its own over the process-wide logon settings.
+  TBatchFileCreator* BatchFileCreator = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "UWorkbenchRegistration.h"
 
+#include "UBatchFileTools.h"
 #include "URttiUtil.h"
 #include "USqliteLogonForm.h"
 
-void RegisterWorkbenchClasses() { TRttiUtil::RegisterComponent<TSqliteLogonForm>(); }
+void RegisterWorkbenchClasses() {
+  TRttiUtil::RegisterComponent<TSqliteLogonForm>();
+  TBatchFileTools::Register();
+}
