@@ -172,9 +172,9 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
   for (size_t i = 0; i < FItems.size(); ++i) {
     const TItem& t = FItems[i];
     j += i ? ",\n" : "\n";
-    j += "    {\"session\": " + JsonString(t.Session) + ", \"source\": " + JsonString(t.Source) +
-         ", \"target\": " + JsonString(t.Target) + ", \"load_type\": " + JsonString(t.LoadType) +
-         ", \"status\": " + JsonString(t.Status) +
+    j += "    {\"session\": " + (t.Session.empty() ? "null" : JsonString(t.Session)) +
+         ", \"source\": " + JsonString(t.Source) + ", \"target\": " + JsonString(t.Target) +
+         ", \"load_type\": " + JsonString(t.LoadType) + ", \"status\": " + JsonString(t.Status) +
          ", \"rows_read\": " + std::to_string(t.RowsRead) +
          ", \"rows_stored\": " + std::to_string(t.RowsStored) +
          ", \"rows_rejected\": " + std::to_string(t.RowsRejected) +

@@ -26,6 +26,7 @@ class TLogAppender;
 class TCmdLineRunReport : public TBatchOutputer {
  public:
   struct TItem {
+    // The session file; empty for a copy that was not saved.
     std::string Session;
     std::string Source;
     std::string Target;
