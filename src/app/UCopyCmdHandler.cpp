@@ -254,7 +254,7 @@ bool TCopyCmdHandler::IsSingleTable() const {
   return !FCmd.Query.empty() || FCmd.LoadType == "Update" || FCmd.LoadType == "Upsert";
 }
 
-void TCopyCmdHandler::WriteSession(const std::string& fileName) {
+bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::string& password) {
   const bool query = !FCmd.Query.empty();
   const char* kind = query             ? "QueryToTable"
                      : IsSingleTable() ? "TableToTable"
@@ -293,7 +293,8 @@ void TCopyCmdHandler::WriteSession(const std::string& fileName) {
   session->MiscOptions().ErrorsToAllow = int(FCmd.Errors);
   session->SaveOptions(fileName);
 
-  // The logon sections as the window writes them, without a password.
+  // The logon sections as the window writes them.
+  bool secret = false;
   const struct {
     TDBObjectFactory& Factory;
     const std::string& File;
@@ -303,6 +304,12 @@ void TCopyCmdHandler::WriteSession(const std::string& fileName) {
     TSqliteDBLogonOption logon;
     logon.SetDatabase(side.File);
     logon.SetUseUnicode(side.Factory.GetDBLogon().GetLogonOption().GetUseUnicode());
+    if (!password.empty() && IsEnciphered(side.File)) {
+      logon.SetPassword(password);
+      logon.SetSavePassword(true);
+      secret = true;
+    }
     logon.SaveToIni(fileName, side.Section);
   }
+  return secret;
 }

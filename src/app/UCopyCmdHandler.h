@@ -48,9 +48,11 @@ class TCopyCmdHandler {
   std::string DryRunText();
   // Creates the missing target file (without a cipher) and logs on to it.
   void CreateTarget();
-  // The session's options and its logon sections (without passwords) into
-  // fileName, a new file.
-  void WriteSession(const std::string& fileName);
+  // The session's options and its logon sections into fileName, a new
+  // file. The password of an enciphered file is stored as the window
+  // stores it (enciphered, the file made readable by its owner only); the
+  // answer tells whether one was.
+  bool WriteSession(const std::string& fileName, const std::string& password);
 
  private:
   struct TItem {

@@ -371,8 +371,10 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
     if (!::mkdtemp(tmpl.data())) throw Exception("Cannot create a temporary folder in " + tmpl);
     tempFolder = tmpl;
     runFile = tempFolder + "/copy" + (cmd.Query.empty() ? ".ula" : ".ulq");
-    copy.WriteSession(runFile);
+    const bool secret = copy.WriteSession(runFile, password);
     if (!cmd.Save.empty()) {
+      // A stored password, even enciphered, is for its owner's eyes only.
+      if (secret) RestrictToOwner(cmd.Save);
       AtomicWriteFile(cmd.Save, ReadTextFile(runFile));
       FCmdLineLogger.Info("session saved to " + FullPath(cmd.Save));
     }

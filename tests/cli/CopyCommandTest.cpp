@@ -297,12 +297,20 @@ TEST_F(CopyCommandTest, PasswordComesFromTheEnvironmentAndIsNeverWritten) {
   std::vector<std::string> env = Env();
   env.push_back("TABULO_PW=" + password);
   r = tabulo::test::RunTabulo({"copy", source, Target, "--password-env", "TABULO_PW", "--log", Log,
-                               "--report", report, "--save", saved},
+                               "--report", report, "--save", saved, "--load", "replace"},
                               env);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(Rows(Target, "t"), 2);
   for (const std::string& text : {r.Out, r.Err, ReadFile(Log), ReadFile(report), ReadFile(saved)})
     EXPECT_FALSE(Contains(text, password)) << text;
+  // The saved session keeps the password as the window does: enciphered,
+  // in a file for its owner only; it runs the same copy again.
+  EXPECT_EQ(fs::status(saved).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+  r = Run({"session=" + saved, "logfile=" + Log});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Rows(Target, "t"), 2);
+  EXPECT_FALSE(Contains(ReadFile(Log), password));
 
   r = Run({"copy", source, Target, "--password-env", "NO_SUCH_VARIABLE_X"});
   EXPECT_EQ(r.ExitCode, 1);
