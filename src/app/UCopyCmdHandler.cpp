@@ -26,7 +26,10 @@
 #include "USourceSetOptions.h"
 #include "USqliteDBLogonOption.h"
 #include "UStrUtils.h"
+#include "UTableCreator.h"
 #include "UTableDestOptions.h"
+#include "UTableInfo.h"
+#include "UTableInfoMapper.h"
 #include "UTableSourceOptions.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -187,18 +190,15 @@ void TCopyCmdHandler::Check() {
     item.Exists = !existing.empty();
     if (item.Exists) item.Target = existing;
   }
-  // Only a set of tables makes its missing tables; one table updated by a
-  // key, and the rows of a query, go into a table that is there.
   if (IsSingleTable() && FItems.size() > 1)
     throw Exception("--load " + LowerCase(FCmd.LoadType) +
                     " copies one table at a time: name one table, or run copy once per table.");
-  if (IsSingleTable() && !FItems.front().Exists)
+  // An update finds its rows in a table that is there; every other copy
+  // makes a missing table.
+  if (FCmd.LoadType == "Update" && !FItems.front().Exists)
     throw Exception("table \"" + FItems.front().Target + "\" does not exist in " + FTargetFile +
-                    (FCmd.Query.empty()
-                         ? "; --load " + LowerCase(FCmd.LoadType) +
-                               " needs it with its key. Copy the table once with --load append, "
-                               "which creates it, or create it first."
-                         : "; the rows of a query go into an existing table. Create it first."));
+                    "; --load update changes rows of an existing table. Use --load append or "
+                    "upsert to make it.");
   if (FCmd.Key.empty()) return;
   TDBDictionary* target = FTargetOpen ? &FTarget.GetDBDictionary() : nullptr;
   for (const auto& item : FItems) {
@@ -230,10 +230,45 @@ std::string TCopyCmdHandler::DryRunText() {
     const std::string from = FCmd.Query.empty() ? item.Source : "--query";
     text += "  " + from + " -> " + item.Target + ": " + IntToStr(rows) + " rows, " +
             (item.Exists ? LowerCase(FCmd.LoadType) + " into the existing table"
-                         : "into a new table, created from the source") +
+                         : std::string("into a new table, created from the ") +
+                               (FCmd.Query.empty() ? "source" : "query")) +
             "\n";
   }
   return text + "Nothing was changed (--dry-run).\n";
+}
+
+void TCopyCmdHandler::CreateMissingTable() {
+  if (!IsSingleTable() || FItems.front().Exists) return;
+  const TItem& item = FItems.front();
+  std::unique_ptr<TTableInfo> info;
+  if (FCmd.Query.empty()) {
+    TTableInfoMapper mapper;
+    mapper.SetSourceDictionary(&FSource.GetDBDictionary());
+    info = mapper.Map(FSource.GetDBType(), "", item.Source, FTarget.GetDBType(), "", item.Target);
+  } else {
+    // The query's columns with the types they were declared with.
+    info = std::make_unique<TTableInfo>();
+    info->FTableName = item.Target;
+    TUniQuery query(&FSource.GetConnection());
+    query.SetSQL(FCmd.Query);
+    query.Open();
+    for (int i = 0; i < query.FieldCount(); ++i) {
+      info->FFieldNames.Add(query.FieldName(i));
+      info->FFieldTypes.Add(query.FieldName(i) + "=" + query.FieldDeclaredType(i));
+    }
+    query.Close();
+  }
+  // An upsert finds its rows by the key: the new table's primary key.
+  if (const std::string key = FindName(Items(info->FFieldNames), FCmd.Key); !key.empty()) {
+    info->FPrimaryKeys.Clear();
+    info->FAutoIncrements.Clear();
+    info->FPrimaryKeys.Add(key + "=1");
+  }
+  std::unique_ptr<TTableCreator> creator =
+      TDBObjectFactory::CreateTableCreator(FTarget.GetDBType());
+  creator->SetSqlExecutor(&FTarget.GetSqlExecutor());
+  creator->SetTableInfo(info.get());
+  creator->CreateTable();
 }
 
 void TCopyCmdHandler::CreateTarget() {

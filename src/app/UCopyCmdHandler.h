@@ -5,10 +5,10 @@
 // factory. The session is written to a session file with its logon
 // sections, which the command line then runs as it runs "session=".
 //
-// Call order: Logon, Check, then either DryRunText or CreateTarget and
-// WriteSession. Every failure raises an Exception whose message names the
-// file, table or column at fault; nothing is written to either database
-// before WriteSession's file has run.
+// Call order: CheckFiles, Logon, Check, then either DryRunText or
+// CreateTarget, CreateMissingTable and WriteSession. Every failure raises an Exception whose
+// message names the file, table or column at fault; nothing is written to either database before
+// WriteSession's file has run.
 #pragma once
 
 #include <string>
@@ -48,6 +48,10 @@ class TCopyCmdHandler {
   std::string DryRunText();
   // Creates the missing target file (without a cipher) and logs on to it.
   void CreateTarget();
+  // Makes the one missing table of a query or an upsert (a set of tables
+  // makes its own while it runs): like the source table, or with the
+  // query's columns; an upsert's key becomes its primary key.
+  void CreateMissingTable();
   // The session's options and its logon sections into fileName, a new
   // file. The password of an enciphered file is stored as the window
   // stores it (enciphered, the file made readable by its owner only); the

@@ -363,6 +363,7 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
       copy.CreateTarget();
       FCmdLineLogger.Info("created " + copy.TargetFile());
     }
+    copy.CreateMissingTable();
     // The session goes into a private folder first: a --save file is
     // replaced whole, never merged with what it held before.
     std::string tmpl =

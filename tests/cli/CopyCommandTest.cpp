@@ -154,22 +154,18 @@ TEST_F(CopyCommandTest, ChecksFailBeforeAnyRowAndNameTheCause) {
   } cases[] = {
       {{"orders", "invoices"}, "table \"invoices\" does not exist in " + Source, ""},
       {{"orders", "--load", "upsert", "--key", "code"},
-       "--key code is not a column of table \"orders\" of ",
-       "\"orders" + missingTable},
+       "--key code is not a column of table \"orders\" of " + existing,
+       "--key code is not a column of table \"orders\" of " + Source},
       {{"--query", "select 1 as a", "--into", "orders", "--load", "update", "--key", "b"},
        "--key b is not a column of table \"orders\" of ",
-       "\"orders" + missingTable},
-      {{"--query", "select 1 as a", "--into", "t"},
-       "table \"t\" does not exist in " + Dir.File("existing.db") +
-           "; the rows of a query go into an existing table",
-       "\"t" + missingTable},
+       "\"orders" + missingTable + "; --load update changes rows of an existing table"},
       {{"orders", "customers", "--load", "update", "--key", "id"},
        "--load update copies one table at a time",
        ""},
       {{"orders", "--load", "upsert"}, "--load upsert needs --key COLUMN", ""},
       {{"orders:plain", "--load", "upsert", "--key", "code"},
        "--load upsert needs a primary key or a unique index on code",
-       "\"plain" + missingTable},
+       "--key code is not a column of table \"orders\" of " + Source},
       {{"orders", "--load", "merge"}, "--load takes append, replace, update or upsert", ""},
       {{"orders", "--key", "id"}, "--key is used only with --load update or --load upsert", ""},
       {{"--query", "select 1"}, "--query needs --into TABLE", ""},
@@ -194,6 +190,33 @@ TEST_F(CopyCommandTest, ChecksFailBeforeAnyRowAndNameTheCause) {
       EXPECT_FALSE(fs::exists(Dir.File("new.db"))) << message;
     }
   }
+}
+
+// The one table of a query or an upsert is made when missing, the key as
+// its primary key, so that the next run updates instead of adding.
+TEST_F(CopyCommandTest, QueryAndUpsertMakeTheirMissingTable) {
+  const std::vector<std::string> cases[] = {
+      {"--query", "select customer_id as id, sum(amount) as total from orders group by 1", "--into",
+       "totals", "--load", "upsert", "--key", "id"},
+      {"customers:totals", "--load", "upsert", "--key", "name"},
+      {"--query", "select id, name from customers", "--into", "totals"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string target = Dir.File("made-" + std::to_string(++n) + ".db");
+    std::vector<std::string> args{"copy", Source, target};
+    args.insert(args.end(), c.begin(), c.end());
+    for (int run = 1; run <= 2; ++run) {
+      RunResult r = Run(args);
+      // The plain query appends: its second run adds the rows again.
+      EXPECT_EQ(r.ExitCode, 0) << c[1] << " run " << run << "\n" << r.Err;
+      EXPECT_EQ(Rows(target, "totals"), n == 3 ? 7 * run : 7) << c[1] << " run " << run;
+    }
+  }
+  EXPECT_EQ(QueryInt(Dir.File("made-1.db"),
+                     "select count(*) from pragma_table_info('totals') "
+                     "where name = 'id' and pk = 1"),
+            1);
 }
 
 TEST_F(CopyCommandTest, DryRunTellsWhatWouldHappenAndChangesNothing) {
