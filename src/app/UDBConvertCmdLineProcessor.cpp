@@ -39,7 +39,7 @@ std::string SessionFileProblem(const std::string& name) {
   try {
     bytes = ReadTextFile(name);
   } catch (const Exception& e) {
-    return e.Message();
+    return "session file: " + e.Message();
   }
   if (Trim(bytes).empty()) return "session file: " + name + " is empty.";
   if (bytes.find('\0') != std::string::npos)
