@@ -68,7 +68,7 @@ TEST_F(CopyCommandTest, EachFormCopiesAsItsSessionFileDoes) {
       {"every table",
        {},
        "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
-       "SelectedItems=orders,customers\nTableMaps=-1;orders;orders|-1;customers;customers\n"
+       "SelectedItems=customers,orders\nTableMaps=-1;customers;customers|-1;orders;orders\n"
        "LoadType=Append\n",
        {{"orders", 250}, {"customers", 7}, {"clients", 1}}},
       {"renamed, replace",
@@ -96,12 +96,18 @@ TEST_F(CopyCommandTest, EachFormCopiesAsItsSessionFileDoes) {
     const std::string name = std::to_string(++n);
     const std::string byCopy = MakeTarget("copy-" + name + ".db", schema);
     const std::string bySession = MakeTarget("session-" + name + ".db", schema);
-    std::vector<std::string> args{"copy", Source, byCopy};
+    const std::string copyReport = Dir.File("copy.json"), sessionReport = Dir.File("session.json");
+    std::vector<std::string> args{"copy", Source, byCopy, "--report", copyReport};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
     RunResult copy = Run(args);
-    RunResult session = Run({"session=" + Session(name + ".ula", c.Session, Source, bySession)});
+    RunResult session = Run({"session=" + Session(name + ".ula", c.Session, Source, bySession),
+                             "report=" + sessionReport});
     EXPECT_EQ(copy.ExitCode, 0) << c.Label << "\n" << copy.Err;
     EXPECT_EQ(copy.ExitCode, session.ExitCode) << c.Label << "\n" << session.Err;
+    // Item by item the same statuses and rows.
+    const std::string items =
+        "[(i['source'], i['target'], i['status'], i['rows_stored']) for i in r['items']]";
+    EXPECT_EQ(Json(copyReport, items), Json(sessionReport, items)) << c.Label;
     for (const auto& [table, count] : c.Counts) {
       EXPECT_EQ(Rows(byCopy, table), count) << c.Label << ": " << table;
       EXPECT_EQ(Rows(byCopy, table), Rows(bySession, table)) << c.Label << ": " << table;
