@@ -291,11 +291,13 @@ std::string PromptPassword(const std::string& prompt, std::FILE* err) {
   if (tty) {
     termios quiet = old;
     quiet.c_lflag &= ~tcflag_t(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
   std::string line;
+  // What was typed before the prompt counts too: the input is not flushed.
   for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) line += char(c);
-  if (tty) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
   std::fputs("\n", err);
   return line;
 }

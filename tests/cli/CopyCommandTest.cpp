@@ -346,6 +346,26 @@ TEST_F(CopyCommandTest, PasswordComesFromTheEnvironmentAndIsNeverWritten) {
   EXPECT_TRUE(Contains(r.Err, "the environment has no variable of that name")) << r.Err;
 }
 
+// On a terminal the password is asked for, and the copy goes on with it.
+TEST_F(CopyCommandTest, PasswordIsAskedForOnATerminal) {
+  if (RunShell("command -v script").ExitCode != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  const std::string password = "Tty-0b7e2d41-secret";
+  const std::string source = Dir.File("enc.db");
+  sqlite3* db = OpenEncryptedDatabase(source, "leAES256", password,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  ASSERT_EQ(sqlite3_exec(db, "create table t(id integer primary key); insert into t values (1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  // script(1) gives the program a terminal whose input is the piped line.
+  RunResult r = RunShell("printf '%s\\n' '" + password + "' | XDG_CONFIG_HOME='" + ConfigHome() +
+                         "' script -qec \"'" TABULO_EXE "' copy '" + source + "' '" + Target +
+                         "'\" /dev/null");
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_TRUE(Contains(r.Out, "Password for " + source + ": ")) << r.Out;
+  EXPECT_EQ(Rows(Target, "t"), 1);
+}
+
 TEST_F(CopyCommandTest, HelpShowsTheCopyForms) {
   RunResult r = Run({"copy", "--help"});
   EXPECT_EQ(r.ExitCode, 0);
