@@ -34,10 +34,13 @@ const TValueOption* FindValueOption(const std::string& name) {
   return nullptr;
 }
 
+// "--rows 0" would read as no limit to the session: it takes 1 at least.
 long long CountValue(const std::string& option, const std::string& text) {
+  const int64_t least = option == "--rows" ? 1 : 0;
   int64_t n = 0;
-  if (!TryStrToInt64(Trim(text), n) || n < 0 || n > INT32_MAX)
-    throw Exception(option + " takes a count of rows from 0 to 2147483647, not \"" + text + "\".");
+  if (!TryStrToInt64(Trim(text), n) || n < least || n > INT32_MAX)
+    throw Exception(option + " takes a count of rows from " + std::to_string(least) +
+                    " to 2147483647, not \"" + text + "\".");
   return n;
 }
 

@@ -178,7 +178,9 @@ TEST_F(CopyCommandTest, ChecksFailBeforeAnyRowAndNameTheCause) {
       {{"--query", "select nothing from nowhere", "--into", "orders"},
        "--query does not run on ",
        ""},
-      {{"orders", "--rows", "many"}, "--rows takes a count of rows", ""},
+      {{"orders", "--rows", "many"}, "--rows takes a count of rows from 1", ""},
+      {{"orders", "--rows", "0"}, "--rows takes a count of rows from 1", ""},
+      {{"orders", "--skip", "-3"}, "--skip takes a count of rows from 0", ""},
       {{"orders", "--password", "secret"}, "--password is not taken", ""},
       {{"orders", "--bogus"}, "unknown option --bogus.", ""},
   };
