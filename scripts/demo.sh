@@ -81,7 +81,17 @@ for f in customers.uld customer-totals.ulq reference-tables.ula orders.uls; do
 done
 echo
 
-echo "4. Result:"
+echo "4. The same without a session file: one line copies the reference tables"
+echo "   into a new file, which the copy creates, and writes a JSON report:"
+step copy "$SOURCE" "$DEMO/reference.db" cities products --log "$LOG" --report "$DEMO/reference.json"
+echo "   -> exit $status"
+for t in cities products; do
+  echo "     reference.db $t: $(sqlite3 "$DEMO/reference.db" "select count(*) from \"$t\"") rows"
+done
+echo "     report: reference.json"
+echo
+
+echo "5. Result:"
 echo "   Copied into the target:"
 for t in customers customer_totals cities products orders; do
   echo "     $t: $(sqlite3 "$TARGET" "select count(*) from \"$t\"") rows"

@@ -1,8 +1,19 @@
 #include "UCmdLineConvertOutputer.h"
 
+#include "UCmdLineRunReport.h"
 #include "UConvertStatus.h"
 #include "UProgressLine.h"
 #include "UStrUtils.h"
+
+namespace {
+
+// "From Table: orders" gives "orders".
+std::string AfterCaption(const std::string& desc) {
+  const size_t colon = desc.find(": ");
+  return colon == std::string::npos ? desc : desc.substr(colon + 2);
+}
+
+}  // namespace
 
 void TCmdLineConvertOutputer::Attach() {
   FInner->SetStatus(FStatus);
@@ -14,6 +25,7 @@ void TCmdLineConvertOutputer::Output(const std::string& text) {
   // then the message.
   if (FNextIsFailure) {
     if (FFirstFailure.empty()) FFirstFailure = text;
+    if (FReport) FReport->ItemFailed(text);
     FNextIsFailure = false;
   } else if (StartsText("ConvertSessionExecutor.Convert ", text) && EndsText(" Exception", text)) {
     FNextIsFailure = true;
@@ -21,12 +33,25 @@ void TCmdLineConvertOutputer::Output(const std::string& text) {
   FInner->Output(text);
 }
 
-void TCmdLineConvertOutputer::DoError() { FInner->DoError(); }
+void TCmdLineConvertOutputer::DoError() {
+  FInner->DoError();
+  // The record loop names the item's bad file at its end.
+  static const std::string kBadFile = ", Please see the Bad File: ";
+  const size_t at = FStatus->ErrorText.find(kBadFile);
+  if (FReport && at != std::string::npos) {
+    std::string name = FStatus->ErrorText.substr(at + kBadFile.size());
+    if (!name.empty() && name.back() == '.') name.pop_back();
+    FReport->ItemBadFile(name);
+  }
+}
+
 void TCmdLineConvertOutputer::DoMessage() { FInner->DoMessage(); }
 
 void TCmdLineConvertOutputer::DoStart() {
   FInner->DoStart();
   FLastRows = -1;
+  if (FReport)
+    FReport->ItemStarted(AfterCaption(FStatus->SourceDesc), AfterCaption(FStatus->DestDesc));
   if (FProgress) Draw(TProgressLine::Render(ItemName(), 0, FStatus->TotalRows, 0), false);
 }
 
@@ -42,21 +67,13 @@ void TCmdLineConvertOutputer::DoProgress() {
 
 void TCmdLineConvertOutputer::DoEnd() {
   FInner->DoEnd();
+  if (FReport)
+    FReport->ItemEnded(FStatus->ConvertedRows, FStatus->ErrorCount, int64_t(FStatus->ElapsedMs()));
   if (FProgress)
     Draw(TProgressLine::Summary(ItemName(), FStatus->ConvertedRows, FStatus->ErrorCount,
                                 int64_t(FStatus->ElapsedMs())),
          true);
 }
-
-namespace {
-
-// "From Table: orders" gives "orders".
-std::string AfterCaption(const std::string& desc) {
-  const size_t colon = desc.find(": ");
-  return colon == std::string::npos ? desc : desc.substr(colon + 2);
-}
-
-}  // namespace
 
 std::string TCmdLineConvertOutputer::ItemName() const {
   const std::string source = AfterCaption(FStatus->SourceDesc);

@@ -11,12 +11,16 @@
 
 #include "UConvertOutputer.h"
 
+class TCmdLineRunReport;
+
 class TCmdLineConvertOutputer : public TConvertOutputer {
  public:
   // inner: the log outputer, not owned. progress: where progress lines go,
   // or nullptr for none.
-  TCmdLineConvertOutputer(TConvertOutputer* inner, std::FILE* progress)
-      : FInner(inner), FProgress(progress) {}
+  // report: the run's report that follows each item, or nullptr.
+  TCmdLineConvertOutputer(TConvertOutputer* inner, std::FILE* progress,
+                          TCmdLineRunReport* report = nullptr)
+      : FInner(inner), FProgress(progress), FReport(report) {}
 
   void Attach() override;
   void Clear() override { FInner->Clear(); }
@@ -37,6 +41,7 @@ class TCmdLineConvertOutputer : public TConvertOutputer {
 
   TConvertOutputer* FInner;
   std::FILE* FProgress;
+  TCmdLineRunReport* FReport;
   std::string FFirstFailure;
   // The next Output line is a failed item's message.
   bool FNextIsFailure = false;

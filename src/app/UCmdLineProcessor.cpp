@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "UCmdLineRunReport.h"
 #include "UCmdLineUsage.h"
 #include "UException.h"
 #include "UFileLogAppender.h"
@@ -18,9 +19,26 @@ TCmdLineProcessor::TCmdLineProcessor(TStringList args, std::string exeName)
 TCmdLineProcessor::~TCmdLineProcessor() {
   if (FLogAppender) FCmdLineLogger.RemoveAppender(FLogAppender.get());
   if (FErrAppender) FCmdLineLogger.RemoveAppender(FErrAppender.get());
+  if (FReport) FCmdLineLogger.RemoveAppender(&FReport->ErrorSink());
 }
 
 bool TCmdLineProcessor::Process() {
+  bool result = false;
+  if (!RunCommand(result)) result = ProcessArgs();
+  WriteReport();
+  return result;
+}
+
+void TCmdLineProcessor::WriteReport() {
+  if (!FReport) return;
+  try {
+    FReport->Write(FOutcome.ExitCode());
+  } catch (const Exception& e) {
+    Fail("report: " + e.Message());
+  }
+}
+
+bool TCmdLineProcessor::ProcessArgs() {
   switch (TCmdLineUsage::Requested(FParams)) {
     case TCmdLineUsage::urHelp:
       std::fputs(TCmdLineUsage::HelpText(FExeName).c_str(), FOut);
@@ -47,6 +65,25 @@ bool TCmdLineProcessor::Process() {
   return false;
 }
 
+bool TCmdLineProcessor::AttachSinks(const std::string& logFile, const std::string& reportFile,
+                                    const std::string& command) {
+  if (!FErrAppender) {
+    FErrAppender = std::make_unique<TStderrLogAppender>(FExeName, FErr);
+    FErrAppender->Level = llWarn;
+    FCmdLineLogger.AddAppender(FErrAppender.get());
+  }
+  if (!reportFile.empty()) {
+    FReport = std::make_unique<TCmdLineRunReport>(reportFile, command);
+    FCmdLineLogger.AddAppender(&FReport->ErrorSink());
+  }
+  FLogFile = logFile;
+  if (!CheckLogFile()) return false;
+  FLogAppender = std::make_unique<TFileLogAppender>(FLogFile);
+  FLogAppender->SetLevelInfo();
+  FCmdLineLogger.AddAppender(FLogAppender.get());
+  return true;
+}
+
 bool TCmdLineProcessor::ParseParams() {
   if (FParams.Empty()) return false;
   FErrAppender = std::make_unique<TStderrLogAppender>(FExeName, FErr);
@@ -64,11 +101,7 @@ bool TCmdLineProcessor::ParseParams() {
                          FExeName + " --help for the parameters.");
     return false;
   }
-  FLogFile = ParamValue("logfile");
-  if (!CheckLogFile()) return false;
-  FLogAppender = std::make_unique<TFileLogAppender>(FLogFile);
-  FLogAppender->SetLevelInfo();
-  FCmdLineLogger.AddAppender(FLogAppender.get());
+  if (!AttachSinks(ParamValue("logfile"), ParamValue("report"), "session")) return false;
   // Only the name is shown: the value of a mistyped password parameter is
   // a secret.
   for (int i = 0; i < FParams.Count(); ++i)
@@ -89,7 +122,7 @@ bool TCmdLineProcessor::CheckLogFile() {
 }
 
 bool TCmdLineProcessor::IsKnownParam(const std::string& name) const {
-  return SameText(name, "logfile");
+  return SameText(name, "logfile") || SameText(name, "report");
 }
 
 std::string TCmdLineProcessor::ParamValue(const std::string& name) const {

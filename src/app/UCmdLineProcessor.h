@@ -11,6 +11,7 @@
 #include "UObject.h"
 #include "UStringList.h"
 
+class TCmdLineRunReport;
 class TLogger;
 class TSessionObjectFactory;
 class TFileLogAppender;
@@ -24,11 +25,13 @@ class TCmdLineProcessor : public TObject {
   // Detaches the log sinks from the "cmdline" logger before freeing them.
   ~TCmdLineProcessor() override;
 
-  // The only entry point. "--help"/"-h" and "--version" print their text
-  // to out and answer true. Otherwise the arguments are parsed and Execute
-  // runs inside a guard: an escaping Exception is logged at error level
-  // and the answer is false. Errors of the "cmdline" logger also reach
-  // standard error.
+  // The only entry point. A first argument that names a command (see
+  // RunCommand) runs that command. "--help"/"-h" and "--version" print
+  // their text to out and answer true. Otherwise the arguments are parsed
+  // and Execute runs inside a guard: an escaping Exception is logged at
+  // error level and the answer is false. Errors of the "cmdline" logger
+  // also reach standard error. A report asked for ("report=FILE.json") is
+  // written at the end, also after a failure.
   bool Process();
   // 0, 1 or 2 by TCmdLineOutcome's rules, valid after Process.
   int ExitCode() const { return FOutcome.ExitCode(); }
@@ -44,6 +47,9 @@ class TCmdLineProcessor : public TObject {
 
  protected:
   virtual bool Execute() { return false; }
+  // Runs the command the first argument names and answers true with its
+  // result in result; answers false when the first argument is no command.
+  virtual bool RunCommand(bool& /*result*/) { return false; }
   // True when name is a parameter this processor reads. An argument list
   // without any known name is refused as a whole: it is a typing error,
   // and running nothing while reporting success would hide it.
@@ -54,6 +60,11 @@ class TCmdLineProcessor : public TObject {
   std::string ParamValue(const std::string& name) const;
   // Logs at error level and counts the run as failed.
   void Fail(const std::string& message);
+  // Adds the standard-error sink, checks and opens logFile, and starts the
+  // report when reportFile is not empty; false after reporting a failure.
+  bool AttachSinks(const std::string& logFile, const std::string& reportFile,
+                   const std::string& command);
+  TCmdLineRunReport* Report() const { return FReport.get(); }
 
   TStringList FParams;
   std::string FLogFile;
@@ -65,11 +76,15 @@ class TCmdLineProcessor : public TObject {
   std::FILE* FErr = stderr;
 
  private:
+  bool ProcessArgs();
   bool ParseParams();
+  // Writes the report, when one was asked for, with the run's exit code.
+  void WriteReport();
   // The log file must take lines before anything runs; answers false after
   // reporting on standard error when it cannot.
   bool CheckLogFile();
 
   std::unique_ptr<TFileLogAppender> FLogAppender;
   std::unique_ptr<TStderrLogAppender> FErrAppender;
+  std::unique_ptr<TCmdLineRunReport> FReport;
 };

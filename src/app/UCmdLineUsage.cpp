@@ -20,10 +20,23 @@ std::string TCmdLineUsage::VersionText(const std::string& exeName) {
 }
 
 std::string TCmdLineUsage::HelpText(const std::string& e) {
-  return "Usage: " + e + " [name=value ...]\n" + "Without arguments " + e +
-         " opens its main window. With arguments it logs on to the\n"
-         "source and target SQLite databases, runs a session file, a workspace or a SQL\n"
-         "file without a window, and ends.\n"
+  return "Usage: " + e + " copy SOURCE.db TARGET.db [TABLE | SOURCE:TARGET ...] [options]\n" +
+         "       " + e + " copy SOURCE.db TARGET.db --query SQL --into TABLE [options]\n" +
+         "       " + e + " [name=value ...]\n" + "\n" + "Without arguments " + e +
+         " opens its main window.\n"
+         "\n"
+         "copy copies tables, or the rows of a query, from one SQLite file into another\n"
+         "(the target is created when missing) without a session file:\n"
+         "  " +
+         e + " copy shop.db backup.db\n" + "  " + e +
+         " copy shop.db report.db orders customers:clients --load replace\n" + "Run " + e +
+         " copy --help for its options (--load, --key, --rows, --skip, --errors,\n" +
+         "--log, --report, --save, --dry-run, --no-create, --password-env).\n"
+         "\n"
+         "With name=value arguments it logs on to the source and target SQLite\n"
+         "databases, runs a session file, a workspace or a SQL file without a window,\n"
+         "and ends. Relative database, log and SQL-file paths inside a session or\n"
+         "workspace file are taken beside that file.\n"
          "\n"
          "Parameters (names in any letter case; put values with blanks in quotes):\n"
          "  session=FILE       run a session file (.uld, .ulq, .ula, .uls); its [SourceDB]\n"
@@ -69,6 +82,12 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "                       " +
          e +
          " session=copy.uld database=shop.db sqlite_unicode=true\n"
+         "  report=FILE.json   write a summary of the run as JSON (per item: source,\n"
+         "                     target, load type, status, rows read, stored, rejected\n"
+         "                     and skipped, bad file, elapsed time), also after a failure\n"
+         "                       " +
+         e +
+         " session=orders.uld report=orders.json\n"
          "  -h, --help         print this text and exit\n"
          "  --version          print the version and exit\n"
          "\n"

@@ -8,6 +8,7 @@
 
 #include "UConvertRunResult.h"
 
+class TCmdLineRunReport;
 class TSessionObjectFactory;
 
 class TConvertSessionCmdHandler {
@@ -16,6 +17,13 @@ class TConvertSessionCmdHandler {
   // terminal), or nullptr.
   explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory, std::FILE* progress = nullptr)
       : FFactory(factory), FProgress(progress) {}
+
+  // The report that follows the items of the next runs (not owned), or
+  // nullptr; label names the session in it.
+  void SetReport(TCmdLineRunReport* report, std::string label) {
+    FReport = report;
+    FLabel = std::move(label);
+  }
 
   // Loads and runs the session. Exceptions while loading or running leave
   // Run for the caller to report.
@@ -26,5 +34,7 @@ class TConvertSessionCmdHandler {
  private:
   TSessionObjectFactory* FFactory;
   std::FILE* FProgress;
+  TCmdLineRunReport* FReport = nullptr;
+  std::string FLabel;
   std::string FFirstFailure;
 };

@@ -1,16 +1,23 @@
 #include "UDBConvertCmdLineProcessor.h"
 
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "UConvertSessionCmdHandler.h"
+#include "UConvertSessionObjectFactory.h"
+#include "UCopyCmdHandler.h"
+#include "UCopyCmdLine.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UFileUtils.h"
 #include "UIniFile.h"
 #include "ULogger.h"
+#include "USessionIniFile.h"
 #include "USessionObjectFactory.h"
 #include "UStrUtils.h"
 #include "UUniSqlExecutor.h"
@@ -27,11 +34,12 @@ bool IsLogonParam(const std::string& name) {
 // session of defaults and fail later with a message about a table.
 std::string SessionFileProblem(const std::string& name) {
   if (DirectoryExists(name)) return "session file: " + name + " is a directory.";
+  if (!FileExists(name)) return "session file: " + name + " not exists.";
   std::string bytes;
   try {
     bytes = ReadTextFile(name);
   } catch (const Exception& e) {
-    return e.Message();
+    return "session file: " + e.Message();
   }
   if (Trim(bytes).empty()) return "session file: " + name + " is empty.";
   if (bytes.find('\0') != std::string::npos)
@@ -47,6 +55,16 @@ bool HoldsControlCharacter(std::string_view line) {
   return false;
 }
 
+std::string WorkspaceFileProblem(const std::string& name) {
+  if (DirectoryExists(name)) return "workspace file: " + name + " is a directory.";
+  if (!FileExists(name)) return "workspace file: " + name + " not exists.";
+  return std::string();
+}
+
+// The full path of a file named on the command line, so that messages
+// name the file that was tried whatever the working folder.
+std::string FullPath(const std::string& name) { return TSessionIniFile::AbsoluteFileName(name); }
+
 }  // namespace
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
@@ -56,8 +74,27 @@ bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
   return IsLogonParam(name) || TCmdLineProcessor::IsKnownParam(name);
 }
 
+bool TDBConvertCmdLineProcessor::LogonByParams() const {
+  for (int i = 0; i < FParams.Count(); ++i)
+    if (ContainsText(FParams.Names(i), "database") || ContainsText(FParams.Names(i), "server"))
+      return true;
+  return false;
+}
+
 bool TDBConvertCmdLineProcessor::Execute() {
-  FSession = ParamValue("session");
+  FSession = FullPath(ParamValue("session"));
+  // The logon reads the session file's sections: a file that is missing or
+  // cannot be a session must be named as the cause, not the logon.
+  // The same holds for a workspace that is not there: it is the cause.
+  if (!LogonByParams() && (FSourceDBObjectFactory || FDestDBObjectFactory)) {
+    std::string problem = FSession.empty() ? std::string() : SessionFileProblem(FSession);
+    if (const std::string ws = ParamValue("workspace"); problem.empty() && !ws.empty())
+      problem = WorkspaceFileProblem(FullPath(ws));
+    if (!problem.empty()) {
+      Fail(problem);
+      return false;
+    }
+  }
   if (!Logon()) {
     FOutcome.AddFailure();
     return false;
@@ -93,10 +130,7 @@ bool TDBConvertCmdLineProcessor::HasSection(const std::string& section) const {
 
 bool TDBConvertCmdLineProcessor::Logon() {
   if (!FSourceDBObjectFactory && !FDestDBObjectFactory) return true;
-  bool byParams = false;
-  for (int i = 0; i < FParams.Count(); ++i)
-    if (ContainsText(FParams.Names(i), "database") || ContainsText(FParams.Names(i), "server"))
-      byParams = true;
+  const bool byParams = LogonByParams();
   try {
     if (FSourceDBObjectFactory && !LogonSource(byParams)) return false;
     if (FDestDBObjectFactory && FDestDBObjectFactory != FSourceDBObjectFactory)
@@ -127,13 +161,19 @@ bool TDBConvertCmdLineProcessor::LogonTarget(bool byParams) {
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {
-  if (!FileExists(FWorkspace)) {
-    Fail("workspace file: " + FWorkspace + " not exists.");
+  FWorkspace = FullPath(FWorkspace);
+  if (std::string problem = WorkspaceFileProblem(FWorkspace); !problem.empty()) {
+    Fail(problem);
     return;
   }
   FCmdLineLogger.Info(FWorkspace);
   TStringList lines;
-  lines.SetText(ReadTextFile(FWorkspace));
+  try {
+    lines.SetText(ReadTextFile(FWorkspace));
+  } catch (const Exception& e) {
+    Fail("workspace file: " + e.Message());
+    return;
+  }
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];
     // Blank lines separate groups of sessions; they name no file.
@@ -145,7 +185,8 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
            " names no file (it holds control characters).");
       continue;
     }
-    FSession = Trim(line);
+    // A relative name is the name of a file beside the workspace.
+    FSession = ResolveBesideFile(Trim(line), FWorkspace);
     RunSession();
   }
 }
@@ -172,30 +213,37 @@ bool TDBConvertCmdLineProcessor::IsSessionFile(const std::string& fileName) cons
 }
 
 void TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileName) {
+  RunSessionFileAs(fileName, "session file: " + fileName, fileName);
+}
+
+void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
+                                                  const std::string& name,
+                                                  const std::string& reportName) {
   std::FILE* progress = ::isatty(::fileno(FErr)) ? FErr : nullptr;
   TConvertSessionCmdHandler handler(FSessionObjectFactory, progress);
+  handler.SetReport(Report(), reportName);
   TConvertRunResult r;
   try {
     r = handler.Run(fileName, FLogFile);
   } catch (const Exception& e) {
-    Fail("session file: " + fileName + ": " + e.Message());
+    Fail(name + ": " + e.Message());
     return;
   }
   FOutcome.AddItems(r.Failed, r.Partly);
   const std::string items = " of " + IntToStr(r.ItemCount) + " items ";
   if (r.Failed > 0) {
-    FCmdLineLogger.Error("session file: " + fileName + ": " + IntToStr(r.Failed) + items +
+    FCmdLineLogger.Error(name + ": " + IntToStr(r.Failed) + items +
                          "failed: " + handler.FirstFailure());
   } else if (!r.Completed) {
-    Fail("session file: " + fileName + ": the run did not complete: " + handler.FirstFailure());
+    Fail(name + ": the run did not complete: " + handler.FirstFailure());
   }
   if (r.Partly > 0 || r.Stopped) {
     if (r.Partly == 0) FOutcome.AddPartly();
-    FCmdLineLogger.Warn("session file: " + fileName + ": " + IntToStr(r.Partly) + items +
+    FCmdLineLogger.Warn(name + ": " + IntToStr(r.Partly) + items +
                         "copied only part of their rows.");
   }
-  FCmdLineLogger.Info("session file: " + fileName + ": " + IntToStr(r.TotalRows) +
-                      " rows copied, " + IntToStr(r.Succeeded) + items + "succeeded.");
+  FCmdLineLogger.Info(name + ": " + IntToStr(r.TotalRows) + " rows copied, " +
+                      IntToStr(r.Succeeded) + items + "succeeded.");
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {
@@ -222,4 +270,126 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
   }
   executor.reset();
   FCmdLineLogger.Info("end execute sql.");
+}
+
+bool TDBConvertCmdLineProcessor::RunCommand(bool& result) {
+  if (FParams.Empty() || FParams[0] != "copy") return false;
+  result = RunCopy();
+  // Execute answers false only after a failure was counted; make sure.
+  if (!result && FOutcome.Failures() == 0) FOutcome.AddFailure();
+  return true;
+}
+
+namespace {
+
+// Reads one line from standard input with the terminal's echo off.
+std::string PromptPassword(const std::string& prompt, std::FILE* err) {
+  std::fputs(prompt.c_str(), err);
+  std::fflush(err);
+  termios old{};
+  const bool tty = ::tcgetattr(STDIN_FILENO, &old) == 0;
+  if (tty) {
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  // What was typed before the prompt counts too: the input is not flushed.
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) line += char(c);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
+  std::fputs("\n", err);
+  return line;
+}
+
+}  // namespace
+
+std::string TDBConvertCmdLineProcessor::CopyPassword(const std::string& passwordEnv,
+                                                     const std::string& file) {
+  if (!passwordEnv.empty()) {
+    const char* value = std::getenv(passwordEnv.c_str());
+    if (!value)
+      throw Exception("--password-env " + passwordEnv +
+                      ": the environment has no variable of that name; set it to the password "
+                      "of " +
+                      file + ".");
+    return value;
+  }
+  if (!::isatty(STDIN_FILENO))
+    throw Exception(file +
+                    " is enciphered: give the name of an environment variable holding "
+                    "its password with --password-env NAME.");
+  return PromptPassword("Password for " + file + ": ", FErr);
+}
+
+bool TDBConvertCmdLineProcessor::RunCopy() {
+  TCopyCmdLine cmd;
+  try {
+    cmd.Parse(std::vector<std::string>(FParams.Items().begin() + 1, FParams.Items().end()));
+  } catch (const Exception& e) {
+    AttachSinks("", "", "copy");
+    Fail("copy: " + e.Message() + " Run " + FExeName + " copy --help for the options.");
+    return false;
+  }
+  if (cmd.Help) {
+    std::fputs(TCopyCmdLine::HelpText(FExeName).c_str(), FOut);
+    return true;
+  }
+  if (!AttachSinks(cmd.Log, cmd.Report, "copy")) return false;
+  auto* sessions = dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory);
+  if (!sessions || !FSourceDBObjectFactory || !FDestDBObjectFactory ||
+      FSourceDBObjectFactory == FDestDBObjectFactory) {
+    Fail("copy: this program has no source and target database to copy between.");
+    return false;
+  }
+  if (!cmd.Save.empty() && !IsSessionFile(cmd.Save)) {
+    Fail("copy: --save " + cmd.Save +
+         ": a session file name ends in .uld, .ulq, .ula or .uls (for example nightly.ula).");
+    return false;
+  }
+  std::string runFile;
+  std::string tempFolder;
+  try {
+    TCopyCmdHandler copy(cmd, *sessions, *FSourceDBObjectFactory, *FDestDBObjectFactory);
+    copy.CheckFiles();
+    std::string password;
+    if (const std::string file = copy.EncipheredFile(); !file.empty())
+      password = CopyPassword(cmd.PasswordEnv, file);
+    copy.Logon(password);
+    copy.Check();
+    if (cmd.DryRun) {
+      std::fputs(copy.DryRunText().c_str(), FOut);
+      return true;
+    }
+    if (copy.TargetIsNew()) {
+      copy.CreateTarget();
+      FCmdLineLogger.Info("created " + copy.TargetFile());
+    }
+    copy.CreateMissingTable();
+    // The session goes into a private folder first: a --save file is
+    // replaced whole, never merged with what it held before.
+    std::string tmpl =
+        (std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    tmpl += "/tabulo-copy-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) throw Exception("Cannot create a temporary folder in " + tmpl);
+    tempFolder = tmpl;
+    runFile = tempFolder + "/copy" + (cmd.Query.empty() ? ".ula" : ".ulq");
+    const bool secret = copy.WriteSession(runFile, password);
+    if (!cmd.Save.empty()) {
+      // A stored password, even enciphered, is for its owner's eyes only.
+      if (secret) RestrictToOwner(cmd.Save);
+      AtomicWriteFile(cmd.Save, ReadTextFile(runFile));
+      FCmdLineLogger.Info("session saved to " + FullPath(cmd.Save));
+    }
+    FCmdLineLogger.Info("copy " + copy.SourceFile() + " -> " + copy.TargetFile());
+    RunSessionFileAs(runFile, "copy " + copy.SourceFile() + " -> " + copy.TargetFile(),
+                     cmd.Save.empty() ? std::string() : FullPath(cmd.Save));
+  } catch (const Exception& e) {
+    Fail("copy: " + e.Message());
+  }
+  if (!tempFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempFolder, ec);
+  }
+  return FOutcome.Failures() == 0;
 }

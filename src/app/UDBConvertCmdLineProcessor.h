@@ -28,12 +28,17 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // Logon, then the workspace, else the session, else the first of
   // "source_sql", "dest_sql" and "sql". The answer is the logon's.
   bool Execute() override;
+  // "copy SOURCE.db TARGET.db ...": a copy without a session file.
+  bool RunCommand(bool& result) override;
   // "session", "workspace", the SQL-file parameters, and every logon
   // parameter (a name containing "database", "server", "password" or
   // "unicode").
   bool IsKnownParam(const std::string& name) const override;
 
   bool Logon();
+  // Some parameter name holds "database" or "server": both sides log on
+  // from the parameters, not from the session file's sections.
+  bool LogonByParams() const;
   void RunWorkspace();
   void RunSession();
   void RunSqlFile();
@@ -46,6 +51,10 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // not complete) fail the run, partly copied items make it partial. A
   // session that cannot be loaded or run is logged and the next one runs.
   virtual void RunSessionFile(const std::string& fileName);
+  // The same, with name standing for the session in messages and
+  // reportName in the report.
+  void RunSessionFileAs(const std::string& fileName, const std::string& name,
+                        const std::string& reportName);
 
   std::string FWorkspace;
   std::string FSession;
@@ -60,4 +69,9 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   bool LogonSource(bool byParams);
   bool LogonTarget(bool byParams);
   bool HasSection(const std::string& section) const;
+  bool RunCopy();
+  // The password of the enciphered file: from the environment variable
+  // named by passwordEnv, else typed at a prompt when standard input is a
+  // terminal. Raises when there is no way to get it.
+  std::string CopyPassword(const std::string& passwordEnv, const std::string& file);
 };

@@ -39,6 +39,9 @@ class TIniLogonStore : public TLogonStore {
   TIniLogonStore(std::string fileName, std::string section)
       : FileName_(std::move(fileName)), Section_(std::move(section)) {}
   bool IsRegistry() const override { return false; }
+  std::string ResolvePath(const std::string& path) const override {
+    return ResolveBesideFile(path, FileName_);
+  }
   std::optional<std::string> Read(std::string_view name) const override {
     const TMyIniFile ini(Expanded());
     if (!ini.ValueExists(Section_, name)) return std::nullopt;

@@ -20,6 +20,9 @@ class TLogonStore {
   static std::unique_ptr<TLogonStore> Ini(std::string fileName, std::string section);
 
   virtual bool IsRegistry() const = 0;
+  // A file path read from the store: a relative one names a file beside
+  // the INI file, so that a session works from any working folder.
+  virtual std::string ResolvePath(const std::string& path) const { return path; }
   // The value as stored; nothing when it is missing.
   virtual std::optional<std::string> Read(std::string_view name) const = 0;
   virtual void Write(std::string_view name, std::string_view value) = 0;

@@ -60,7 +60,7 @@ void TSqliteDBLogonOption::SetConnectionDefaults(TUniConnection& connection) con
 
 void TSqliteDBLogonOption::ReadValues(const TLogonStore& store) {
   TDBLogonOption::ReadValues(store);
-  FDatabase = store.ReadString("Database", "");
+  FDatabase = store.ResolvePath(store.ReadString("Database", ""));
 }
 
 void TSqliteDBLogonOption::WriteValues(TLogonStore& store) const {

@@ -133,3 +133,11 @@ std::string ExtractFileName(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+std::string ResolveBesideFile(const std::string& path, const std::string& baseFile) {
+  if (path.empty() || path.front() == '/' || baseFile.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::absolute(baseFile, ec);
+  if (ec) return path;
+  return (base.parent_path() / path).lexically_normal().string();
+}

@@ -34,3 +34,9 @@ void RestrictToOwner(const std::string& fileName);
 // and the name part.
 std::string ExtractFileDir(const std::string& path);
 std::string ExtractFileName(const std::string& path);
+
+// A path named inside a file (a database, log or SQL file named by a session
+// or workspace file) means the same place wherever the program starts: a
+// relative path is taken beside baseFile (made absolute first) and the
+// result is normalised. Empty and absolute paths are returned as they are.
+std::string ResolveBesideFile(const std::string& path, const std::string& baseFile);

@@ -11,7 +11,7 @@ void TConvertMiscOptions::SaveToFile(const std::string& fileName, const std::str
 void TConvertMiscOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   TSessionIniFile ini(fileName);
   ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", kDefaultErrorsToAllow);
-  LogFile = ini.ReadString(section, "LogFile", "");
+  LogFile = ini.ReadPath(section, "LogFile");
 }
 
 bool TConvertMiscOptions::IsEqual(const TDataConvertModel& other) const {

@@ -58,7 +58,7 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
       if (SameText(text, word)) LoadType = word;
   }
   UpdateKey = UsesUpdateKey() ? ini.ReadString(section, "UpdateKey", "") : std::string();
-  SaveToSqlFile = ini.ReadString(section, "SaveToSqlFile", "");
+  SaveToSqlFile = ini.ReadPath(section, "SaveToSqlFile");
   SqlToSqlEncoding = ini.ReadString(section, "SqlToSqlEncoding", "");
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "UFileUtils.h"
+
 TSessionIniFile::TSessionIniFile(const std::string& fileName)
     : TMyIniFile(AbsoluteFileName(fileName)) {}
 
@@ -23,4 +25,8 @@ std::string TSessionIniFile::AbsoluteFileName(const std::string& fileName) {
   std::error_code ec;
   auto p = std::filesystem::absolute(fileName, ec);
   return ec ? fileName : p.lexically_normal().string();
+}
+
+std::string TSessionIniFile::ReadPath(std::string_view section, std::string_view ident) const {
+  return ResolveBesideFile(ReadString(section, ident, ""), FileName());
 }

@@ -21,5 +21,9 @@ class TSessionIniFile : public TMyIniFile {
   std::string ReadStringOr(std::string_view section, std::string_view ident,
                            std::string_view fallback) const;
 
+  // A file path named by the session: a relative one is taken beside the
+  // session file, whatever the working folder of the run.
+  std::string ReadPath(std::string_view section, std::string_view ident) const;
+
   static std::string AbsoluteFileName(const std::string& fileName);
 };

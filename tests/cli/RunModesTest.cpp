@@ -19,8 +19,7 @@ TEST(RunModesTest, AnyArgumentRunsWithoutADisplay) {
     const char* Err;
   } cases[] = {
       {"unknown", 1, "tabulo: error: no known parameter in \"unknown\"; run tabulo --help"},
-      {"session=missing.uld", 1,
-       "tabulo: error: Can not logon Source DB, no cmd params, no ini values.\n"},
+      {"session=missing.uld", 1, "tabulo: error: session file: /"},
       {"--help", 0, ""},
   };
   for (const auto& c : cases) {

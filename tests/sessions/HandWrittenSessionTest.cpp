@@ -26,9 +26,11 @@ TEST_F(HandWrittenSessionTest, MissingAndWrongValuesTakeTheirDefaults) {
   TConvertMiscOptions misc;
   misc.LoadFromFile(File("Unknown=1\r\n"), "Load");
   EXPECT_EQ(misc.ErrorsToAllow, 50);
-  misc.LoadFromFile(File("ErrorsToAllow=lots\r\nLogFile=x.log\r\n"), "Load");
+  const std::string file = File("ErrorsToAllow=lots\r\nLogFile=x.log\r\n");
+  misc.LoadFromFile(file, "Load");
   EXPECT_EQ(misc.ErrorsToAllow, 50);
-  EXPECT_EQ(misc.LogFile, "x.log");
+  // A relative log file lies beside the session file.
+  EXPECT_EQ(misc.LogFile, ExtractFileDir(file) + "/x.log");
   misc.LoadFromFile(File("ErrorsToAllow=0\r\n"), "Load");
   EXPECT_EQ(misc.ErrorsToAllow, 0);
 

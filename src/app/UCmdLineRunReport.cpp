@@ -1,0 +1,195 @@
+#include "UCmdLineRunReport.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "UCmdLineUsage.h"
+#include "UFileUtils.h"
+#include "ULogAppender.h"
+#include "UStderrLogAppender.h"
+
+namespace {
+
+// Keeps the error lines of the logger it is attached to.
+class TErrorSink : public TLogAppender {
+ public:
+  explicit TErrorSink(std::vector<std::string>& errors) : FErrors(errors) { Level = llError; }
+  void Append(std::string_view text) override {
+    std::string line = TStderrLogAppender::Untag(text);
+    if (line.rfind("error: ", 0) == 0) line.erase(0, 7);
+    FErrors.push_back(std::move(line));
+  }
+
+ private:
+  std::vector<std::string>& FErrors;
+};
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+}  // namespace
+
+TCmdLineRunReport::TCmdLineRunReport(std::string fileName, std::string command)
+    : FFileName(std::move(fileName)),
+      FCommand(std::move(command)),
+      FErrorSink(std::make_unique<TErrorSink>(FErrors)),
+      FStarted(UtcNow()) {}
+
+TCmdLineRunReport::~TCmdLineRunReport() = default;
+
+void TCmdLineRunReport::BeginSession(const std::string& session, const std::string& loadType,
+                                     int64_t skipRows) {
+  FSession = session;
+  FLoadType = loadType;
+  FSkipRows = skipRows;
+  FSelected = -1;
+  FOpen = false;
+}
+
+TCmdLineRunReport::TItem& TCmdLineRunReport::NewItem() {
+  TItem& item = FItems.emplace_back();
+  item.Session = FSession;
+  item.LoadType = FLoadType;
+  item.Status = "Failed";
+  FSelected = int(FItems.size()) - 1;
+  FOpen = true;
+  return item;
+}
+
+void TCmdLineRunReport::ItemStarted(const std::string& source, const std::string& target) {
+  TItem& item = NewItem();
+  item.Source = source;
+  item.Target = target;
+  item.RowsSkipped = FSkipRows;
+}
+
+void TCmdLineRunReport::ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs) {
+  if (FItems.empty()) return;
+  TItem& item = FItems.back();
+  item.RowsRead = rowsCopied + rowsRejected;
+  item.RowsStored = rowsCopied;
+  item.RowsRejected = rowsRejected;
+  item.ElapsedMs = elapsedMs;
+}
+
+void TCmdLineRunReport::ItemBadFile(const std::string& fileName) {
+  if (!FItems.empty()) FItems.back().BadFile = fileName;
+}
+
+void TCmdLineRunReport::ItemFailed(const std::string& message) {
+  // The record loop of the item may never have started (its table could
+  // not be found or made): it still counts as an item of the run.
+  if (!FOpen) NewItem();
+  TItem& item = FItems.back();
+  item.Status = "Failed";
+  item.Message = message;
+  // A failed item's rows were not kept, unless the executor says so.
+  item.RowsStored = 0;
+  FOpen = false;
+}
+
+void TCmdLineRunReport::SelectItem(const std::string& sourceItemName) {
+  // The result of the item just run, or a later word about an earlier one
+  // (its rows were carried in a transaction that was lost).
+  if (FOpen && !FItems.empty()) {
+    FSelected = int(FItems.size()) - 1;
+    FOpen = false;
+    return;
+  }
+  for (int i = int(FItems.size()) - 1; i >= 0; --i)
+    if (FItems[size_t(i)].Source == sourceItemName) {
+      FSelected = i;
+      return;
+    }
+  FSelected = -1;
+}
+
+void TCmdLineRunReport::SetItemStatus(const std::string& word) {
+  if (FSelected < 0) return;
+  TItem& item = FItems[size_t(FSelected)];
+  item.Status = word;
+  if (word == "Failed") item.RowsStored = 0;
+}
+
+void TCmdLineRunReport::SetItemRows(int count) {
+  if (FSelected >= 0) FItems[size_t(FSelected)].RowsStored = count;
+}
+
+void TCmdLineRunReport::SetItemDest(const std::string& destItemName) {
+  // The table's plain name; the status text may show it quoted.
+  if (FSelected >= 0 && !destItemName.empty()) FItems[size_t(FSelected)].Target = destItemName;
+}
+
+std::string TCmdLineRunReport::JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (u < 0x20 || u == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", u);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string TCmdLineRunReport::ToJson(int exitCode) const {
+  const char* status = exitCode == 0 ? "success" : exitCode == 2 ? "partly" : "failed";
+  std::string j = "{\n";
+  j += "  \"program\": " + JsonString(std::string("tabulo ") + TCmdLineUsage::Version()) + ",\n";
+  j += "  \"command\": " + JsonString(FCommand) + ",\n";
+  j += "  \"started\": " + JsonString(FStarted) + ",\n";
+  j += "  \"finished\": " + JsonString(UtcNow()) + ",\n";
+  j += "  \"exit_code\": " + std::to_string(exitCode) + ",\n";
+  j += "  \"status\": " + JsonString(status) + ",\n";
+  j += "  \"items\": [";
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const TItem& t = FItems[i];
+    j += i ? ",\n" : "\n";
+    j += "    {\"session\": " + (t.Session.empty() ? "null" : JsonString(t.Session)) +
+         ", \"source\": " + JsonString(t.Source) + ", \"target\": " + JsonString(t.Target) +
+         ", \"load_type\": " + JsonString(t.LoadType) + ", \"status\": " + JsonString(t.Status) +
+         ", \"rows_read\": " + std::to_string(t.RowsRead) +
+         ", \"rows_stored\": " + std::to_string(t.RowsStored) +
+         ", \"rows_rejected\": " + std::to_string(t.RowsRejected) +
+         ", \"rows_skipped\": " + std::to_string(t.RowsSkipped) +
+         ", \"bad_file\": " + (t.BadFile.empty() ? "null" : JsonString(t.BadFile)) +
+         ", \"elapsed_ms\": " + std::to_string(t.ElapsedMs) +
+         ", \"message\": " + (t.Message.empty() ? "null" : JsonString(t.Message)) +
+         // No check after the copy is run yet.
+         ", \"verify\": null}";
+  }
+  j += FItems.empty() ? "],\n" : "\n  ],\n";
+  j += "  \"errors\": [";
+  for (size_t i = 0; i < FErrors.size(); ++i) j += (i ? ", " : "") + JsonString(FErrors[i]);
+  j += "]\n}\n";
+  return j;
+}
+
+void TCmdLineRunReport::Write(int exitCode) const { AtomicWriteFile(FFileName, ToJson(exitCode)); }

@@ -1,0 +1,101 @@
+// The machine-readable summary of a command-line run ("report=FILE.json",
+// "copy --report FILE.json"): per item the source, target, load type,
+// status, rows read, stored, rejected and skipped, the bad file and the
+// elapsed time, and the run's errors and exit code. Scheduled runs are
+// watched through it instead of through their logs.
+//
+// It follows a run as the executor's batch outputer (status word, stored
+// rows and destination of each item) and through the calls of the
+// command line's convert outputer (start, end, bad file, failure of each
+// item). Errors of the "cmdline" logger reach it through ErrorSink.
+//
+// Write replaces the file atomically: a reader sees the old report or the
+// whole new one. It is written at the end of every run, also of one that
+// failed before any item ran.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UBatchOutputer.h"
+
+class TLogAppender;
+
+class TCmdLineRunReport : public TBatchOutputer {
+ public:
+  struct TItem {
+    // The session file; empty for a copy that was not saved.
+    std::string Session;
+    std::string Source;
+    std::string Target;
+    std::string LoadType;
+    // "Success", "Partly" or "Failed"; "Failed" when the item never
+    // reached its status.
+    std::string Status;
+    int64_t RowsRead = 0;
+    int64_t RowsStored = 0;
+    int64_t RowsRejected = 0;
+    int64_t RowsSkipped = 0;
+    std::string BadFile;
+    int64_t ElapsedMs = 0;
+    // Why the item failed or stopped early; empty when it did not.
+    std::string Message;
+  };
+
+  TCmdLineRunReport(std::string fileName, std::string command);
+  ~TCmdLineRunReport() override;
+
+  const std::string& FileName() const { return FFileName; }
+
+  // The session whose items follow, with its load type and the rows each
+  // of its items skips first.
+  void BeginSession(const std::string& session, const std::string& loadType, int64_t skipRows);
+
+  // From the convert outputer: an item's record loop started (with the
+  // names of its source and target) and ended.
+  void ItemStarted(const std::string& source, const std::string& target);
+  void ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs);
+  void ItemBadFile(const std::string& fileName);
+  // The item in progress failed (or, before it started, the next one).
+  void ItemFailed(const std::string& message);
+
+  // TBatchOutputer: the executor's result of each item.
+  void SelectItem(const std::string& sourceItemName) override;
+  void SetItemStatus(const std::string& word) override;
+  void SetItemRows(int count) override;
+  void SetItemDest(const std::string& destItemName) override;
+  void ClearResults() override {}
+  void SetItemCount(int) override {}
+  void Finish(long long) override {}
+
+  // Error lines of the run; attach it to the "cmdline" logger.
+  TLogAppender& ErrorSink() { return *FErrorSink; }
+  void AddError(const std::string& message) { FErrors.push_back(message); }
+
+  const std::vector<TItem>& Items() const { return FItems; }
+  // The report as JSON text.
+  std::string ToJson(int exitCode) const;
+  // Writes ToJson atomically; raises "Cannot create ..." when it cannot.
+  void Write(int exitCode) const;
+
+  static std::string JsonString(const std::string& text);
+
+ private:
+  TItem& NewItem();
+
+  std::string FFileName;
+  std::string FCommand;
+  std::string FSession;
+  std::string FLoadType;
+  int64_t FSkipRows = 0;
+  std::vector<TItem> FItems;
+  // The item the executor's next result is about, or -1.
+  int FSelected = -1;
+  // The last item started has not had its status yet.
+  bool FOpen = false;
+  std::vector<std::string> FErrors;
+  std::unique_ptr<TLogAppender> FErrorSink;
+  std::string FStarted;
+};

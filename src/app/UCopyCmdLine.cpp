@@ -1,0 +1,183 @@
+#include "UCopyCmdLine.h"
+
+#include <cstdint>
+
+#include "UException.h"
+#include "UStrUtils.h"
+
+namespace {
+
+// The options that take a value, and where it goes.
+struct TValueOption {
+  const char* Name;
+  std::string TCopyCmdLine::*Text;
+  long long TCopyCmdLine::*Number;
+};
+
+constexpr TValueOption kValueOptions[] = {
+    {"--query", &TCopyCmdLine::Query, nullptr},
+    {"--into", &TCopyCmdLine::Into, nullptr},
+    {"--load", &TCopyCmdLine::LoadType, nullptr},
+    {"--key", &TCopyCmdLine::Key, nullptr},
+    {"--rows", nullptr, &TCopyCmdLine::Rows},
+    {"--skip", nullptr, &TCopyCmdLine::Skip},
+    {"--errors", nullptr, &TCopyCmdLine::Errors},
+    {"--log", &TCopyCmdLine::Log, nullptr},
+    {"--save", &TCopyCmdLine::Save, nullptr},
+    {"--report", &TCopyCmdLine::Report, nullptr},
+    {"--password-env", &TCopyCmdLine::PasswordEnv, nullptr},
+};
+
+const TValueOption* FindValueOption(const std::string& name) {
+  for (const auto& o : kValueOptions)
+    if (name == o.Name) return &o;
+  return nullptr;
+}
+
+// "--rows 0" would read as no limit to the session: it takes 1 at least.
+long long CountValue(const std::string& option, const std::string& text) {
+  const int64_t least = option == "--rows" ? 1 : 0;
+  int64_t n = 0;
+  if (!TryStrToInt64(Trim(text), n) || n < least || n > INT32_MAX)
+    throw Exception(option + " takes a count of rows from " + std::to_string(least) +
+                    " to 2147483647, not \"" + text + "\".");
+  return n;
+}
+
+}  // namespace
+
+std::string TCopyCmdLine::LoadTypeWord(const std::string& text) {
+  for (const char* word : {"Append", "Replace", "Update", "Upsert"})
+    if (SameText(Trim(text), word)) return word;
+  return std::string();
+}
+
+void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
+  std::vector<std::string> positional;
+  bool options = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options = false;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      Help = true;
+      return;
+    }
+    if (arg == "--dry-run") {
+      DryRun = true;
+      continue;
+    }
+    if (arg == "--no-create") {
+      NoCreate = true;
+      continue;
+    }
+    std::string value;
+    bool hasValue = false;
+    if (const size_t eq = arg.find('='); eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+      hasValue = true;
+    }
+    if (arg == "--password" || arg == "-p")
+      throw Exception(arg +
+                      " is not taken: other users of the machine can read the arguments of a "
+                      "process. Put the password in an environment variable and give its name "
+                      "with --password-env NAME, or type it at the prompt.");
+    const TValueOption* option = FindValueOption(arg);
+    if (!option) throw Exception("unknown option " + arg + ".");
+    if (!hasValue) {
+      if (i + 1 >= args.size()) throw Exception(arg + " needs a value.");
+      value = args[++i];
+    }
+    if (option->Number)
+      this->*(option->Number) = CountValue(arg, value);
+    else
+      this->*(option->Text) = value;
+  }
+
+  if (positional.size() < 2)
+    throw Exception("give the source and the target database file: copy SOURCE.db TARGET.db.");
+  Source = positional[0];
+  Target = positional[1];
+  for (size_t i = 2; i < positional.size(); ++i) {
+    const std::string& t = positional[i];
+    const size_t colon = t.find(':');
+    std::string from = colon == std::string::npos ? t : t.substr(0, colon);
+    std::string to = colon == std::string::npos ? t : t.substr(colon + 1);
+    if (Trim(from).empty() || Trim(to).empty())
+      throw Exception("\"" + t + "\" names no table: give TABLE or SOURCE:TARGET.");
+    Tables.emplace_back(from, to);
+  }
+
+  const std::string word = LoadTypeWord(LoadType);
+  if (word.empty())
+    throw Exception("--load takes append, replace, update or upsert, not \"" + LoadType + "\".");
+  LoadType = word;
+  if (Query.empty() != Into.empty())
+    throw Exception(Query.empty()
+                        ? "--into needs --query: the rows of a query go into a table."
+                        : "--query needs --into TABLE: the table that receives its rows.");
+  if (!Query.empty() && !Tables.empty())
+    throw Exception("give either tables or --query, not both.");
+  const bool needsKey = LoadType == "Update" || LoadType == "Upsert";
+  if (needsKey && Trim(Key).empty())
+    throw Exception("--load " + LowerCase(LoadType) +
+                    " needs --key COLUMN: the column that finds the row to change.");
+  if (!needsKey && !Key.empty())
+    throw Exception("--key is used only with --load update or --load upsert.");
+}
+
+std::string TCopyCmdLine::HelpText(const std::string& e) {
+  return "Usage: " + e + " copy SOURCE.db TARGET.db [TABLE | SOURCE:TARGET ...] [options]\n" +
+         "       " + e + " copy SOURCE.db TARGET.db --query SQL --into TABLE [options]\n" +
+         "\n"
+         "Copies tables, or the rows of a query, from one SQLite file into another, with\n"
+         "the rules of a session run: values are converted to the target's columns,\n"
+         "rejected rows go to a bad file. Without tables every table of the source is\n"
+         "copied. A table missing in the target is created like its source (for upsert\n"
+         "with the key as its primary key); update needs a table that exists. A target\n"
+         "file that does not exist is created; a source file that does not exist is an\n"
+         "error. Nothing is written when a table, the key or the load type does not fit.\n"
+         "\n"
+         "Options:\n"
+         "  --load append|replace|update|upsert\n"
+         "                     how rows go into an existing table (default append;\n"
+         "                     replace empties the table first)\n"
+         "  --key COLUMN       the column that finds the row for update and upsert (for\n"
+         "                     upsert a primary key or unique column of the table)\n"
+         "  --query SQL        copy the rows of this query ...\n"
+         "  --into TABLE       ... into this table\n"
+         "  --rows N           copy at most N rows of each table\n"
+         "  --skip N           skip the first N rows of each table\n"
+         "  --errors N         stop a table after N rejected rows (default 50; 0: no limit)\n"
+         "  --log FILE         append the run's messages to FILE\n"
+         "  --report FILE.json write a summary of the run as JSON\n"
+         "  --save FILE.ula    also write the copy as a session file with the logon of\n"
+         "                     both files, for session= and the window (a password is\n"
+         "                     stored enciphered, the file readable by its owner only)\n"
+         "  --dry-run          print what would be copied where, and change nothing\n"
+         "  --no-create        fail instead of creating a missing target file\n"
+         "  --password-env NAME\n"
+         "                     take the password of enciphered files from the\n"
+         "                     environment variable NAME; without it a password is asked\n"
+         "                     for when standard input is a terminal; a new target\n"
+         "                     file is made without a cipher\n"
+         "  -h, --help         print this text and exit\n"
+         "\n"
+         "Examples:\n"
+         "  " +
+         e + " copy shop.db backup.db\n" + "  " + e +
+         " copy shop.db report.db orders customers:clients --load replace\n" + "  " + e +
+         " copy shop.db report.db --query \"select id, sum(amount) as total from orders"
+         " group by id\" --into totals --load upsert --key id\n" +
+         "  " + e + " copy shop.db report.db orders --save nightly.uld\n" +
+         "\n"
+         "Exit status: 0 when every table was copied whole; 1 when something failed;\n"
+         "2 when some rows were rejected or a table stopped early.\n";
+}
