@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "UDesktopOpener.h"
+#include "UHelpWindow.h"
 #include "UMessageDlg.h"
 
 namespace {
@@ -41,5 +42,7 @@ void THelpPages::ShowTopic(QWidget* parent, const QString& topic) {
                                "\" holds no index.html. Reinstall Tabulo to get them back.");
     return;
   }
-  TDesktopOpener::Open(url);
+  // Without a desktop program for the page, the program's own window shows it.
+  if (TDesktopOpener::Open(url)) return;
+  THelpWindow::ShowPage(parent, url, TopicUrl(QString()));
 }

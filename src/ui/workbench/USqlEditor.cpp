@@ -23,7 +23,17 @@ TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 }
 
-QString TSqlEditor::TextToRun() const { return hasSelectedText() ? selectedText() : text(); }
+// The selection is read from the editor itself: the editor component's own
+// selection flag lags behind after text is typed over a selection.
+QString TSqlEditor::TextToRun() const {
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  const long end = SendScintilla(SCI_GETSELECTIONEND);
+  if (end <= start) return text();
+  QByteArray selected = bytes(int(start), int(end));
+  // The range comes with the editor's terminating zero byte.
+  if (selected.endsWith('\0')) selected.chop(1);
+  return QString::fromUtf8(selected);
+}
 
 bool TSqlEditor::WordWrap() const { return wrapMode() != QsciScintilla::WrapNone; }
 
