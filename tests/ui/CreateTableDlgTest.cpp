@@ -1,5 +1,6 @@
 // The create-table dialog over the SQLite table creator, offscreen.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -264,6 +265,8 @@ TEST_F(CreateTableDlgTest, ReadOnlyShowsAStructureAndOkOnlyCloses) {
         << c;
   EXPECT_GT(Columns->columnWidth(Col::ccType), metrics.horizontalAdvance("NVARCHAR(255)") + 20);
   Dlg.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Columns->horizontalScrollBar()->isVisible());  // every column in view
   Dlg.findChild<QPushButton*>("btnOK")->click();
   EXPECT_FALSE(Dlg.isVisible());
   EXPECT_TRUE(Dialogs.Messages.isEmpty());

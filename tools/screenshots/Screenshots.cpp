@@ -198,6 +198,11 @@ int main(int argc, char** argv) {
   TAboutBox about;
   Save(about, "about");
   // The program's own help window, where the desktop has no browser.
+  // The pages are copied beside the program, one folder down in the build.
+  for (const char* folder : {"help", "src/help"}) {
+    QDir pages(QDir(QCoreApplication::applicationDirPath()).filePath(folder));
+    if (pages.exists("index.html")) THelpPages::SetFolder(pages.absolutePath());
+  }
   TDesktopOpener::SetHandler([](const QUrl&) { return false; });
   THelpPages::ShowTopic(nullptr, "/logon/sqlite_logon.html");
   if (THelpWindow* help = THelpWindow::Instance()) {

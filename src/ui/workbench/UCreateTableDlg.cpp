@@ -102,7 +102,8 @@ void TCreateTableDlg::SetOutcomeHandler(TShowOutcome handler) {
 TCreateTableDlg::TCreateTableDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("CreateTableDlg");
   setWindowTitle("Create Table");
-  resize(644, 388);
+  // Wide enough for every column of the columns grid without scrolling.
+  resize(720, 388);
 
   lblSchema = new QLabel("Schema", this);
   lblSchema->setObjectName("lblSchema");
@@ -162,7 +163,7 @@ TCreateTableDlg::TCreateTableDlg(QWidget* parent) : QDialog(parent) {
   const int widths[] = {120, header.horizontalAdvance("NVARCHAR(255)") + 44, 70, 0, 0, 0};
   for (int c = 0; c < grdColumns->columnCount(); ++c) {
     const QString caption = grdColumns->horizontalHeaderItem(c)->text();
-    grdColumns->setColumnWidth(c, std::max(widths[c], header.horizontalAdvance(caption) + 24));
+    grdColumns->setColumnWidth(c, std::max(widths[c], header.horizontalAdvance(caption) + 18));
   }
   grdColumns->setItemDelegateForColumn(ccType, new TComboDelegate(true, grdColumns));
   grdIndexes->setColumnCount(3);
