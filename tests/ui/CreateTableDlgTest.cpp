@@ -1,8 +1,8 @@
 // The create-table dialog over the SQLite table creator, offscreen.
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>

@@ -268,10 +268,15 @@ TEST_F(SqlFormTest, TextTypedOverASelectionIsWhatRuns) {
   Form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
   TSqlEditor* editor = Form.Editor();
-  Form.SetSqlText("select 1");
+  // A long line, scrolled to its end.
+  Form.SetSqlText("select '" + QString(400, 'x') + "'");
   editor->setFocus();
+  editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  EXPECT_GT(editor->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(editor, "delete from people where id = 1");
+  // The short text shows from its first column.
+  EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0);
   QTest::keyClick(editor, Qt::Key_F5);
   EXPECT_FALSE(Form.MemoIsError()) << Form.MemoText().toStdString();
   EXPECT_TRUE(Form.MemoText().startsWith("1 Affected")) << Form.MemoText().toStdString();

@@ -211,12 +211,13 @@ void TDBLogonWindow::LogonAndRemember() {
 
 void TDBLogonWindow::TryConnect() {
   if (!ValidateInput()) return;
-  SetStatus(TStatus::Connecting);
   try {
+    // A question of BeforeConnect comes before the status says "Connecting ...".
     if (!BeforeConnect()) {
       ShowState();
       return;
     }
+    SetStatus(TStatus::Connecting);
     TWaitCursor wait;
     LogonAndRemember();
   } catch (const std::exception& e) {

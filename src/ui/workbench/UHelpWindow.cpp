@@ -36,8 +36,10 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(txtHelp, &QTextBrowser::anchorClicked, this, &THelpWindow::LinkClicked);
   connect(txtHelp, &QTextBrowser::backwardAvailable, actBack, &QAction::setEnabled);
   connect(txtHelp, &QTextBrowser::forwardAvailable, actForward, &QAction::setEnabled);
-  connect(txtHelp, &QTextBrowser::sourceChanged, this,
-          [this] { setWindowTitle(PageTitle() + " - Tabulo Help"); });
+  connect(txtHelp, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = PageTitle();
+    setWindowTitle(title.contains("Tabulo") ? title : title + " - Tabulo Help");
+  });
   connect(actBack, &QAction::triggered, txtHelp, &QTextBrowser::backward);
   connect(actForward, &QAction::triggered, txtHelp, &QTextBrowser::forward);
   connect(actContents, &QAction::triggered, this, [this] { Open(Contents_); });

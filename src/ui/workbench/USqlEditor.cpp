@@ -21,6 +21,19 @@ TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {
   // The horizontal scroll bar follows the longest line, not a fixed width.
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+  connect(this, &QsciScintilla::textChanged, this, &TSqlEditor::FitHorizontalScroll);
+}
+
+// Text typed over a long line leaves the view scrolled to the right; when
+// the caret fits without scrolling, the view goes back to the first column
+// and the scroll bar follows the lines there are now.
+void TSqlEditor::FitHorizontalScroll() {
+  const long offset = SendScintilla(SCI_GETXOFFSET);
+  SendScintilla(SCI_SETSCROLLWIDTH, 1);
+  if (offset == 0) return;
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long x = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret) + offset;
+  if (x < viewport()->width() - 8) SendScintilla(SCI_SETXOFFSET, 0UL);
 }
 
 // The selection is read from the editor itself: the editor component's own
