@@ -230,6 +230,20 @@ TEST_F(SqlFormTest, ALongQueryIsStoppedAndTheConnectionStaysUsable) {
   EXPECT_EQ(Form.Grid()->model()->data(Form.Grid()->model()->index(0, 0)).toString(), "3");
 }
 
+TEST_F(SqlFormTest, ClosingDuringARunAsksToStopItAndKeepsTheWindowOpen) {
+  Form.show();
+  bool closed = true;
+  QTimer::singleShot(0, &Form, [&] { closed = Form.close(); });
+  Run("with recursive c(x) as (select 1 union all select x + 1 from c) "
+      "select count(*) from c");
+  EXPECT_FALSE(closed);
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains("is still running"))
+      << Dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(Form.MemoText().contains("interrupted")) << Form.MemoText().toStdString();
+  EXPECT_TRUE(Form.isVisible());
+}
+
 TEST_F(SqlFormTest, AStoppedScriptUndoesTheStoppedStatementAndRunsNoFurther) {
   QTimer::singleShot(0, &Form, [this] { Form.StopExecute(); });
   Run("insert into people values (4, 'Dan', 1);\n"
