@@ -268,6 +268,21 @@ TEST_F(MainFormFixture, ShowLogListsWhatWasLoggedInThisRunAndWhereErrorsAreKept)
   EXPECT_TRUE(note.contains("/home/user/.config/tabulo/exception.log")) << note.toStdString();
 }
 
+TEST_F(MainFormFixture, AnExceptionFileWithoutAProgramToOpenItIsNamed) {
+  TempDir folder;
+  const std::string file = folder.File("exception.log");
+  WriteFile(file, "[error] x\r\n");
+  TWorkbenchEnv env = Env();
+  env.ExceptionFileName = file;
+  TMainForm form(env, TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
+  TDesktopOpener::SetHandler([](const QUrl&) { return false; });
+  form.findChild<QAction*>("actOpenExceptionFile")->trigger();
+  TDesktopOpener::SetHandler(nullptr);
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains(QString::fromStdString(file)))
+      << Dialogs.Messages[0].toStdString();
+}
+
 TEST_F(MainFormFixture, HelpOpensInItsOwnWindowWhereTheDesktopHasNoBrowser) {
   TDesktopOpener::SetHandler([](const QUrl&) { return false; });
   THelpPages::SetFolder(QString::fromStdString(std::string(TABULO_SOURCE_DIR) + "/help"));

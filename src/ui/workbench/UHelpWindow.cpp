@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "UDesktopOpener.h"
+#include "UMessageDlg.h"
 
 namespace {
 QPointer<THelpWindow>& TheWindow() {
@@ -86,5 +87,7 @@ void THelpWindow::LinkClicked(const QUrl& url) {
     Open(target);
     return;
   }
-  TDesktopOpener::Open(target);
+  if (!TDesktopOpener::Open(target))
+    TMessageDlg::ShowMessage(
+        this, "There is no program on this desktop to open \"" + target.toString() + "\" with.");
 }

@@ -451,7 +451,11 @@ void TMainForm::OpenExceptionFile() {
                                        (file.isEmpty() ? QString(".") : " (" + file + ")."));
     return;
   }
-  TDesktopOpener::OpenFile(file);
+  if (!TDesktopOpener::OpenFile(file))
+    TMessageDlg::ShowMessage(this,
+                             "There is no program on this desktop to open the exception "
+                             "file with. Open \"" +
+                                 file + "\" in a text editor.");
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
