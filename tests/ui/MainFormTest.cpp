@@ -306,6 +306,13 @@ TEST_F(MainFormFixture, HelpOpensInItsOwnWindowWhereTheDesktopHasNoBrowser) {
   FlushDeletes();
   EXPECT_EQ(THelpWindow::Instance(), nullptr);
   EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+  // Without the pages, the error report names the folder.
+  THelpPages::SetFolder(QString::fromStdString(Dir.File("no-help")));
+  Action("actHelpContent")->trigger();
+  THelpPages::SetFolder(QString());
+  ASSERT_EQ(Dialogs.Errors.size(), 1u);
+  EXPECT_NE(Dialogs.Errors[0].find("no-help"), std::string::npos) << Dialogs.Errors[0];
 }
 
 TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {

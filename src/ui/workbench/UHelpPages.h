@@ -18,7 +18,7 @@ class THelpPages {
   // page "index.html" for an empty topic or one that has no page.
   static QUrl TopicUrl(const QString& topic);
   // Opens the topic's page in the desktop's browser, or in the program's
-  // own help window where the desktop has none; a missing help folder is
-  // reported with a message that names it.
+  // own help window where the desktop has none; a missing help folder
+  // raises Exception with a message that names it.
   static void ShowTopic(QWidget* parent, const QString& topic);
 };
