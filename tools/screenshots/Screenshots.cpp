@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     if (pages.exists("index.html")) THelpPages::SetFolder(pages.absolutePath());
   }
   TDesktopOpener::SetHandler([](const QUrl&) { return false; });
-  THelpPages::ShowTopic(nullptr, "/logon/sqlite_logon.html");
+  TActionGuard::Run([] { THelpPages::ShowTopic(nullptr, "/logon/sqlite_logon.html"); });
   if (THelpWindow* help = THelpWindow::Instance()) {
     Save(*help, "help_window");
     help->close();
