@@ -1,6 +1,8 @@
 // The create-table dialog over the SQLite table creator, offscreen.
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -253,7 +255,18 @@ TEST_F(CreateTableDlgTest, ReadOnlyShowsAStructureAndOkOnlyCloses) {
   EXPECT_EQ(Indexes->item(0, 1)->text(), "a b,id");
   EXPECT_EQ(Indexes->item(0, 2)->text(), "UNIQUE");
   EXPECT_TRUE(Dlg.findChild<QToolButton*>("btnInsertColumn")->isHidden());
+  EXPECT_EQ(Dlg.windowTitle(), "View Table Struct - Order_Items_2023");
+  // Whole captions and type names fit their columns.
+  const QFontMetrics metrics = Columns->horizontalHeader()->fontMetrics();
+  EXPECT_EQ(Columns->horizontalHeaderItem(Col::ccAutoIncrement)->text(), "Auto Increment");
+  for (int c = 0; c < Columns->columnCount(); ++c)
+    EXPECT_GT(Columns->columnWidth(c),
+              metrics.horizontalAdvance(Columns->horizontalHeaderItem(c)->text()))
+        << c;
+  EXPECT_GT(Columns->columnWidth(Col::ccType), metrics.horizontalAdvance("NVARCHAR(255)") + 20);
   Dlg.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Columns->horizontalScrollBar()->isVisible());  // every column in view
   Dlg.findChild<QPushButton*>("btnOK")->click();
   EXPECT_FALSE(Dlg.isVisible());
   EXPECT_TRUE(Dialogs.Messages.isEmpty());

@@ -89,7 +89,9 @@ TEST_F(TreeFixture, DropTableAsksFirstAndDropsOnlyOnOk) {
   Dialogs.Answer = false;
   View.DropTableAction()->trigger();
   ASSERT_EQ(Dialogs.Messages.size(), 1);
-  EXPECT_EQ(Dialogs.Messages[0], "Drop table odd ] name?");
+  // The question names the table and the database it is dropped from.
+  EXPECT_EQ(Dialogs.Messages[0],
+            QString::fromStdString("Drop table odd ] name?\n\nDatabase: " + Dir.File("tree.db")));
   EXPECT_EQ(Names(0).size(), 3);
 
   Dialogs.Answer = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,14 +68,43 @@ TEST_F(GridFixture, ModelReadsRowsInBlocksAsTheyAreNeeded) {
   EXPECT_EQ(model.headerData(999, Qt::Vertical).toString(), "1000");
 }
 
-TEST_F(GridFixture, ModelTellsNullFromEmptyText) {
-  Exec("create table t(a text); insert into t values (''), (NULL), ('x')");
+TEST_F(GridFixture, ModelTellsNullFromEmptyTextAndKeepsBlobBytes) {
+  Exec(
+      "create table t(a); insert into t values (''), (NULL), ('x'), (x'00FF10'), "
+      "(x'DEADBEEF'), (x'')");
   TQueryDataModel& model = OpenModel("select a from t order by rowid");
-  ASSERT_EQ(model.rowCount(), 3);
-  EXPECT_FALSE(model.IsNull(0, 0));
-  EXPECT_TRUE(model.IsNull(1, 0));
-  EXPECT_EQ(model.Value(1, 0), "");
+  ASSERT_EQ(model.rowCount(), 6);
   EXPECT_EQ(model.DisplayLabel(0), "a");
+  auto shown = [&](int row) { return model.data(model.index(row, 0)).toString(); };
+  auto grey = [&](int row) {
+    return model.data(model.index(row, 0), Qt::ForegroundRole).isValid();
+  };
+  // Empty text and NULL look different; NULL copies as empty text.
+  EXPECT_FALSE(model.IsNull(0, 0));
+  EXPECT_EQ(shown(0), "");
+  EXPECT_FALSE(grey(0));
+  EXPECT_TRUE(model.IsNull(1, 0));
+  EXPECT_EQ(shown(1), "NULL");
+  EXPECT_TRUE(grey(1));
+  EXPECT_EQ(model.Value(1, 0), "");
+  EXPECT_EQ(shown(2), "x");
+  // Blobs: their exact size, their exact bytes.
+  const struct {
+    int Row;
+    QByteArray Bytes;
+    const char* Shown;
+    const char* Copied;
+  } blobs[] = {{3, QByteArray("\x00\xFF\x10", 3), "(BLOB, 3 bytes)", "00FF10"},
+               {4, QByteArray("\xDE\xAD\xBE\xEF", 4), "(BLOB, 4 bytes)", "DEADBEEF"},
+               {5, QByteArray(), "(BLOB, 0 bytes)", ""}};
+  for (const auto& b : blobs) {
+    SCOPED_TRACE(b.Row);
+    EXPECT_TRUE(model.IsBlob(b.Row, 0));
+    EXPECT_EQ(model.Bytes(b.Row, 0), b.Bytes);
+    EXPECT_EQ(shown(b.Row), b.Shown);
+    EXPECT_TRUE(grey(b.Row));
+    EXPECT_EQ(model.Value(b.Row, 0), b.Copied);
+  }
 }
 
 TEST_F(GridFixture, CopySelectionPutsTheFourSelectionTextsOnTheClipboard) {
@@ -147,7 +177,7 @@ TEST_F(GridFixture, IndicatorColumnFitsFiveDigitsAfterTenThousandRows) {
   EXPECT_GT(wide, narrow);
 }
 
-TEST_F(GridFixture, ViewDataShowsRowsAndRecordCountOfAMillionRowTableAtOnce) {
+TEST_F(GridFixture, ViewDataShowsAMillionRowsAndReachesTheLastWithoutReadingThemAll) {
   MakeNumbers(1000000);
   RegisterDbClasses();
   TSqliteDBDictionary dictionary;
@@ -155,13 +185,32 @@ TEST_F(GridFixture, ViewDataShowsRowsAndRecordCountOfAMillionRowTableAtOnce) {
   TViewDataForm form;
   form.BindConnection(Db.get(), &dictionary);
   form.OpenData("select * from [t]");
-  EXPECT_EQ(form.RecordCountText(), "1000000 Records");
-  // Only the first block is read; the rest comes as the grid scrolls.
-  EXPECT_EQ(form.Grid()->DataModel()->FetchedRows(), 50);
-  EXPECT_EQ(form.Grid()->DataModel()->Value(0, 0), "1");
+  EXPECT_EQ(form.RecordCountText(), "1,000,000 Records");
   auto* count = form.findChild<QLabel*>("lblRecordCount");
   ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->text(), "1000000 Records");
+  EXPECT_EQ(count->text(), "1,000,000 Records");
+  // Every row is a row of the grid (the scroll bar spans them all), but
+  // only the first block is read.
+  TQueryDataModel* model = form.Grid()->DataModel();
+  EXPECT_EQ(model->rowCount(), 1000000);
+  EXPECT_EQ(model->FetchedRows(), 50);
+  EXPECT_EQ(model->Value(0, 0), "1");
+
+  form.resize(600, 400);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // The last-record button and Ctrl+End jump there.
+  form.findChild<QAction*>("nbLast")->trigger();
+  EXPECT_EQ(form.Grid()->currentIndex().row(), 999999);
+  EXPECT_EQ(model->Value(999999, 0), "1000000");
+  QTest::keyClick(form.Grid(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(form.Grid()->currentIndex().row(), 0);
+  QTest::keyClick(form.Grid(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(form.Grid()->currentIndex().row(), 999999);
+  EXPECT_EQ(model->Value(500000, 0), "500001");
+  EXPECT_LE(model->FetchedRows(), TQueryDataModel::kCachedBlocks * 50);
+  // Numbers of the last rows fit the column fitted to the first.
+  EXPECT_GE(form.Grid()->columnWidth(0), form.Grid()->fontMetrics().horizontalAdvance("1000000"));
 }
 
 TEST_F(GridFixture, ViewDataReportsAFailingStatement) {

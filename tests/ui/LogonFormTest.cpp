@@ -22,6 +22,7 @@
 #include "UMainForm.h"
 #include "USqliteLogonForm.h"
 #include "UUniConnection.h"
+#include "UUniQuery.h"
 #include "UWorkbenchRegistration.h"
 #include "UiDbFixture.h"
 #include "UiTestSupport.h"
@@ -78,6 +79,24 @@ struct LogonFixture : UiTest {
   static void MakePlainFile(const std::string& path) {
     auto c = OpenSqlite(path);
     c->ExecSQL("create table t(a)");
+  }
+  // The file SQLite itself has open on the connection; empty when closed.
+  static std::string OpenFile(TUniConnection& c) {
+    if (!c.Connected()) return std::string();
+    TUniQuery q(&c);
+    q.SetSQL("select file from pragma_database_list where name = 'main'");
+    q.Open();
+    return q.AsString(0);
+  }
+  static std::string Shown(TDBLogonWindow* form) {
+    return Control<QLineEdit>(form, "edtSqliteFile")->text().toStdString();
+  }
+  // What the dialog shows as connected is what SQLite has open.
+  static void ExpectShownIsOpen(TDBLogonWindow* form, TUniConnection& c) {
+    if (form->StatusText() == "Connected.")
+      EXPECT_EQ(OpenFile(c), std::filesystem::weakly_canonical(Shown(form)).string());
+    else
+      EXPECT_NE(OpenFile(c), Shown(form));
   }
 
   TempDir Dir;
@@ -151,8 +170,17 @@ TEST_F(LogonFixture, EmptyFileNameAsksForOneAndDoesNotConnect) {
   EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Not Connected.");
 }
 
-TEST_F(LogonFixture, TargetCreatesAMissingFileOnConnectAndNewCreatesOneAtOnce) {
+TEST_F(LogonFixture, TargetAsksBeforeCreatingAMissingFileOnConnectAndNewCreatesOneAtOnce) {
   std::string typed = Dir.File("typed.db");
+  Dialogs.Answer = false;
+  Connect(Dialog->TargetForm(), typed);
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains("does not exist")) << Dialogs.Messages[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(typed));
+  EXPECT_FALSE(Target->GetConnection().Connected());
+  EXPECT_EQ(Dialog->TargetForm()->StatusText(), "Not Connected.");
+
+  Dialogs.Answer = true;
   Connect(Dialog->TargetForm(), typed);
   EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
   EXPECT_TRUE(Target->GetConnection().Connected());
@@ -167,6 +195,85 @@ TEST_F(LogonFixture, TargetCreatesAMissingFileOnConnectAndNewCreatesOneAtOnce) {
   EXPECT_TRUE(std::filesystem::exists(chosen + ".db"));
   EXPECT_EQ(Control<QLineEdit>(form, "edtSqliteFile")->text().toStdString(), chosen + ".db");
   EXPECT_FALSE(Target->GetConnection().Connected());
+
+  // After "New", a typed path that does not exist is still not created
+  // unasked.
+  Dialogs.Answer = false;
+  std::string other = Dir.File("other.db");
+  Connect(form, other);
+  EXPECT_FALSE(std::filesystem::exists(other));
+  EXPECT_FALSE(Target->GetConnection().Connected());
+}
+
+TEST_F(LogonFixture, ConnectionHoldsTheShownFileAfterEveryPickConnectAndCancel) {
+  std::string a = Dir.File("a.db"), b = Dir.File("b.db");
+  MakePlainFile(a);
+  MakePlainFile(b);
+  for (TDBLogonWindow* form : {Dialog->SourceForm(), Dialog->TargetForm()}) {
+    SCOPED_TRACE(form->GetRole());
+    TUniConnection& c =
+        form == Dialog->SourceForm() ? Source->GetConnection() : Target->GetConnection();
+    auto* file = Control<QLineEdit>(form, "edtSqliteFile");
+    Connect(form, a);
+    EXPECT_EQ(form->StatusText(), "Connected.");
+    ExpectShownIsOpen(form, c);
+    // Another path typed: not connected until Connect.
+    file->setText(QString::fromStdString(b));
+    EXPECT_EQ(form->StatusText(), "Not Connected.");
+    ExpectShownIsOpen(form, c);
+    QTest::mouseClick(Control<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    EXPECT_EQ(form->StatusText(), "Connected.");
+    EXPECT_EQ(OpenFile(c), std::filesystem::weakly_canonical(b).string());
+    // A failing or declined connect leaves nothing shown as open that the
+    // connection does not hold.
+    Dialogs.Answer = false;
+    Connect(form, Dir.File("missing.db"));
+    Dialogs.Answer = true;
+    if (form == Dialog->SourceForm()) {
+      EXPECT_FALSE(c.Connected());
+    }
+    ExpectShownIsOpen(form, c);
+    EXPECT_EQ(form->StatusText(),
+              form == Dialog->SourceForm() ? "Cannot Connect." : "Not Connected.");
+    Connect(form, a);
+    ExpectShownIsOpen(form, c);
+  }
+  Dialogs.Errors.clear();
+  // Cancelled after typing another path: the pages show the open files again.
+  QTimer::singleShot(0, [&] {
+    Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->setText(QString::fromStdString(b));
+    Dialog->findChild<QPushButton*>("btCancel")->click();
+  });
+  EXPECT_TRUE(Dialog->Execute());
+  EXPECT_EQ(Shown(Dialog->SourceForm()), a);
+  EXPECT_EQ(Dialog->SourceForm()->StatusText(), "Connected.");
+  ExpectShownIsOpen(Dialog->SourceForm(), Source->GetConnection());
+}
+
+TEST_F(LogonFixture, OkConnectsWhatIsShownAndEnterInTheFileBoxConnectsItsPage) {
+  std::string a = Dir.File("a.db"), b = Dir.File("b.db");
+  MakePlainFile(a);
+  MakePlainFile(b);
+  auto* sourceFile = Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile");
+  sourceFile->setText(QString::fromStdString(a));
+  QTest::keyClick(sourceFile, Qt::Key_Return);
+  EXPECT_TRUE(Source->GetConnection().Connected());
+  EXPECT_TRUE(Dialog->isVisible());
+  EXPECT_FALSE(Target->GetConnection().Connected());
+
+  // Ok with the target path filled connects it and closes the dialog.
+  Control<QLineEdit>(Dialog->TargetForm(), "edtSqliteFile")->setText(QString::fromStdString(b));
+  QTest::mouseClick(Dialog->findChild<QPushButton*>("btConnect"), Qt::LeftButton);
+  EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join("|").toStdString();
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_EQ(OpenFile(Target->GetConnection()), std::filesystem::weakly_canonical(b).string());
+
+  // Escape in a page closes the dialog, not the page's form.
+  Dialog->show();
+  QTest::keyClick(sourceFile, Qt::Key_Escape);
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_FALSE(Dialog->SourceForm()->isHidden());
 }
 
 TEST_F(LogonFixture, OkWithOnlySourceConnectedSwitchesToTargetPage) {

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -12,12 +14,16 @@
 #include "UDesktopOpener.h"
 #include "UExceptionStat.h"
 #include "UHelpPages.h"
+#include "UHelpWindow.h"
 #include "ULog.h"
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
+#include "UPanDBGrid.h"
 #include "URegUtils.h"
 #include "URegistryStore.h"
+#include "USqlEditor.h"
+#include "USqlForm.h"
 #include "USqliteDBDictionary.h"
 #include "UStartTaskDlg.h"
 #include "UViewDataForm.h"
@@ -79,6 +85,7 @@ struct MainFormFixture : UiTest {
     TWorkbenchEnv env;
     env.SourceDBInfo = [] { return std::string("DB Type: Sqlite\r\nVersion: 3"); };
     env.DestDBInfo = [] { return std::string(); };
+    env.ExceptionFileName = "/home/user/.config/tabulo/exception.log";
     return env;
   }
   static TMainForm::TDBSide Side(TUniConnection* c, TDBDictionary* d, TSqlExecutor* e) {
@@ -182,6 +189,10 @@ TEST_F(MainFormFixture, ViewTableDataOpensAChildTabAndLogoffClosesIt) {
   auto* data = qobject_cast<TViewDataForm*>(Form->Pager()->Child(0));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->RecordCountText(), "1 Records");
+  // Escape in a data tab does not close it.
+  QTest::keyClick(data->Grid(), Qt::Key_Escape);
+  FlushDeletes();
+  EXPECT_EQ(Form->Pager()->ChildCount(), 2);
 
   EXPECT_TRUE(Form->Logoff());
   FlushDeletes();
@@ -193,6 +204,27 @@ TEST_F(MainFormFixture, ViewTableDataOpensAChildTabAndLogoffClosesIt) {
   EXPECT_FALSE(Action("actLogoff")->isEnabled());
   EXPECT_FALSE(Action("actSourceViewTableData")->isEnabled());
   EXPECT_EQ(Tree("tvSourceDB")->topLevelItemCount(), 0);
+}
+
+TEST_F(MainFormFixture, SqlWindowDdlRefreshesItsTreeAndUnsavedTextStopsLogoff) {
+  Form->Logon();
+  TSqlForm* sql = Form->OpenSqlWindow(false, QString(), "create table made_here(a)", true);
+  ASSERT_NE(sql, nullptr);
+  EXPECT_EQ(
+      Tree("tvTargetDB")->findItems("made_here", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  sql->Editor()->setFocus();
+  QTest::keyClicks(sql->Editor(), " -- typed");
+  Dialogs.Answer = false;
+  EXPECT_FALSE(Form->Logoff());
+  EXPECT_EQ(Form->Pager()->ChildCount(), 1);
+  EXPECT_TRUE(TargetDb->Connected());
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains("is not saved"));
+  Dialogs.Answer = true;
+  EXPECT_TRUE(Form->Logoff());
+  // The window keys read as keys.
+  for (const char* name : {"actWindowNext", "actWindowPrevious"})
+    EXPECT_FALSE(Action(name)->shortcut().toString().contains("Backtab")) << name;
 }
 
 TEST_F(MainFormFixture, HelpMenuOpensPagesAndTheExceptionFile) {
@@ -212,21 +244,75 @@ TEST_F(MainFormFixture, HelpMenuOpensPagesAndTheExceptionFile) {
   EXPECT_TRUE(Dialogs.Messages[0].startsWith("No errors have been written"));
 }
 
-TEST_F(MainFormFixture, ShowLogListsTheErrorsOfThisRun) {
+TEST_F(MainFormFixture, ShowLogListsWhatWasLoggedInThisRunAndWhereErrorsAreKept) {
   TExceptionStat::StartErrorCollection();
+  TLog::GlobalLogger().Info("Start tabulo");
   TLog::GlobalLogger().Error("Cannot open \"/data/x.db\"");
+  // The application's error display empties its collector once shown.
+  TExceptionStat::ClearCollectedErrors();
+  TExceptionStat::StopErrorCollection();
   QString shown;
+  QString note;
   QTimer::singleShot(0, [&] {
     if (auto* log = qobject_cast<TLogViewerForm*>(QApplication::activeModalWidget())) {
       EXPECT_EQ(log->windowTitle(), "Log");
       shown = log->LogText();
+      if (auto* label = log->findChild<QLabel*>("lblLogNote")) note = label->text();
       log->close();
     }
   });
   Action("actShowLog")->trigger();
-  TExceptionStat::StopErrorCollection();
+  EXPECT_TRUE(shown.contains("Start tabulo")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("Cannot open \"/data/x.db\"")) << shown.toStdString();
   EXPECT_FALSE(shown.contains('\r'));
+  EXPECT_TRUE(note.contains("/home/user/.config/tabulo/exception.log")) << note.toStdString();
+}
+
+TEST_F(MainFormFixture, AnExceptionFileWithoutAProgramToOpenItIsNamed) {
+  TempDir folder;
+  const std::string file = folder.File("exception.log");
+  WriteFile(file, "[error] x\r\n");
+  TWorkbenchEnv env = Env();
+  env.ExceptionFileName = file;
+  TMainForm form(env, TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
+  TDesktopOpener::SetHandler([](const QUrl&) { return false; });
+  form.findChild<QAction*>("actOpenExceptionFile")->trigger();
+  TDesktopOpener::SetHandler(nullptr);
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains(QString::fromStdString(file)))
+      << Dialogs.Messages[0].toStdString();
+}
+
+TEST_F(MainFormFixture, HelpOpensInItsOwnWindowWhereTheDesktopHasNoBrowser) {
+  TDesktopOpener::SetHandler([](const QUrl&) { return false; });
+  THelpPages::SetFolder(QString::fromStdString(std::string(TABULO_SOURCE_DIR) + "/help"));
+  THelpPages::ShowTopic(Form.get(), "/logon/sqlite_logon.html");
+  TDesktopOpener::SetHandler(nullptr);
+  THelpWindow* help = THelpWindow::Instance();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->Page().toLocalFile().endsWith("/help/logon/sqlite_logon.html"))
+      << help->Page().toString().toStdString();
+  EXPECT_FALSE(help->PageTitle().isEmpty());
+  // "Contents" goes to the index page; the same window serves the next topic.
+  help->findChild<QAction*>("actHelpContents")->trigger();
+  EXPECT_TRUE(help->Page().toLocalFile().endsWith("/help/index.html"));
+  TDesktopOpener::SetHandler([](const QUrl&) { return false; });
+  Action("actHelpContent")->trigger();
+  TDesktopOpener::SetHandler(nullptr);
+  THelpPages::SetFolder(QString());
+  EXPECT_EQ(THelpWindow::Instance(), help);
+  help->close();
+  FlushDeletes();
+  EXPECT_EQ(THelpWindow::Instance(), nullptr);
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+  // Without the pages, the error report names the folder.
+  THelpPages::SetFolder(QString::fromStdString(Dir.File("no-help")));
+  Action("actHelpContent")->trigger();
+  THelpPages::SetFolder(QString());
+  ASSERT_EQ(Dialogs.Errors.size(), 1u);
+  EXPECT_NE(Dialogs.Errors[0].find("no-help"), std::string::npos) << Dialogs.Errors[0];
 }
 
 TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {

@@ -1,6 +1,9 @@
 // The SQL window on real SQLite files, offscreen.
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -123,10 +126,51 @@ TEST_F(SqlFormTest, AFailingStatementShowsTheDatabaseMessageInRedAndStopsTheScri
   EXPECT_TRUE(Form.MemoIsError());
   EXPECT_TRUE(Form.MemoText().contains("no such table: nosuch")) << Form.MemoText().toStdString();
   EXPECT_EQ(Scalar("select count(*) from people"), "4");
+  EXPECT_TRUE(Form.MemoText().contains("1 Affected")) << Form.MemoText().toStdString();
   Run("select * from nosuch");
   EXPECT_FALSE(Form.GridShown());
   EXPECT_TRUE(Form.MemoIsError());
   EXPECT_TRUE(Form.MemoText().startsWith("no such table: nosuch"));
+  // Nothing changed: no "0 Affected" that reads as success.
+  EXPECT_FALSE(Form.MemoText().contains("Affected")) << Form.MemoText().toStdString();
+  Run("insert into nosuch values (1)");
+  EXPECT_FALSE(Form.MemoText().contains("Affected")) << Form.MemoText().toStdString();
+}
+
+TEST_F(SqlFormTest, RunAsScriptRunsSeveralSelectsAndDdlAsksForATreeRefresh) {
+  int schemaChanges = 0;
+  QObject::connect(&Form, &TSqlForm::SchemaChanged, [&] { ++schemaChanges; });
+  Run("select 1; select 2;");
+  EXPECT_TRUE(Form.MemoIsError());
+  EXPECT_TRUE(Form.MemoText().contains("run it as a script")) << Form.MemoText().toStdString();
+  Form.SetSqlText("create table made(a);\ninsert into made values (1), (2);\nselect * from made;");
+  Form.findChild<QAction*>("actRunScript")->trigger();
+  EXPECT_FALSE(Form.MemoIsError()) << Form.MemoText().toStdString();
+  EXPECT_EQ(Scalar("select count(*) from made"), "2");
+  EXPECT_EQ(schemaChanges, 1);
+  Run("select * from made");
+  EXPECT_EQ(schemaChanges, 1);
+}
+
+TEST_F(SqlFormTest, ClosingAsksBeforeUnsavedTextIsLost) {
+  Form.show();
+  Form.SetSqlText("select 1");
+  EXPECT_TRUE(Form.close());  // text put there by the program, not typed
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
+  Form.show();
+  Form.Editor()->setFocus();
+  QTest::keyClicks(Form.Editor(), " -- mine");
+  EXPECT_TRUE(Form.HasUnsavedText());
+  Dialogs.Answer = false;
+  EXPECT_FALSE(Form.close());
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains("is not saved")) << Dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(Form.isVisible());
+  Form.SaveSqlFile(QString::fromStdString(Dir.File("mine.sql")));
+  EXPECT_FALSE(Form.HasUnsavedText());
+  Dialogs.Messages.clear();
+  EXPECT_TRUE(Form.close());
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
 }
 
 TEST_F(SqlFormTest, DefinitionsAndMacrosShapeTheTextThatRuns) {
@@ -186,6 +230,20 @@ TEST_F(SqlFormTest, ALongQueryIsStoppedAndTheConnectionStaysUsable) {
   EXPECT_EQ(Form.Grid()->model()->data(Form.Grid()->model()->index(0, 0)).toString(), "3");
 }
 
+TEST_F(SqlFormTest, ClosingDuringARunAsksToStopItAndKeepsTheWindowOpen) {
+  Form.show();
+  bool closed = true;
+  QTimer::singleShot(0, &Form, [&] { closed = Form.close(); });
+  Run("with recursive c(x) as (select 1 union all select x + 1 from c) "
+      "select count(*) from c");
+  EXPECT_FALSE(closed);
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains("is still running"))
+      << Dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(Form.MemoText().contains("interrupted")) << Form.MemoText().toStdString();
+  EXPECT_TRUE(Form.isVisible());
+}
+
 TEST_F(SqlFormTest, AStoppedScriptUndoesTheStoppedStatementAndRunsNoFurther) {
   QTimer::singleShot(0, &Form, [this] { Form.StopExecute(); });
   Run("insert into people values (4, 'Dan', 1);\n"
@@ -217,6 +275,42 @@ TEST_F(SqlFormTest, OnlyTheSelectionRunsAndTrailingCommentsKeepAQuery) {
   EXPECT_EQ(Scalar("select count(*) from people"), "3");
 }
 
+// Typed over a selection (all of it, or one word), the new text is what
+// runs, before the caret has moved.
+TEST_F(SqlFormTest, TextTypedOverASelectionIsWhatRuns) {
+  Form.show();
+  Form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+  TSqlEditor* editor = Form.Editor();
+  // A long line, scrolled to its end.
+  Form.SetSqlText("select '" + QString(400, 'x') + "'");
+  editor->setFocus();
+  editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  EXPECT_GT(editor->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "delete from people where id = 1");
+  // The short text shows from its first column.
+  EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0);
+  QTest::keyClick(editor, Qt::Key_F5);
+  EXPECT_FALSE(Form.MemoIsError()) << Form.MemoText().toStdString();
+  EXPECT_TRUE(Form.MemoText().startsWith("1 Affected")) << Form.MemoText().toStdString();
+  EXPECT_EQ(Scalar("select count(*) from people"), "2");
+
+  // A word selected and typed over.
+  Form.SetSqlText("delete from people where id = 2");
+  editor->setSelection(0, 30, 0, 31);
+  QTest::keyClicks(editor, "3");
+  QTest::keyClick(editor, Qt::Key_F5);
+  EXPECT_EQ(Scalar("select count(*) from people where id = 3"), "0");
+  EXPECT_EQ(Scalar("select count(*) from people"), "1");
+
+  // Invalid text typed over a selection reports its error.
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "selec nothing");
+  QTest::keyClick(editor, Qt::Key_F5);
+  EXPECT_TRUE(Form.MemoIsError()) << Form.MemoText().toStdString();
+}
+
 TEST_F(SqlFormTest, SavesAndLoadsSqlFilesAndRemembersThem) {
   Form.SetSqlText("select 42;");
   const std::string file = Dir.File("q.sql");
@@ -228,6 +322,41 @@ TEST_F(SqlFormTest, SavesAndLoadsSqlFilesAndRemembersThem) {
   other.LoadSqlFile(QString::fromStdString(file));
   EXPECT_EQ(other.SqlText(), "select 42;");
   EXPECT_EQ(TSqlMruList().Files().front(), file);
+}
+
+// Applying grid edits writes only the cells the user changed: a blob is
+// never written back (it is not editable as text), and a cell opened and
+// left unchanged (a NULL shows as an empty editor) is no edit.
+TEST_F(SqlFormTest, AppliedEditsNeverRewriteBlobsOrCellsLeftUnchanged) {
+  Db->ExecSQL(
+      "create table files(id integer primary key, name text, data blob);"
+      "insert into files values (1, 'a', x'00FF10DEADBEEF'), (2, null, x'');");
+  Run("select * from files order by id");
+  ASSERT_TRUE(Form.GridShown()) << Form.MemoText().toStdString();
+  QAbstractItemModel* model = Form.Grid()->model();
+  EXPECT_EQ(model->data(model->index(0, 2)).toString(), "(BLOB, 7 bytes)");
+  EXPECT_EQ(model->data(model->index(1, 2)).toString(), "(BLOB, 0 bytes)");
+  EXPECT_EQ(model->data(model->index(1, 1)).toString(), "NULL");
+  EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model->setData(model->index(0, 2), "text"));
+
+  Form.show();
+  TPanDBGrid* grid = Form.Grid();
+  grid->setCurrentIndex(model->index(1, 1));
+  grid->edit(model->index(1, 1));
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "");
+  QTest::keyClick(editor, Qt::Key_Tab);  // leaves the NULL unchanged
+  EXPECT_FALSE(Form.ResultModel()->HasUpdates());
+
+  EXPECT_TRUE(model->setData(model->index(0, 1), "b"));
+  Form.ApplyUpdates();
+  EXPECT_FALSE(Form.MemoIsError()) << Form.MemoText().toStdString();
+  EXPECT_EQ(Scalar("select name from files where id = 1"), "b");
+  EXPECT_EQ(Scalar("select hex(data) || typeof(data) from files where id = 1"),
+            "00FF10DEADBEEFblob");
+  EXPECT_EQ(Scalar("select typeof(name) || typeof(data) from files where id = 2"), "nullblob");
 }
 
 TEST_F(SqlFormTest, LongTextAndBytesOpenInTheTextViewer) {

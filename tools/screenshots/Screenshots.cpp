@@ -36,6 +36,9 @@
 #include "UDBObjectFactory.h"
 #include "UDBToDBLogonForm.h"
 #include "UDbRegistration.h"
+#include "UDesktopOpener.h"
+#include "UHelpPages.h"
+#include "UHelpWindow.h"
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
@@ -99,7 +102,12 @@ int main(int argc, char** argv) {
                        "with recursive c(x) as (select 1 union all select x + 1 from c "
                        "where x < 2500) insert into Customers select x, 'Customer ' || x, "
                        "case x % 3 when 0 then 'Lisbon' when 1 then 'Oslo' else 'Tallinn' end "
-                       "from c;");
+                       "from c;"
+                       "create table Documents(Id integer primary key, Title text, Note text, "
+                       "Scan blob);"
+                       "insert into Documents values (1, 'Invoice 1001', '', x'89504E470D0A1A0A'),"
+                       " (2, 'Invoice 1002', NULL, x'00FF10'), (3, NULL, 'lost title', NULL),"
+                       " (4, 'Contract', 'signed', x'DEADBEEF'), (5, '', NULL, x'');");
   auto target = MakeDb(folder + "/archive.db", "create table Customers(Id integer, Name text);");
   TSqliteDBDictionary sourceDict, targetDict;
   sourceDict.SetConnection(source.get());
@@ -146,6 +154,9 @@ int main(int argc, char** argv) {
     view.BindConnection(source.get(), &sourceDict);
     view.OpenData("select * from [Customers]");
     Save(view, "view_data");
+    // NULL apart from empty text, blobs by their size.
+    view.OpenData("select * from [Documents]");
+    Save(view, "view_data_nulls_blobs");
 
     form.OpenSqlWindow(true, QString(),
                        "-- customers per city\n"
@@ -164,6 +175,9 @@ int main(int argc, char** argv) {
     sql.resize(800, 500);
     sql.RunSql();
     Save(sql, "sql_window_script");
+    sql.SetSqlText("select Name, Total\n  from Customer\n where Id < 10;");
+    sql.RunSql();
+    Save(sql, "sql_window_error");
 
     TSqliteTableCreator creator;
     TCreateTableDlg create(&form);
@@ -193,6 +207,19 @@ int main(int argc, char** argv) {
   Save(log, "log_viewer");
   TAboutBox about;
   Save(about, "about");
+  // The program's own help window, where the desktop has no browser.
+  // The pages are copied beside the program, one folder down in the build.
+  for (const char* folder : {"help", "src/help"}) {
+    QDir pages(QDir(QCoreApplication::applicationDirPath()).filePath(folder));
+    if (pages.exists("index.html")) THelpPages::SetFolder(pages.absolutePath());
+  }
+  TDesktopOpener::SetHandler([](const QUrl&) { return false; });
+  TActionGuard::Run([] { THelpPages::ShowTopic(nullptr, "/logon/sqlite_logon.html"); });
+  if (THelpWindow* help = THelpWindow::Instance()) {
+    Save(*help, "help_window");
+    help->close();
+  }
+  TDesktopOpener::SetHandler(nullptr);
 
   // Batch files and scheduled tasks, against a stand-in crontab that keeps
   // the table in the temporary folder.

@@ -130,8 +130,10 @@ void TCachedUpdatesModel::FindUpdateTable(const std::string& selectText) {
 
 Qt::ItemFlags TCachedUpdatesModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+  // A blob is not edited as text: the grid would write it back changed.
   if (index.isValid() && !Table_.empty() && index.column() < int(TableColumns_.size()) &&
-      !TableColumns_[size_t(index.column())].empty())
+      !TableColumns_[size_t(index.column())].empty() && Rows_ &&
+      !Rows_->IsBlob(index.row(), index.column()))
     f |= Qt::ItemIsEditable;
   return f;
 }
@@ -147,11 +149,17 @@ QString TCachedUpdatesModel::BaseValue(int row, int column, bool& isNull) const 
 }
 
 QVariant TCachedUpdatesModel::data(const QModelIndex& index, int role) const {
-  if (index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+  const bool text = role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole;
+  if (index.isValid() && (text || role == Qt::ForegroundRole)) {
+    const QString* value = nullptr;
     auto edit = Edits_.find({index.row(), index.column()});
-    if (edit != Edits_.end()) return edit->second;
     auto applied = Applied_.find({index.row(), index.column()});
-    if (applied != Applied_.end()) return applied->second;
+    if (edit != Edits_.end())
+      value = &edit->second;
+    else if (applied != Applied_.end())
+      value = &applied->second;
+    // An edited value is text of the theme's colour.
+    if (value) return text ? QVariant(*value) : QVariant();
   }
   return QIdentityProxyModel::data(index, role);
 }
@@ -191,6 +199,8 @@ void TCachedUpdatesModel::ApplyRow(int row, const std::vector<int>& columns) {
       TUniParam& p = q.ParamByName("k" + std::to_string(i));
       if (isNull)
         p.SetNull();
+      else if (Rows_->IsBlob(row, KeyColumns_[i]))
+        p.SetBlob(Rows_->Bytes(row, KeyColumns_[i]).toStdString());
       else
         p.SetText(v.toStdString());
     }

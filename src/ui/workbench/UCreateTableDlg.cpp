@@ -102,7 +102,8 @@ void TCreateTableDlg::SetOutcomeHandler(TShowOutcome handler) {
 TCreateTableDlg::TCreateTableDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("CreateTableDlg");
   setWindowTitle("Create Table");
-  resize(644, 388);
+  // Wide enough for every column of the columns grid without scrolling.
+  resize(720, 388);
 
   lblSchema = new QLabel("Schema", this);
   lblSchema->setObjectName("lblSchema");
@@ -155,13 +156,15 @@ TCreateTableDlg::TCreateTableDlg(QWidget* parent) : QDialog(parent) {
 
   grdColumns->setColumnCount(6);
   grdColumns->setHorizontalHeaderLabels(
-      {"Field Name", "Data Type", "Default ", "Not Null", "Primary Key", "Auto Increament"});
-  grdColumns->setColumnWidth(ccName, 120);
-  grdColumns->setColumnWidth(ccType, 115);
-  grdColumns->setColumnWidth(ccDefault, 70);
-  grdColumns->setColumnWidth(ccNotNull, 62);
-  grdColumns->setColumnWidth(ccPrimaryKey, 80);
-  grdColumns->setColumnWidth(ccAutoIncrement, 110);
+      {"Field Name", "Data Type", "Default ", "Not Null", "Primary Key", "Auto Increment"});
+  // Every caption shows whole; the type column holds "NVARCHAR(255)" and
+  // the drop-down arrow of its editor.
+  const QFontMetrics header = grdColumns->horizontalHeader()->fontMetrics();
+  const int widths[] = {120, header.horizontalAdvance("NVARCHAR(255)") + 44, 70, 0, 0, 0};
+  for (int c = 0; c < grdColumns->columnCount(); ++c) {
+    const QString caption = grdColumns->horizontalHeaderItem(c)->text();
+    grdColumns->setColumnWidth(c, std::max(widths[c], header.horizontalAdvance(caption) + 18));
+  }
   grdColumns->setItemDelegateForColumn(ccType, new TComboDelegate(true, grdColumns));
   grdIndexes->setColumnCount(3);
   grdIndexes->setHorizontalHeaderLabels({"Index Name", "Columns", "Index Type"});
@@ -251,9 +254,23 @@ void TCreateTableDlg::SetReadOnly(bool readOnly) {
   grdIndexes->setEditTriggers(triggers);
   edtTableName->setReadOnly(readOnly);
   btnCancel->setVisible(!readOnly);
+  UpdateCaption();
+}
+
+// The caption says what the dialog does and on which database.
+void TCreateTableDlg::UpdateCaption() {
+  QString caption = "Create Table";
+  if (ReadOnly_) {
+    caption = "View Table Struct";
+    if (!edtTableName->text().isEmpty()) caption += " - " + edtTableName->text();
+  }
+  if (!DatabaseName_.isEmpty()) caption += " (" + DatabaseName_ + ")";
+  setWindowTitle(caption);
 }
 
 void TCreateTableDlg::SetSchemas(TDBDictionary* dictionary) {
+  DatabaseName_ = dictionary ? QString::fromStdString(dictionary->GetDatabaseName()) : QString();
+  UpdateCaption();
   cbbSchema->clear();
   bool has = dictionary && dictionary->HasSchemas();
   lblSchema->setVisible(has);
@@ -278,6 +295,7 @@ void TCreateTableDlg::SetFields(const TStringList& fields) { Fields_ = fields; }
 
 void TCreateTableDlg::SetTableName(const std::string& name) {
   edtTableName->setText(QString::fromStdString(Creator_ ? Creator_->CleanTableName(name) : name));
+  UpdateCaption();
 }
 
 std::string TCreateTableDlg::TableName() const { return Trim(edtTableName->text().toStdString()); }

@@ -45,6 +45,7 @@ class TCreateTableDlg : public QDialog {
   bool IsReadOnly() const { return ReadOnly_; }
   // Fills the schema box from the dictionary; it shows only for databases
   // with schemas.
+  // Also names the dictionary's database in the caption.
   void SetSchemas(TDBDictionary* dictionary);
   // The creator that supplies types, rules and the SQL (not owned); shows
   // or hides the grids' optional columns and the "Indexes" page.
@@ -89,6 +90,7 @@ class TCreateTableDlg : public QDialog {
   void reject() override;
 
  private:
+  void UpdateCaption();
   void ClearGrids();
   void AddColumnRow(int row, const QString& name, const QString& type, const QString& def,
                     bool notNull, bool key, bool autoInc);
@@ -104,6 +106,7 @@ class TCreateTableDlg : public QDialog {
   TTableCreator* Creator_ = nullptr;
   TStringList Fields_;
   bool ReadOnly_ = false;
+  QString DatabaseName_;
   bool Created_ = false;
   std::unique_ptr<TSqlMessageForm> MessageForm_;
 

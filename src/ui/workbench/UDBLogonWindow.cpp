@@ -1,6 +1,7 @@
 #include "UDBLogonWindow.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -32,6 +33,14 @@ T* FindControl(QWidget* form, const char* name) {
 TDBLogonWindow::TDBLogonWindow(TComponent* owner) : QDialog(nullptr), TDBLogonForm(owner) {}
 
 TDBLogonWindow::~TDBLogonWindow() = default;
+
+void TDBLogonWindow::keyPressEvent(QKeyEvent* event) {
+  if (!isWindow() && event->key() == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void TDBLogonWindow::FindControls() {
   lblConnect = FindControl<QLabel>(this, "lblConnect");
@@ -100,9 +109,11 @@ void TDBLogonWindow::SetStatus(TStatus status) {
   lblConnect->repaint();
 }
 
+bool TDBLogonWindow::ShowsOpenConnection() const { return FConnection && FConnection->Connected(); }
+
 void TDBLogonWindow::ShowState() {
   if (!lblConnect) return;
-  SetStatus(FConnection && FConnection->Connected() ? TStatus::Connected : TStatus::NotConnected);
+  SetStatus(ShowsOpenConnection() ? TStatus::Connected : TStatus::NotConnected);
 }
 
 QString TDBLogonWindow::StatusText() const { return lblConnect ? lblConnect->text() : QString(); }
@@ -181,9 +192,12 @@ void TDBLogonWindow::DoConnect() {
   connection.Connect();
 }
 
+// The connection is closed first: it never keeps a database the form no
+// longer shows, also when the new connect fails.
 void TDBLogonWindow::LogonAndRemember() {
   TDBLogonOption& option = Option();
   TUniConnection& connection = Connection();
+  connection.Disconnect();
   ReadOption(option);
   if (FSSHConnection) option.SaveToConnection(connection, *FSSHConnection);
   DoConnect();
@@ -197,16 +211,20 @@ void TDBLogonWindow::LogonAndRemember() {
 
 void TDBLogonWindow::TryConnect() {
   if (!ValidateInput()) return;
-  SetStatus(TStatus::Connecting);
   try {
+    // A question of BeforeConnect comes before the status says "Connecting ...".
+    if (!BeforeConnect()) {
+      ShowState();
+      return;
+    }
+    SetStatus(TStatus::Connecting);
     TWaitCursor wait;
-    BeforeConnect();
     LogonAndRemember();
   } catch (const std::exception& e) {
     SetStatus(TStatus::Failed);
     throw Exception(std::string(e.what()) + GetConnectErrorSuffix());
   }
-  SetStatus(FConnection->Connected() ? TStatus::Connected : TStatus::NotConnected);
+  ShowState();
 }
 
 void TDBLogonWindow::ConnectClick() {

@@ -31,7 +31,8 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   TFormUseMode FormUseMode() const { return FFormUseMode; }
   void SetFormUseMode(TFormUseMode mode);
 
-  // The status label from the connection's state.
+  // The status label from the connection's state: "Connected." only while
+  // the connection holds what the form shows (ShowsOpenConnection).
   void ShowState();
   QString StatusText() const;
 
@@ -43,8 +44,20 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   bool IsTargetForm() const;
   std::string GetRole() const;
 
-  // Connect: validates, connects, remembers; a failure shows "Cannot
-  // Connect." and raises the database's message + GetConnectErrorSuffix.
+  // True while the connection is open on what the form shows; a form whose
+  // fields were changed after connecting shows a connection not yet made.
+  virtual bool ShowsOpenConnection() const;
+  // True when the form holds enough to try a connect without asking.
+  virtual bool HasInput() const { return true; }
+  // Shows what the open connection holds again (after the user typed
+  // something else and cancelled); nothing when it is closed.
+  virtual void ShowOpenConnection() {}
+
+  // Connect: validates, closes what the connection held, connects to what
+  // the form shows and remembers it; a failure shows "Cannot Connect.",
+  // leaves the connection closed and raises the database's message +
+  // GetConnectErrorSuffix. A connect the user declines in BeforeConnect
+  // changes nothing and raises nothing.
   void TryConnect();
   // The Connect button: TryConnect, then in fumSingleLogon the form closes
   // once connected.
@@ -52,10 +65,14 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   void HelpClick();
 
  protected:
+  // On a page of another dialog, Escape belongs to that dialog.
+  void keyPressEvent(QKeyEvent* event) override;
   virtual void InitForm() = 0;
   virtual void DoConnect();
   virtual bool ValidateInput() = 0;
-  virtual void BeforeConnect() {}
+  // Runs before the connection is closed and opened again; false stops the
+  // connect without a message (the user declined it).
+  virtual bool BeforeConnect() { return true; }
   virtual std::string GetConnectErrorSuffix() const { return std::string(); }
   virtual void ShowOption(TDBLogonOption& option) = 0;
   virtual void ReadOption(TDBLogonOption& option) = 0;

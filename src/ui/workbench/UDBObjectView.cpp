@@ -242,7 +242,9 @@ void TDBObjectView::DropTable() {
     TMessageDlg::ShowMessage(Tree_->window(), "Please select a table.");
     return;
   }
-  if (!TMessageDlg::Confirm(Tree_->window(), QString::fromStdString("Drop table " + table + "?")))
+  if (!TMessageDlg::Confirm(Tree_->window(),
+                            QString::fromStdString("Drop table " + table + "?\n\nDatabase: " +
+                                                   Dictionary_->GetDatabaseName())))
     return;
   {
     TWaitCursor wait;

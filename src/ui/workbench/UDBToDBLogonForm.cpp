@@ -84,19 +84,29 @@ bool TDBToDBLogonForm::BothConnected() const {
 }
 
 bool TDBToDBLogonForm::Execute() {
-  exec();
+  if (exec() != QDialog::Accepted) {
+    SourceForm_->ShowOpenConnection();
+    TargetForm_->ShowOpenConnection();
+  }
   return BothConnected();
 }
 
 void TDBToDBLogonForm::OkClick() {
-  if (!Source_->GetConnection().Connected()) {
+  const std::pair<TDBLogonWindow*, QWidget*> pages[] = {{SourceForm_, tsSource},
+                                                        {TargetForm_, tsDest}};
+  for (const auto& [form, page] : pages) {
+    if (form->ShowsOpenConnection() || !form->HasInput()) continue;
+    pgcDB->setCurrentWidget(page);
+    form->TryConnect();
+  }
+  if (!SourceForm_->ShowsOpenConnection()) {
     pgcDB->setCurrentWidget(tsSource);
     TMessageDlg::ShowMessage(this,
                              QString::fromStdString("Please log on to source " +
                                                     Source_->GetDBDictionary().GetProviderName()));
     return;
   }
-  if (!Target_->GetConnection().Connected()) {
+  if (!TargetForm_->ShowsOpenConnection()) {
     pgcDB->setCurrentWidget(tsDest);
     TMessageDlg::ShowMessage(this,
                              QString::fromStdString("Please log on to target " +

@@ -18,10 +18,13 @@ class TDBToDBLogonForm : public QDialog {
   ~TDBToDBLogonForm() override;
 
   // Shows the dialog modally; true when both connections are open then.
+  // Cancelled, each page shows again the file its connection holds.
   bool Execute();
   bool BothConnected() const;
-  // "Ok": the page of the first side that is not connected, with "Please
-  // log on to source " (or "target ") + provider name; else closes.
+  // "Ok": connects each page that shows something not yet connected (a
+  // failure is reported and the dialog stays on that page); then the page
+  // of the first side that is still not connected, with "Please log on to
+  // source " (or "target ") + provider name; else closes.
   void OkClick();
   void HelpClick();
 

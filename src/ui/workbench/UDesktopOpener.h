@@ -10,7 +10,8 @@ class TDesktopOpener {
  public:
   using THandler = std::function<bool(const QUrl& url)>;
 
-  // True when the desktop accepted the request.
+  // True when the desktop accepted the request; false where it has no
+  // launcher to hand it to.
   static bool Open(const QUrl& url);
   static bool OpenFile(const QString& path);
 

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 
 #include "UDesktopOpener.h"
-#include "UMessageDlg.h"
+#include "UException.h"
+#include "UHelpWindow.h"
 
 #ifndef TABULO_INSTALLED_HELP_DIR
 #define TABULO_INSTALLED_HELP_DIR "../share/tabulo/help"
@@ -46,11 +47,12 @@ QUrl THelpPages::TopicUrl(const QString& topic) {
 
 void THelpPages::ShowTopic(QWidget* parent, const QString& topic) {
   QUrl url = TopicUrl(topic);
-  if (!QFileInfo::exists(url.toLocalFile())) {
-    TMessageDlg::ShowError(parent, "Help",
-                           "The help pages are missing: \"" + Folder() +
-                               "\" holds no index.html. Reinstall Tabulo to get them back.");
-    return;
-  }
-  TDesktopOpener::Open(url);
+  // Raised like every other failure of a command, so it shows in the same
+  // error report.
+  if (!QFileInfo::exists(url.toLocalFile()))
+    throw Exception("The help pages are missing: \"" + Folder().toStdString() +
+                    "\" holds no index.html. Reinstall Tabulo to get them back.");
+  // Without a desktop program for the page, the program's own window shows it.
+  if (TDesktopOpener::Open(url)) return;
+  THelpWindow::ShowPage(parent, url, TopicUrl(QString()));
 }

@@ -1,6 +1,7 @@
-// The help pages shipped with the program: HTML files opened in the desktop
-// browser at a topic. They lie in the "help" folder beside the executable
-// in the build folder, and in the program's data folder once installed.
+// The help pages shipped with the program: HTML files opened at a topic in
+// the desktop browser or in the program's own help window. They lie in the
+// "help" folder beside the executable in the build folder, and in the
+// program's data folder once installed.
 #pragma once
 
 #include <QString>
@@ -22,7 +23,8 @@ class THelpPages {
   // The page of a topic such as "/logon/sqlite_logon.html"; the contents
   // page "index.html" for an empty topic or one that has no page.
   static QUrl TopicUrl(const QString& topic);
-  // Opens the topic's page; a missing help folder is reported with a
-  // message that names it.
+  // Opens the topic's page in the desktop's browser, or in the program's
+  // own help window where the desktop has none; a missing help folder
+  // raises Exception with a message that names it.
   static void ShowTopic(QWidget* parent, const QString& topic);
 };

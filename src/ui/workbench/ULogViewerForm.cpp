@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,12 +15,18 @@ TLogViewerForm::TLogViewerForm(QWidget* parent) : QDialog(parent) {
   memLog->setReadOnly(true);
   memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   memLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  memLog->setPlaceholderText("No errors were logged in this run.");
+  memLog->setPlaceholderText("Nothing was logged in this run.");
+  lblLogNote = new QLabel(this);
+  lblLogNote->setObjectName("lblLogNote");
+  lblLogNote->setWordWrap(true);
+  lblLogNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblLogNote->hide();
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setObjectName("btnClose");
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(memLog);
+  layout->addWidget(lblLogNote);
   layout->addWidget(buttons);
   resize(720, 420);
 }
@@ -31,3 +38,8 @@ void TLogViewerForm::SetLogText(const QString& text) {
 }
 
 QString TLogViewerForm::LogText() const { return memLog->toPlainText(); }
+
+void TLogViewerForm::SetNote(const QString& text) {
+  lblLogNote->setText(text);
+  lblLogNote->setVisible(!text.isEmpty());
+}

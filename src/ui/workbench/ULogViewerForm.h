@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPlainTextEdit;
 
 class TLogViewerForm : public QDialog {
@@ -12,7 +13,10 @@ class TLogViewerForm : public QDialog {
   // Lines may end with "\r\n"; they are shown without the "\r".
   void SetLogText(const QString& text);
   QString LogText() const;
+  // A line under the log, such as where the log file is.
+  void SetNote(const QString& text);
 
  private:
   QPlainTextEdit* memLog;
+  QLabel* lblLogNote;
 };

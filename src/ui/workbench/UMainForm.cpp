@@ -30,10 +30,11 @@
 #include "UDBToDBLogonForm.h"
 #include "UDesktopOpener.h"
 #include "UException.h"
-#include "UExceptionStat.h"
 #include "UHelpPages.h"
+#include "ULog.h"
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
+#include "UMemoryLogAppender.h"
 #include "UMessageDlg.h"
 #include "URegUtils.h"
 #include "USqlForm.h"
@@ -44,6 +45,8 @@
 namespace {
 // Where the window keeps its size and splitter position.
 const std::string kLayoutKey = std::string(kTabuloRegKey) + "\\MainForm";
+// "Show Log" keeps the last this many characters of the run's log.
+constexpr size_t kRunLogLength = 1 << 20;
 
 QAction* MakeAction(QObject* owner, const char* name, const QString& caption,
                     const QKeySequence& key = QKeySequence()) {
@@ -66,6 +69,9 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
       Target_(std::move(target)),
       RunLogon_(std::move(runLogon)) {
   setObjectName("MainForm");
+  RunLog_ = std::make_unique<TMemoryLogAppender>(kRunLogLength);
+  RunLog_->SetLevelInfo();
+  TLog::GlobalLogger().AddAppender(RunLog_.get());
   CreateActions();
 
   pgDBs = new QTabWidget;
@@ -137,7 +143,7 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBObjectFactory* source, TDBObje
   };
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() { TLog::GlobalLogger().RemoveAppender(RunLog_.get()); }
 
 TMainForm::TDBSide TMainForm::SideOf(TDBObjectFactory* factory) {
   TDBSide side;
@@ -199,9 +205,14 @@ void TMainForm::CreateActions() {
   actWindowClose = MakeAction(this, "actWindowClose", "Close", QKeySequence(Qt::CTRL | Qt::Key_W));
   actWindowCloseAll = MakeAction(this, "actWindowCloseAll", "Close All",
                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
-  actWindowNext = MakeAction(this, "actWindowNext", "Next Window", QKeySequence::NextChild);
-  actWindowPrevious =
-      MakeAction(this, "actWindowPrevious", "Previous Window", QKeySequence::PreviousChild);
+  // The menu shows the first key of each; the platform's own child keys
+  // (Ctrl+Tab, Ctrl+Shift+Tab) work as well.
+  actWindowNext = MakeAction(this, "actWindowNext", "Next Window");
+  actWindowNext->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(QKeySequence::NextChild)});
+  actWindowPrevious = MakeAction(this, "actWindowPrevious", "Previous Window");
+  actWindowPrevious->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(QKeySequence::PreviousChild)});
   actHelpContent = MakeAction(this, "actHelpContent", "Content", QKeySequence::HelpContents);
   actShowLog = MakeAction(this, "actShowLog", "Show Log");
   actOpenExceptionFile = MakeAction(this, "actOpenExceptionFile", "Open Exception File");
@@ -374,7 +385,12 @@ TSqlForm* TMainForm::OpenSqlWindow(bool source, const QString& fileName, const Q
       },
       caption);
   auto* form = qobject_cast<TSqlForm*>(child);
-  if (form && run) form->RunSql();
+  if (!form) return form;
+  // Tables made or dropped in the window show in that side's tree.
+  TDBObjectView* view = source ? SourceView_ : TargetView_;
+  connect(form, &TSqlForm::SchemaChanged, view,
+          [view] { TActionGuard::Run([view] { view->Refresh(); }); });
+  if (run) form->RunSql();
   return form;
 }
 
@@ -430,7 +446,10 @@ void TMainForm::ShowDatabaseInformation() {
 
 void TMainForm::ShowLog() {
   TLogViewerForm form(this);
-  form.SetLogText(QString::fromStdString(TExceptionStat::CollectedErrors()));
+  form.SetLogText(QString::fromStdString(RunLog_->GetText()));
+  if (!Env_.ExceptionFileName.empty())
+    form.SetNote("Errors are also kept in \"" + QString::fromStdString(Env_.ExceptionFileName) +
+                 "\" (Help > Open Exception File).");
   form.exec();
 }
 
@@ -441,7 +460,11 @@ void TMainForm::OpenExceptionFile() {
                                        (file.isEmpty() ? QString(".") : " (" + file + ")."));
     return;
   }
-  TDesktopOpener::OpenFile(file);
+  if (!TDesktopOpener::OpenFile(file))
+    TMessageDlg::ShowMessage(this,
+                             "There is no program on this desktop to open the exception "
+                             "file with. Open \"" +
+                                 file + "\" in a text editor.");
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class TDBDictionary;
+class TMemoryLogAppender;
 class TDBObjectFactory;
 class TDBToDBLogonForm;
 class TDBObjectView;
@@ -74,6 +75,8 @@ class TMainForm : public QMainWindow {
   void OpenSqlFile(bool source);
   void ShowStartTaskDialog();
   void ShowDatabaseInformation();
+  // The log window with what was logged in this run from the information
+  // level up (logon failures included), and where errors are kept.
   void ShowLog();
   void OpenExceptionFile();
 
@@ -105,6 +108,8 @@ class TMainForm : public QMainWindow {
   TRunLogon RunLogon_;
   bool StartTaskShown_ = false;
   TDBToDBLogonForm* LogonForm_ = nullptr;
+  // The lines logged while the window exists, for "Show Log".
+  std::unique_ptr<TMemoryLogAppender> RunLog_;
 
   QAction* actLogon;
   QAction* actLogoff;

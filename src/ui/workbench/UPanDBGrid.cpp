@@ -1,17 +1,33 @@
 #include "UPanDBGrid.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include "UQueryDataModel.h"
 #include "UWaitCursor.h"
 
 namespace {
 const QString kLineEnd = "\r\n";
+
+// Writes an editor's text back only when the user changed it: opening a
+// cell and leaving it (a NULL shows as an empty editor) changes nothing.
+class TChangedOnlyDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified()) return;
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+};
 }  // namespace
 
 TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
@@ -20,6 +36,9 @@ TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
+  setItemDelegate(new TChangedOnlyDelegate(this));
+  // Columns are fitted to the first block of rows, not to rows read for it.
+  horizontalHeader()->setResizeContentsPrecision(kFitRows);
   verticalHeader()->setMinimumWidth(kIndicatorWidth);
   verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -51,10 +70,13 @@ void TPanDBGrid::SetDataModel(TQueryDataModel* model) {
   GrowIndicator();
 }
 
+// The first rows may be short where later ones are long (numbers grow with
+// the row count): a column is never narrower than ten digits.
 void TPanDBGrid::FitColumns() {
   resizeColumnsToContents();
+  const int narrowest = fontMetrics().horizontalAdvance(QString(10, '0')) + 12;
   for (int c = 0; Model_ && c < Model_->columnCount(); ++c)
-    if (columnWidth(c) > kMaxColumnWidth) setColumnWidth(c, kMaxColumnWidth);
+    setColumnWidth(c, std::clamp(columnWidth(c), narrowest, int(kMaxColumnWidth)));
 }
 
 // The indicator column grows to the digits of the last row number and never

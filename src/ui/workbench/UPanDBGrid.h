@@ -17,6 +17,8 @@ class TPanDBGrid : public QTableView {
   static constexpr int kIndicatorWidth = 30;
   // Columns wider than this after the first rows are narrowed to it.
   static constexpr int kMaxColumnWidth = 200;
+  // Rows that FitColumns looks at.
+  static constexpr int kFitRows = 50;
 
   explicit TPanDBGrid(QWidget* parent = nullptr);
 
@@ -24,8 +26,8 @@ class TPanDBGrid : public QTableView {
   TQueryDataModel* DataModel() const { return Model_; }
   const TDBGridSelectOptions& SelectOptions() const { return Select_; }
 
-  // Fits the columns to the rows read so far, none wider than
-  // kMaxColumnWidth.
+  // Fits the columns to the first kFitRows rows, none wider than
+  // kMaxColumnWidth nor narrower than ten digits.
   void FitColumns();
   // The text of the selection, empty when there are no rows:
   // - column: its label, then its value in every row, each followed by

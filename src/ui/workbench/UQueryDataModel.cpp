@@ -3,9 +3,11 @@
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
-#include <iterator>
+#include <cstdlib>
 
-#include "UActionGuard.h"
+#include "UAppHooks.h"
+#include "UException.h"
+#include "UUniParam.h"
 #include "UUniQuery.h"
 
 namespace {
@@ -14,21 +16,40 @@ QString ValueText(std::string_view text) {
   if (text.empty()) return QString(QLatin1String(""));
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
+
+// The statement without what may follow its end: blanks and ";".
+std::string StatementBody(const std::string& sql) {
+  size_t end = sql.find_last_not_of(" \t\r\n;");
+  return end == std::string::npos ? std::string() : sql.substr(0, end + 1);
+}
+
+QVariant Placeholder() {
+  return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+}
 }  // namespace
 
 TQueryDataModel::TQueryDataModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TQueryDataModel::SetQuery(TUniQuery* query) {
+TQueryDataModel::~TQueryDataModel() = default;
+
+void TQueryDataModel::SetQuery(TUniQuery* query) { Reset(query, -1); }
+
+void TQueryDataModel::SetQuery(TUniQuery* query, int64_t recordCount) { Reset(query, recordCount); }
+
+void TQueryDataModel::Reset(TUniQuery* query, int64_t recordCount) {
   beginResetModel();
   Query_ = query && query->Active() ? query : nullptr;
   Labels_.clear();
-  Rows_.clear();
+  Blocks_.clear();
+  Seek_.reset();
+  QueryRow_ = 0;
   Failed_ = false;
+  Count_ = Query_ ? recordCount : -1;
   if (Query_) {
     for (int i = 0; i < Query_->FieldCount(); ++i)
       Labels_ << QString::fromStdString(Query_->FieldName(i));
     if (Query_->FetchRows() > 0) BlockSize_ = Query_->FetchRows();
-    ReadBlock(BlockSize_, Rows_);
+    ReadBlock(0);
   }
   endResetModel();
 }
@@ -37,70 +58,173 @@ void TQueryDataModel::Clear() {
   beginResetModel();
   Query_ = nullptr;
   Labels_.clear();
-  Rows_.clear();
+  Blocks_.clear();
+  Seek_.reset();
+  QueryRow_ = 0;
+  Count_ = -1;
   endResetModel();
 }
 
-// Reads up to rows rows from the query into block; a failing read stops
-// further fetching and goes to the application's error display.
-void TQueryDataModel::ReadBlock(int rows, std::vector<TRow>& block) {
-  TActionGuard::Run([&] {
-    try {
-      int columns = int(Labels_.size());
-      for (int n = 0; n < rows && !Query_->Eof(); ++n) {
-        TRow row;
-        row.Values.reserve(size_t(columns));
-        row.Classes.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c) {
-          row.Classes.push_back(uint8_t(Query_->StorageClass(c)));
-          row.Values.push_back(Query_->IsNull(c) ? QString() : ValueText(Query_->Text(c)));
-        }
-        block.push_back(std::move(row));
-        Query_->Next();
+bool TQueryDataModel::ReadRows(TUniQuery& query, int rows, TBlock& block) const {
+  try {
+    const int columns = int(Labels_.size());
+    for (int n = 0; n < rows && !query.Eof(); ++n) {
+      TRow row;
+      row.Values.reserve(size_t(columns));
+      row.Classes.reserve(size_t(columns));
+      for (int c = 0; c < columns; ++c) {
+        std::string_view bytes;
+        int64_t integer = 0;
+        double real = 0;
+        const TStorageClass cls = query.Read(c, bytes, integer, real);
+        row.Classes.push_back(uint8_t(cls));
+        if (cls == TStorageClass::Null)
+          row.Values.emplace_back();
+        else if (cls == TStorageClass::Blob)
+          row.Values.emplace_back(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        else
+          row.Values.emplace_back(ValueText(query.Text(c)));
       }
-    } catch (...) {
-      Failed_ = true;
-      throw;
+      block.push_back(std::move(row));
+      query.Next();
     }
-  });
+    return true;
+  } catch (const std::exception& e) {
+    Fail(e.what());
+    return false;
+  }
+}
+
+// Reading stops; the message reaches the error display once the view is
+// idle (never from inside a paint).
+void TQueryDataModel::Fail(const std::string& message) const {
+  Failed_ = true;
+  QMetaObject::invokeMethod(
+      const_cast<TQueryDataModel*>(this),
+      [message] { TAppHooks::HandleUnhandledException(Exception(message)); }, Qt::QueuedConnection);
+}
+
+// Reads block number block: from the query when it stands at the block's
+// first row, else (counted way only) by running the statement again from
+// that row.
+bool TQueryDataModel::ReadBlock(int block) const {
+  if (!Query_ || Failed_) return false;
+  const int64_t first = int64_t(block) * BlockSize_;
+  TBlock rows;
+  rows.reserve(size_t(BlockSize_));
+  if (first == QueryRow_) {
+    if (!ReadRows(*Query_, BlockSize_, rows)) return false;
+    QueryRow_ += int64_t(rows.size());
+  } else {
+    if (Count_ < 0) return false;
+    try {
+      if (!Seek_) {
+        Seek_ = std::make_unique<TUniQuery>(Query_->Connection());
+        Seek_->SetSQL("select * from (\n" + StatementBody(Query_->SQL()) +
+                      "\n) limit :rows offset :first");
+      }
+      Seek_->Close();
+      Seek_->ParamByName("rows").SetInt64(BlockSize_);
+      Seek_->ParamByName("first").SetInt64(first);
+      Seek_->Open();
+    } catch (const std::exception& e) {
+      Fail(e.what());
+      return false;
+    }
+    const bool ok = ReadRows(*Seek_, BlockSize_, rows);
+    Seek_->Close();
+    if (!ok) return false;
+  }
+  if (Count_ >= 0) Forget(block);
+  Blocks_[block] = std::move(rows);
+  return true;
+}
+
+// Keeps at most kCachedBlocks blocks: the ones farthest from keep go.
+void TQueryDataModel::Forget(int keep) const {
+  while (int(Blocks_.size()) >= kCachedBlocks) {
+    auto first = Blocks_.begin();
+    auto last = std::prev(Blocks_.end());
+    Blocks_.erase(std::abs(first->first - keep) >= std::abs(last->first - keep) ? first : last);
+  }
+}
+
+const TQueryDataModel::TRow* TQueryDataModel::Row(int row) const {
+  if (row < 0 || row >= rowCount()) return nullptr;
+  const int block = row / BlockSize_;
+  auto found = Blocks_.find(block);
+  if (found == Blocks_.end()) {
+    if (Count_ < 0 || !ReadBlock(block)) return nullptr;
+    found = Blocks_.find(block);
+  }
+  const size_t offset = size_t(row % BlockSize_);
+  return offset < found->second.size() ? &found->second[offset] : nullptr;
+}
+
+const QVariant* TQueryDataModel::Cell(int row, int column) const {
+  if (column < 0 || column >= int(Labels_.size())) return nullptr;
+  const TRow* r = Row(row);
+  return r ? &r->Values[size_t(column)] : nullptr;
 }
 
 void TQueryDataModel::FetchAll() {
   while (canFetchMore()) fetchMore();
 }
 
+int TQueryDataModel::FetchedRows() const {
+  size_t rows = 0;
+  for (const auto& [index, block] : Blocks_) rows += block.size();
+  return int(rows);
+}
+
 bool TQueryDataModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && Query_ && !Failed_ && Query_->Active() && !Query_->Eof();
+  return !parent.isValid() && Count_ < 0 && Query_ && !Failed_ && Query_->Active() &&
+         !Query_->Eof();
 }
 
 void TQueryDataModel::fetchMore(const QModelIndex& parent) {
   if (!canFetchMore(parent)) return;
-  std::vector<TRow> block;
-  block.reserve(size_t(BlockSize_));
-  ReadBlock(BlockSize_, block);
-  if (block.empty()) return;
-  int first = int(Rows_.size());
-  beginInsertRows(QModelIndex(), first, first + int(block.size()) - 1);
-  std::move(block.begin(), block.end(), std::back_inserter(Rows_));
+  const int first = int(QueryRow_);
+  const int block = first / BlockSize_;
+  TBlock rows;
+  rows.reserve(size_t(BlockSize_));
+  if (!ReadRows(*Query_, BlockSize_, rows) || rows.empty()) return;
+  beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+  QueryRow_ += int64_t(rows.size());
+  Blocks_[block] = std::move(rows);
   endInsertRows();
 }
 
 QString TQueryDataModel::DisplayLabel(int column) const { return Labels_.value(column); }
 
 QString TQueryDataModel::Value(int row, int column) const {
-  if (row < 0 || row >= int(Rows_.size()) || column < 0 || column >= int(Labels_.size()))
-    return QString();
-  return Rows_[size_t(row)].Values[size_t(column)];
+  const QVariant* v = Cell(row, column);
+  if (!v || !v->isValid()) return QString();
+  if (v->typeId() == QMetaType::QByteArray)
+    return QString::fromLatin1(v->toByteArray().toHex().toUpper());
+  return v->toString();
 }
 
 bool TQueryDataModel::IsNull(int row, int column) const {
-  if (row < 0 || row >= int(Rows_.size()) || column < 0 || column >= int(Labels_.size()))
-    return true;
-  return Rows_[size_t(row)].Values[size_t(column)].isNull();
+  const QVariant* v = Cell(row, column);
+  return !v || !v->isValid();
+}
+
+bool TQueryDataModel::IsBlob(int row, int column) const {
+  const QVariant* v = Cell(row, column);
+  return v && v->typeId() == QMetaType::QByteArray;
+}
+
+QByteArray TQueryDataModel::Bytes(int row, int column) const {
+  const QVariant* v = Cell(row, column);
+  if (!v || !v->isValid()) return QByteArray();
+  if (v->typeId() == QMetaType::QByteArray) return v->toByteArray();
+  return v->toString().toUtf8();
 }
 
 int TQueryDataModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(Rows_.size());
+  if (parent.isValid()) return 0;
+  return int(Count_ >= 0 ? Count_ : QueryRow_);
 }
 
 int TQueryDataModel::columnCount(const QModelIndex& parent) const {
@@ -108,19 +232,28 @@ int TQueryDataModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TQueryDataModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= int(Rows_.size())) return QVariant();
-  const TRow& row = Rows_[size_t(index.row())];
-  size_t c = size_t(index.column());
-  auto cls = TStorageClass(row.Classes[c]);
+  if (!index.isValid()) return QVariant();
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole &&
+      role != Qt::TextAlignmentRole && role != Qt::ForegroundRole)
+    return QVariant();
+  const TRow* row = Row(index.row());
+  if (!row || size_t(index.column()) >= row->Values.size()) return QVariant();
+  const size_t c = size_t(index.column());
+  const QVariant& value = row->Values[c];
+  const auto cls = TStorageClass(row->Classes[c]);
+  const bool blob = cls == TStorageClass::Blob;
   switch (role) {
     case Qt::DisplayRole:
-      if (row.Values[c].isNull()) return QString();
-      if (cls == TStorageClass::Blob)
-        return QString("(BLOB, %1 bytes)").arg(row.Values[c].toUtf8().size());
-      return row.Values[c];
-    case Qt::EditRole:
     case Qt::ToolTipRole:
-      return row.Values[c];
+      if (!value.isValid()) return QString("NULL");
+      if (blob) return QString("(BLOB, %1 bytes)").arg(value.toByteArray().size());
+      return value;
+    case Qt::EditRole:
+      if (!value.isValid()) return QString();
+      return value;
+    case Qt::ForegroundRole:
+      if (!value.isValid() || blob) return Placeholder();
+      return QVariant();
     case Qt::TextAlignmentRole:
       if (cls == TStorageClass::Integer || cls == TStorageClass::Float)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -13,4 +13,7 @@ class TSqlEditor : public QsciScintilla {
   QString TextToRun() const;
   bool WordWrap() const;
   void SetWordWrap(bool on);
+
+ private:
+  void FitHorizontalScroll();
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -33,6 +34,7 @@
 #include "UException.h"
 #include "ULog.h"
 #include "UMessageDlg.h"
+#include "UNumberText.h"
 #include "UPanDBGrid.h"
 #include "UQueryDataModel.h"
 #include "UScriptMacros.h"
@@ -163,12 +165,23 @@ void TSqlForm::CreateActions() {
     connect(a, &QAction::triggered, this, [handler] { TActionGuard::Run(handler); });
     return a;
   };
-  actRun = make("actRun", "Run", "Execute", [this] { RunSql(); });
-  actRun->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
+  actRun = make("actRun", "Run", "Run the selection, or the whole text (F5, F8, Ctrl+Enter)",
+                [this] { RunSql(); });
+  actRun->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::Key_F8),
+                        QKeySequence(Qt::CTRL | Qt::Key_Return),
+                        QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   actRun->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(actRun);
+  actRunScript = make("actRunScript", "Run As Script",
+                      "Run every statement of the selection or the whole text as a script "
+                      "(Shift+F5)",
+                      [this] { RunSqlAsScript(); });
+  actRunScript->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  actRunScript->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(actRunScript);
   actClear = make("actClear", "Clear", "Clear Text", [this] { edtSql->clear(); });
-  actStopExecute = make("actStopExecute", "Stop Execute", "Stop Fetch", [this] { StopExecute(); });
+  actStopExecute = make("actStopExecute", "Stop Execute", "Stop the running statement",
+                        [this] { StopExecute(); });
   actStopExecute->setEnabled(false);
   actCopy = make("actCopy", "Copy", "Copy From Grid", [this] { SqlGrid->CopySelection(); });
   actPaste = make("actPaste", "Paste", "Paste To Grid", [this] { PasteToGrid(); });
@@ -185,6 +198,7 @@ void TSqlForm::CreateActions() {
                           [this] { CancelUpdates(); });
 
   tlbSql->addAction(actRun);
+  tlbSql->addAction(actRunScript);
   tlbSql->addAction(actStopExecute);
   tlbSql->addSeparator();
   tlbSql->addAction(actOpenSqlFile);
@@ -232,7 +246,14 @@ void TSqlForm::BindConnection(TUniConnection* connection, TDBDictionary* diction
   qrySql->SpecificOptions().SetValue("FetchAll", "False");
 }
 
-void TSqlForm::SetSqlText(const QString& text) { edtSql->setText(text); }
+void TSqlForm::SetSqlText(const QString& text) {
+  edtSql->setText(text);
+  edtSql->setModified(false);
+}
+
+bool TSqlForm::HasUnsavedText() const {
+  return edtSql->isModified() && !edtSql->text().trimmed().isEmpty();
+}
 
 QString TSqlForm::SqlText() const { return edtSql->text(); }
 
@@ -242,6 +263,7 @@ void TSqlForm::LoadSqlFile(const QString& fileName) {
     throw Exception("Cannot open \"" + fileName.toStdString() +
                     "\": " + file.errorString().toStdString());
   edtSql->setText(QString::fromUtf8(file.readAll()));
+  edtSql->setModified(false);
   FMruList->Add(fileName.toStdString());
 }
 
@@ -253,6 +275,7 @@ void TSqlForm::SaveSqlFile(const QString& fileName) {
     throw Exception("Cannot write \"" + fileName.toStdString() +
                     "\": " + file.errorString().toStdString());
   file.close();
+  edtSql->setModified(false);
   FMruList->Add(fileName.toStdString());
   TMessageDlg::ShowMessage(this, "Sql File \"" + fileName + "\" Saved");
 }
@@ -321,7 +344,20 @@ QString TSqlForm::StatusText() const { return SqlStatusPanel->text(); }
 
 // --- running --------------------------------------------------------------
 
-void TSqlForm::RunSql() {
+void TSqlForm::RunSql() { Run(false); }
+
+void TSqlForm::RunSqlAsScript() { Run(true); }
+
+namespace {
+// Whether a text that ran may have changed tables or views.
+bool ChangesSchema(const std::string& text) {
+  const QString lower = QString::fromStdString(text).toLower();
+  static const QRegularExpression ddl("\\b(create|drop|alter)\\b");
+  return lower.contains(ddl);
+}
+}  // namespace
+
+void TSqlForm::Run(bool asScript) {
   if (Running_) return;
   const std::string text = edtSql->TextToRun().toStdString();
   TotalAffected_ = 0;
@@ -335,8 +371,9 @@ void TSqlForm::RunSql() {
     return;
   }
   TSqlRunTask::TResult result;
-  Execute(text, result);
+  Execute(text, asScript, result);
   DeleteFirstMemoLine();
+  if (ChangesSchema(text)) emit SchemaChanged();
   if (result.DataSetOpen) {
     FieldKinds_ = result.FieldKinds;
     TActionGuard::Run([&] {
@@ -348,13 +385,15 @@ void TSqlForm::RunSql() {
     SqlGrid->FitColumns();
     Elapsed_ = clock.elapsed();
     QString status;
-    if (result.Counted) status = QString::number(result.RecordCount) + " record(s)  ";
+    if (result.Counted) status = TNumberText::Grouped(result.RecordCount) + " record(s)  ";
     SqlStatusPanel->setText(status + Seconds(Elapsed_) + " second(s)");
     return;
   }
   Elapsed_ = clock.elapsed();
   ShowGrid(false);
-  AddMemoLine(QString::number(TotalAffected_) + " Affected", false);
+  // After an error or a stop, "0 Affected" would read as success.
+  if (!result.Error || TotalAffected_ > 0)
+    AddMemoLine(QString::number(TotalAffected_) + " Affected", false);
   AddMemoLine(Seconds(Elapsed_) + " seconds. ", false);
 }
 
@@ -374,14 +413,14 @@ std::string TSqlForm::PrepareText(const std::string& text) {
   return macros.Apply(prepared);
 }
 
-void TSqlForm::Execute(const std::string& text, TSqlRunTask::TResult& result) {
+void TSqlForm::Execute(const std::string& text, bool asScript, TSqlRunTask::TResult& result) {
   TLogger& log = TLog::GlobalLogger();
   if (log.IsEnabled(llDebug)) log.Debug(text);
   ShowGrid(false);
   edtSql->viewport()->setCursor(Qt::WaitCursor);
   std::string prepared = PrepareText(text);
   bool count = Dictionary_ ? Dictionary_->CanCountRecords(prepared) : true;
-  RunTask(prepared, count, result);
+  RunTask(prepared, count, asScript, result);
   edtSql->viewport()->unsetCursor();
   TotalAffected_ = result.TotalAffected;
   for (const std::string& line : result.Lines)
@@ -392,7 +431,8 @@ void TSqlForm::Execute(const std::string& text, TSqlRunTask::TResult& result) {
 // Until the progress window shows, user input waits (it is handled after
 // the run); the progress window is application-modal, so no other window
 // can reach the connection while the worker uses it.
-void TSqlForm::RunTask(const std::string& text, bool countRecords, TSqlRunTask::TResult& result) {
+void TSqlForm::RunTask(const std::string& text, bool countRecords, bool asScript,
+                       TSqlRunTask::TResult& result) {
   Edits_->Clear();
   dsQuery->Clear();
   FieldKinds_.clear();
@@ -405,6 +445,7 @@ void TSqlForm::RunTask(const std::string& text, bool countRecords, TSqlRunTask::
   };
   Running_ = true;
   actRun->setEnabled(false);
+  actRunScript->setEnabled(false);
   actStopExecute->setEnabled(true);
 
   QEventLoop loop;
@@ -412,7 +453,7 @@ void TSqlForm::RunTask(const std::string& text, bool countRecords, TSqlRunTask::
   std::exception_ptr failure;
   std::thread worker([&] {
     try {
-      result = Task_->Run(text, countRecords);
+      result = Task_->Run(text, countRecords, asScript);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -455,6 +496,7 @@ void TSqlForm::RunTask(const std::string& text, bool countRecords, TSqlRunTask::
   Task_.reset();
   Running_ = false;
   actRun->setEnabled(true);
+  actRunScript->setEnabled(true);
   actStopExecute->setEnabled(false);
   if (failure) std::rethrow_exception(failure);
 }
@@ -482,8 +524,17 @@ void TSqlForm::RunModal() {
 
 void TSqlForm::closeEvent(QCloseEvent* event) {
   if (Running_) {
-    // The run must end first: stop it and let the user close again.
-    StopExecute();
+    // The run must end first: on the user's word it stops, and the window
+    // can be closed again once it has.
+    if (TMessageDlg::Confirm(this,
+                             "A statement is still running in \"" + windowTitle() + "\". Stop it?"))
+      StopExecute();
+    event->ignore();
+    return;
+  }
+  if (HasUnsavedText() &&
+      !TMessageDlg::Confirm(this, "The SQL text of \"" + windowTitle() +
+                                      "\" is not saved. Close the window and lose it?")) {
     event->ignore();
     return;
   }
@@ -529,13 +580,14 @@ void TSqlForm::ViewCell(int row, int column) {
     return;
   TFieldType kind = FieldKinds_[size_t(column)];
   QString value = Edits_->data(Edits_->index(row, column), Qt::EditRole).toString();
-  bool bytes = kind == ftVarBytes || kind == ftBytes || kind == ftBlob;
+  bool bytes =
+      kind == ftVarBytes || kind == ftBytes || kind == ftBlob || dsQuery->IsBlob(row, column);
   bool memo = kind == ftMemo || kind == ftWideMemo;
   if (!bytes && !(memo && (value.size() > kLongText || value.contains('\n')))) return;
   auto* viewer = new TTextViewerForm(this);
   viewer->setAttribute(Qt::WA_DeleteOnClose);
   if (bytes)
-    viewer->SetBytes(value.toUtf8());
+    viewer->SetBytes(dsQuery->Bytes(row, column));
   else
     viewer->SetText(value);
   viewer->open();

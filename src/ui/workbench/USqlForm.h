@@ -73,6 +73,12 @@ class TSqlForm : public QWidget {
   // Runs the editor's selection, or its whole text when nothing is
   // selected. Database errors are shown in the message memo, never raised.
   void RunSql();
+  // The same text run statement by statement as a script, also when it
+  // starts with "select" (a select among the statements shows its rows).
+  void RunSqlAsScript();
+  // The editor holds text that was typed since it was set, loaded or
+  // saved (empty text counts as saved).
+  bool HasUnsavedText() const;
   // Shows the window as a centred modal window, runs its text and returns
   // when the user closes it.
   void RunModal();
@@ -101,6 +107,8 @@ class TSqlForm : public QWidget {
 
  signals:
   void Closed();
+  // A run may have changed the database's tables or views.
+  void SchemaChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -108,9 +116,11 @@ class TSqlForm : public QWidget {
  private:
   void CreateActions();
   void CreateLayout();
-  void Execute(const std::string& text, TSqlRunTask::TResult& result);
+  void Run(bool asScript);
+  void Execute(const std::string& text, bool asScript, TSqlRunTask::TResult& result);
   std::string PrepareText(const std::string& text);
-  void RunTask(const std::string& text, bool countRecords, TSqlRunTask::TResult& result);
+  void RunTask(const std::string& text, bool countRecords, bool asScript,
+               TSqlRunTask::TResult& result);
   void SetMemo(const QString& text, bool error);
   void AddMemoLine(const QString& line, bool error);
   void SetFirstMemoLine(const QString& line);
@@ -136,6 +146,7 @@ class TSqlForm : public QWidget {
   bool MemoError_ = false;
 
   QAction* actRun;
+  QAction* actRunScript;
   QAction* actClear;
   QAction* actStopExecute;
   QAction* actCopy;

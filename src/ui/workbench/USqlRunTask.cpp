@@ -39,10 +39,10 @@ void TSqlRunTask::Fail(const std::string& message, TResult& result) {
   result.Error = true;
 }
 
-TSqlRunTask::TResult TSqlRunTask::Run(const std::string& text, bool countRecords) {
+TSqlRunTask::TResult TSqlRunTask::Run(const std::string& text, bool countRecords, bool asScript) {
   TResult result;
   Query_->Close();
-  if (IsQueryText(text))
+  if (!asScript && IsQueryText(text))
     RunQuery(text, countRecords, result);
   else
     RunScript(text, result);

@@ -48,8 +48,9 @@ class TSqlRunTask {
 
   // Runs text (one task per run: a Cancel before Run also stops it).
   // countRecords: count the rows of an opened query (turned off
-  // for "pragma" texts and when counting fails).
-  TResult Run(const std::string& text, bool countRecords);
+  // for "pragma" texts and when counting fails). asScript: every
+  // statement runs as a script statement, whatever the text starts with.
+  TResult Run(const std::string& text, bool countRecords, bool asScript = false);
 
   // Any thread: the statement now running stops with SQLite's
   // "interrupted", and no further statement starts. What the stopped

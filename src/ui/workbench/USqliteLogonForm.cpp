@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +112,44 @@ TSqliteLogonForm::TSqliteLogonForm(TComponent* owner) : TDBLogonWindow(owner) {
           [this] { TActionGuard::Run([this] { BrowseClick(); }); });
   connect(btnNew, &QPushButton::clicked, this,
           [this] { TActionGuard::Run([this] { NewClick(); }); });
+  // The status follows the path shown: another path is not yet connected.
+  connect(edtSqliteFile, &QLineEdit::textChanged, this, [this] { ShowState(); });
+  edtSqliteFile->installEventFilter(this);
+  edtPassword->installEventFilter(this);
+}
+
+// Enter in the file or password box connects this page, whichever button
+// of the surrounding dialog is its default.
+bool TSqliteLogonForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier) {
+      TActionGuard::Run([this] { ConnectClick(); });
+      return true;
+    }
+  }
+  return TDBLogonWindow::eventFilter(watched, event);
+}
+
+namespace {
+QString CleanAbsolutePath(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+}  // namespace
+
+bool TSqliteLogonForm::ShowsOpenConnection() const {
+  if (!TDBLogonWindow::ShowsOpenConnection()) return false;
+  QString shown = edtSqliteFile->text().trimmed();
+  return !shown.isEmpty() && CleanAbsolutePath(shown) ==
+                                 CleanAbsolutePath(QString::fromStdString(FConnection->Database()));
+}
+
+bool TSqliteLogonForm::HasInput() const { return !edtSqliteFile->text().trimmed().isEmpty(); }
+
+void TSqliteLogonForm::ShowOpenConnection() {
+  if (!TDBLogonWindow::ShowsOpenConnection() || ShowsOpenConnection()) return;
+  edtSqliteFile->setText(QString::fromStdString(FConnection->Database()));
 }
 
 void TSqliteLogonForm::InitForm() {
@@ -124,9 +164,17 @@ bool TSqliteLogonForm::ValidateInput() {
   return false;
 }
 
-void TSqliteLogonForm::BeforeConnect() {
+bool TSqliteLogonForm::BeforeConnect() {
+  // A connect opens what exists; only CreateNewDatabase creates.
+  Connection().SpecificOptions().SetValue("ForceCreateDatabase", "False");
   QString path = edtSqliteFile->text().trimmed();
-  if (!QFileInfo::exists(path) && IsTargetForm()) CreateNewDatabase(path);
+  if (QFileInfo::exists(path) || !IsTargetForm()) return true;
+  if (!TMessageDlg::Confirm(this, "The file \"" + path +
+                                      "\" does not exist. Create a new, empty SQLite database "
+                                      "there?"))
+    return false;
+  CreateNewDatabase(path);
+  return true;
 }
 
 // A password is tried with every algorithm until one opens the file; an

@@ -11,6 +11,7 @@
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
+#include "UNumberText.h"
 #include "UPanDBGrid.h"
 #include "UQueryDataModel.h"
 #include "UUniQuery.h"
@@ -50,11 +51,7 @@ TViewDataForm::TViewDataForm(QWidget* parent)
       if (name == "nbFirst") MoveTo(0);
       if (name == "nbPrior") MoveTo(row - 1);
       if (name == "nbNext") MoveTo(row + 1);
-      if (name == "nbLast") {
-        TWaitCursor wait;
-        Model_->FetchAll();
-        MoveTo(Model_->rowCount() - 1);
-      }
+      if (name == "nbLast") MoveToLast();
       if (name == "nbRefresh") RefreshData();
     });
   }
@@ -102,15 +99,19 @@ void TViewDataForm::OpenData(const std::string& selectText) {
   bool counting = Dictionary_ && Dictionary_->CanCountRecords(selectText);
   Query_->Open();
   lblRecordCount->clear();
+  int64_t count = -1;
   if (counting) {
     try {
-      lblRecordCount->setText(QString::number(Query_->RecordCount()) + " Records");
+      count = Query_->RecordCount();
+      lblRecordCount->setText(TNumberText::Grouped(count) + " Records");
     } catch (const Exception&) {
       // A count that fails turns counting off; the rows still show.
+      count = -1;
       lblRecordCount->clear();
     }
   }
-  Model_->SetQuery(Query_.get());
+  // Counted, every row is in the grid from the start and read when shown.
+  Model_->SetQuery(Query_.get(), count);
   Grid_->FitColumns();
   if (Model_->rowCount() > 0) Grid_->setCurrentIndex(Model_->index(0, 0));
 }
@@ -128,6 +129,13 @@ void TViewDataForm::RefreshData() {
 
 QString TViewDataForm::RecordCountText() const { return lblRecordCount->text(); }
 
+// A counted model jumps to its last row; otherwise every row is read first.
+void TViewDataForm::MoveToLast() {
+  TWaitCursor wait;
+  Model_->FetchAll();
+  MoveTo(Model_->rowCount() - 1);
+}
+
 void TViewDataForm::MoveTo(int row) {
   while (row >= Model_->rowCount() && Model_->canFetchMore()) Model_->fetchMore();
   if (row < 0 || row >= Model_->rowCount()) return;
@@ -136,14 +144,10 @@ void TViewDataForm::MoveTo(int row) {
   Grid_->scrollTo(Grid_->currentIndex());
 }
 
-// As a child window, Escape and Close close the page like any child; as a
-// dialog they end the modal loop.
+// As a dialog, Escape ends the modal loop; as a child window the page stays
+// (Close and the Window menu close it).
 void TViewDataForm::reject() {
-  if (isWindow()) {
-    QDialog::reject();
-    return;
-  }
-  close();
+  if (isWindow()) QDialog::reject();
 }
 
 void TViewDataForm::closeEvent(QCloseEvent* event) {

@@ -28,8 +28,10 @@ class TViewDataForm : public QDialog {
   // The same with the factory's connection and dictionary.
   void BindFactory(TDBObjectFactory& factory);
   // Runs the statement and shows its first rows; the count label shows
-  // "<n> Records" when the rows can be counted, else nothing. Raises the
-  // database's message when the statement fails.
+  // "<n> Records" (n with thousands separators) when the rows can be
+  // counted, else nothing. Counted rows are all in the grid at once (the
+  // last row is one jump away); uncounted ones come as the grid scrolls.
+  // Raises the database's message when the statement fails.
   void OpenData(const std::string& selectText);
   // OpenData, then shows the window modally; the query is closed when the
   // window closes.
@@ -48,6 +50,7 @@ class TViewDataForm : public QDialog {
 
  private:
   void MoveTo(int row);
+  void MoveToLast();
 
   TUniConnection* Connection_ = nullptr;
   TDBDictionary* Dictionary_ = nullptr;
