@@ -22,6 +22,8 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.RowsPerTransaction = ini.ReadInteger("DBWrite", "RowsPerTransaction", 1000);
   if (c.RowsPerTransaction <= 0) c.RowsPerTransaction = 1000;
   c.JournalMode = ini.ReadString("DBWrite", "JournalMode", "");
+  c.TwoDigitYearPivot = ini.ReadInteger("Dates", "TwoDigitYearPivot", 69);
+  if (c.TwoDigitYearPivot < 0 || c.TwoDigitYearPivot > 100) c.TwoDigitYearPivot = 69;
   return c;
 }
 
