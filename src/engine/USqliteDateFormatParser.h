@@ -3,7 +3,8 @@
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.F...]]" or "HH:MM[:SS[.F...]]", every
 // part at its full width (a fraction keeps its digits). A two-digit year
 // is resolved by the pivot; a time with a time-zone offset is written as
-// the same instant in UTC; "yyyy-mm" becomes the first day of its month.
+// the same instant in UTC, and the hour 24 of a date as the next day's
+// hour 0; "yyyy-mm" becomes the first day of its month.
 #pragma once
 
 #include <array>
