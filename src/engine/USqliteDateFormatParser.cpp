@@ -351,7 +351,6 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
   int offsetHour = -1, offsetMinute = 0;
   bool offsetWest = false;
   std::string_view fraction, halfDay;
-  const char* const subject = TrimView(FValue).data();
   // A part that is no run of ASCII digits makes the value no date.
   bool digits = true;
   const auto number = [&digits](std::string_view text) {
@@ -397,7 +396,7 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
       case TToken::OffsetHour:
         offsetHour = number(cap);
         // The sign stands right before the hours; none (or "|") is east.
-        offsetWest = FGroups[g].data() > subject && FGroups[g].data()[-1] == '-';
+        offsetWest = FGroups[g].data() > TrimView(FValue).data() && FGroups[g].data()[-1] == '-';
         break;
       case TToken::OffsetMinute:
         offsetMinute = number(cap);
