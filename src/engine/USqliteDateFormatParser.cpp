@@ -430,8 +430,8 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
   // A time with an offset is written as the same instant in UTC, and the
   // hour 24 of a date as the next day's hour 0, as SQLite reads both.
   if (hasDate && hour >= 0 && (offsetHour >= 0 || hour >= 24)) {
-    int64_t seconds = int64_t(hour) * 3600 + int64_t(std::max(minute, 0)) * 60 +
-                      std::max(second, 0);
+    int64_t seconds =
+        int64_t(hour) * 3600 + int64_t(std::max(minute, 0)) * 60 + std::max(second, 0);
     if (offsetHour >= 0) {
       const int64_t offset = int64_t(offsetHour) * 3600 + int64_t(offsetMinute) * 60;
       seconds += offsetWest ? offset : -offset;

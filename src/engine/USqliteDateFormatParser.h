@@ -75,7 +75,9 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   // is no date of it.
   bool Rewrite(int index);
   // The full year of a two-digit year.
-  int FullYear(int twoDigits) const { return twoDigits < FYearPivot ? 2000 + twoDigits : 1900 + twoDigits; }
+  int FullYear(int twoDigits) const {
+    return twoDigits < FYearPivot ? 2000 + twoDigits : 1900 + twoDigits;
+  }
 
   // What a table row's format asks of each value, worked out once.
   struct TRowPlan {

@@ -24,7 +24,8 @@ class SqliteClock {
  public:
   SqliteClock() {
     sqlite3_open(":memory:", &Db_);
-    sqlite3_prepare_v2(Db_, "select strftime('%Y-%m-%d %H:%M:%f', julianday(?1))", -1, &Stmt_, nullptr);
+    sqlite3_prepare_v2(Db_, "select strftime('%Y-%m-%d %H:%M:%f', julianday(?1))", -1, &Stmt_,
+                       nullptr);
   }
   ~SqliteClock() {
     sqlite3_finalize(Stmt_);
@@ -105,11 +106,17 @@ TEST_F(SqliteDateConversion, TwoDigitYearsFollowThePivot) {
     const char* Text;
     const char* Stored;
   } cases[] = {
-      {69, "12/31/68", "2068-12-31"}, {69, "1/1/69", "1969-01-01"}, {69, "1/1/00", "2000-01-01"},
-      {69, "1/1/99", "1999-01-01"},   {50, "1/1/49", "2049-01-01"}, {50, "1/1/50", "1950-01-01"},
-      {0, "1/1/00", "1900-01-01"},    {100, "1/1/99", "2099-01-01"},
+      {69, "12/31/68", "2068-12-31"},
+      {69, "1/1/69", "1969-01-01"},
+      {69, "1/1/00", "2000-01-01"},
+      {69, "1/1/99", "1999-01-01"},
+      {50, "1/1/49", "2049-01-01"},
+      {50, "1/1/50", "1950-01-01"},
+      {0, "1/1/00", "1900-01-01"},
+      {100, "1/1/99", "2099-01-01"},
       // Whether the year is a leap year depends on its century.
-      {69, "2/29/00", "2000-02-29"},  {0, "2/29/00", "2/29/00"},
+      {69, "2/29/00", "2000-02-29"},
+      {0, "2/29/00", "2/29/00"},
   };
   for (const auto& c : cases) {
     Parser_.SetTwoDigitYearPivot(c.Pivot);

@@ -100,7 +100,8 @@ inline const TNotationCase NotationCases[] = {
     // An offset that moves the instant into the day before.
     {"yyyy-mm-dd hh24:mi:ssTZR", "2023-4-1 0:30:00+01:00", "2023-03-31 23:30:00",
      "2023-03-31 23:30:00.000"},
-    {"yyyy-mm-dd hh24:mi:ssZ", "2023-4-1 9:05:03Z", "2023-04-01 09:05:03", "2023-04-01 09:05:03.000"},
+    {"yyyy-mm-dd hh24:mi:ssZ", "2023-4-1 9:05:03Z", "2023-04-01 09:05:03",
+     "2023-04-01 09:05:03.000"},
     {"yyyy-mm-ddThh24:mi:ssZ", "2023-4-1T9:05:03Z", "2023-04-01 09:05:03",
      "2023-04-01 09:05:03.000"},
     {"yyyy-mm-ddThh24:mi:ss.fffZ", "2023-4-1T9:05:03.125Z", "2023-04-01 09:05:03.125",

@@ -253,21 +253,22 @@ TEST_F(DirectCopyTest, DatesOfEveryNotationAreStoredAlikeByBothCopies) {
     ++id;
     const std::string d = "'" + ReplaceAll(c.Text, "'", "''") + "'";
     const std::string day = IntToStr(id % 28 + 1);
-    SourceSql("insert into src values (" + IntToStr(id) + ", " + d + ", '4/" + day + "/85 9:05:03 PM', '" +
-              day + ".4.2023')");
+    SourceSql("insert into src values (" + IntToStr(id) + ", " + d + ", '4/" + day +
+              "/85 9:05:03 PM', '" + day + ".4.2023')");
     expected.push_back(IntToStr(id) + "|" + c.Stored + "|1985-04-" + (day.size() == 1 ? "0" : "") +
                        day + " 21:05:03|2023-04-" + (day.size() == 1 ? "0" : "") + day);
   }
   const auto makeTarget = [this] {
-    TargetSql("drop table if exists dst; "
-              "create table dst (id integer primary key, d datetime, a datetime, n date)");
+    TargetSql(
+        "drop table if exists dst; "
+        "create table dst (id integer primary key, d datetime, a datetime, n date)");
   };
-  const std::string session = WriteSession(
-      "dates.uld",
-      "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-      "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
-      "DestFields=id;integer;;|d;datetime;detect per record;|a;datetime;auto detect;|"
-      "n;date;dd.mm.yyyy;\r\n");
+  const std::string session =
+      WriteSession("dates.uld",
+                   "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                   "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
+                   "DestFields=id;integer;;|d;datetime;detect per record;|a;datetime;auto detect;|"
+                   "n;date;dd.mm.yyyy;\r\n");
   const std::string stored = "select id, d, a, n from dst order by id";
   makeTarget();
   const TRun direct = Run(session, false);
