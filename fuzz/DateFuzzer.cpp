@@ -2,7 +2,11 @@
 // SQLite date parser converting the text by its detected format, by
 // "auto detect", by "detect per record" and by a format of the table that
 // the input picks, under English, German and Chinese regional settings
-// (month names and morning/afternoon words of several bytes).
+// (month names and morning/afternoon words of several bytes). Every text
+// a conversion rewrites must be a date text SQLite reads as the same day:
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.F...]]" or "HH:MM[:SS[.F...]]".
+#include <sqlite3.h>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -28,12 +32,76 @@ std::array<std::unique_ptr<TSqliteDateFormatParser>, 3> MakeParsers() {
   return parsers;
 }
 
+bool IsDigits(std::string_view s, size_t from, size_t count) {
+  if (from + count > s.size()) return false;
+  for (size_t i = from; i < from + count; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// The text has the shape of a date text SQLite reads: every part at its
+// full width.
+bool HasDateShape(std::string_view s) {
+  size_t pos = 0;
+  const bool date = s.size() >= 10 && IsDigits(s, 0, 4) && s[4] == '-' && IsDigits(s, 5, 2) &&
+                    s[7] == '-' && IsDigits(s, 8, 2);
+  if (date) {
+    if (s.size() == 10) return true;
+    if (s[10] != ' ') return false;
+    pos = 11;
+  }
+  if (!IsDigits(s, pos, 2) || pos + 5 > s.size() || s[pos + 2] != ':' || !IsDigits(s, pos + 3, 2))
+    return false;
+  pos += 5;
+  if (pos == s.size()) return true;
+  if (s[pos] != ':' || !IsDigits(s, pos + 1, 2)) return false;
+  pos += 3;
+  if (pos == s.size()) return true;
+  if (s[pos] != '.' || pos + 1 == s.size()) return false;
+  return IsDigits(s, pos + 1, s.size() - pos - 1);
+}
+
+// SQLite's date(), and strftime of the instant, of a text; empty for NULL.
+class SqliteReader {
+ public:
+  SqliteReader() {
+    sqlite3_open(":memory:", &Db_);
+    sqlite3_prepare_v2(Db_, "select date(?1), strftime('%Y-%m-%d %H:%M:%f', ?1)", -1, &Stmt_,
+                       nullptr);
+  }
+  // The day SQLite reads in the text; false when it reads no instant.
+  bool Read(const std::string& text, std::string& day) {
+    sqlite3_reset(Stmt_);
+    sqlite3_bind_text(Stmt_, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(Stmt_) != SQLITE_ROW || sqlite3_column_type(Stmt_, 1) == SQLITE_NULL)
+      return false;
+    const unsigned char* d = sqlite3_column_text(Stmt_, 0);
+    day = d ? reinterpret_cast<const char*>(d) : "";
+    return true;
+  }
+
+ private:
+  sqlite3* Db_ = nullptr;
+  sqlite3_stmt* Stmt_ = nullptr;
+};
+
 void Convert(TSqliteDateFormatParser& parser, std::string_view text, std::string_view format) {
+  static SqliteReader reader;
+  std::string converted;
   try {
-    (void)parser.ConvertDate(text, format);
+    converted = parser.ConvertDate(text, format);
   } catch (const Exception&) {
     // a serial number that is no date, or a 12-hour time without its hour
+    return;
   }
+  if (!parser.LastValueConverted()) return;
+  fuzz::Check(HasDateShape(converted), "a converted text has the shape of an SQLite date");
+  std::string day;
+  fuzz::Check(reader.Read(converted, day), "SQLite reads every converted text");
+  // A time of day at 24 o'clock is read as the next day's; a date is read
+  // as the day it names.
+  if (converted.size() >= 10 && converted[4] == '-')
+    fuzz::Check(day == converted.substr(0, 10), "SQLite reads a converted date as its own day");
 }
 
 }  // namespace
@@ -43,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TDateFormatDetector detector;
   if (size < 2) return 0;
   TSqliteDateFormatParser& parser = *parsers[data[0] % parsers.size()];
+  // Pivots of two-digit years: the default, and both ends.
+  static const int pivots[] = {69, 0, 100, 50};
+  parser.SetTwoDigitYearPivot(pivots[(data[0] / parsers.size()) % std::size(pivots)]);
   const int row = data[1] % TDateFormatDetector::Count();
   const std::string_view text = fuzz::AsText(data + 2, size - 2);
 

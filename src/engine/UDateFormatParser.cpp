@@ -19,19 +19,6 @@ constexpr int64_t SerialMaxDays = 2958465;
 constexpr int64_t SerialMinDays = -693593;
 constexpr int64_t MsPerDay = 86400000;
 
-// Civil date of a day count from 1970-01-01 (proleptic Gregorian).
-void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = unsigned(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = int(int64_t(yoe) + era * 400 + (m <= 2));
-}
-
 void AppendPadded(std::string& out, int64_t v, int width) {
   std::string digits = IntToStr(v);
   if (int(digits.size()) < width) out.append(size_t(width) - digits.size(), '0');
@@ -156,6 +143,7 @@ const std::string& TDateFormatParser::ConvertDate(std::string_view text, std::st
 
 const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::string_view text) {
   FValue.assign(text);
+  FConverted = false;
   if (FValue.empty()) return FValue;
   int index = plan.Index;
   bool serial = plan.Serial;
@@ -170,6 +158,29 @@ const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::st
     ConvertSerialNumber();
   AfterConvert();
   return FValue;
+}
+
+// The day-count algorithms of Howard Hinnant's "chrono-compatible
+// low-level date algorithms".
+int64_t TDateFormatParser::DaysFromCivil(int year, int month, int day) {
+  const int64_t y = int64_t(year) - (month <= 2);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void TDateFormatParser::CivilFromDays(int64_t days, int& year, int& month, int& day) {
+  const int64_t z = days + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  day = int(doy - (153 * mp + 2) / 5 + 1);
+  month = int(mp < 10 ? mp + 3 : mp - 9);
+  year = int(yoe + era * 400 + (month <= 2));
 }
 
 bool TDateFormatParser::IsSerialFormat(std::string_view format) {
@@ -224,8 +235,7 @@ void TDateFormatParser::ConvertSerialNumber() {
   const bool belowOne = negative || days < 1;
   if (!belowOne) {
     if (days > SerialMaxDays) RaiseInvalidDateTime(text);
-    int y;
-    unsigned m, d;
+    int y, m, d;
     CivilFromDays(days - 25569, y, m, d);  // 25569 days from 1899-12-30 to 1970-01-01
     AppendPadded(out, y, 4);
     out += '-';
@@ -234,6 +244,7 @@ void TDateFormatParser::ConvertSerialNumber() {
     AppendPadded(out, d, 2);
     if (!hasSeparator) {
       FValue = out;
+      FConverted = true;
       return;
     }
     out += ' ';
@@ -249,6 +260,7 @@ void TDateFormatParser::ConvertSerialNumber() {
     AppendPadded(out, ms % 1000, 3);
   }
   FValue = out;
+  FConverted = true;
 }
 
 std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view kind) {

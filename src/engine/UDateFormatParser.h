@@ -6,6 +6,7 @@
 // ("T" + kind + "DateFormatParser") that converts the table's notations.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ class TDateFormatParser : public TObject {
   // ConvertDate with a compiled format: the same result, without looking
   // the format name up again for every value.
   const std::string& ConvertDate(const TDatePlan& plan, std::string_view text);
+  // The last ConvertDate rewrote its text into a date text of the database
+  // (false when the text came back as it was, trimmed at most).
+  bool LastValueConverted() const { return FConverted; }
 
   // Forgets which formats needed regional month or morning/afternoon word
   // translation (the writer calls it when it builds its statement).
@@ -97,6 +101,11 @@ class TDateFormatParser : public TObject {
   void ConvertSerialNumber();
   static bool IsSerialFormat(std::string_view format);
 
+  // Days from 1970-01-01 of a date of the proleptic Gregorian calendar,
+  // and back.
+  static int64_t DaysFromCivil(int year, int month, int day);
+  static void CivilFromDays(int64_t days, int& year, int& month, int& day);
+
   std::unique_ptr<TDateFormatDetector> FDetector;
   std::unique_ptr<TDateLocaleTranslator> FTranslator;
   // Per table row: database format name and generic name.
@@ -114,6 +123,8 @@ class TDateFormatParser : public TObject {
   bool FLastPlanValid = false;
   // The value being converted (its buffer is reused).
   std::string FValue;
+  // ConvertValue or the serial-number conversion rewrote FValue.
+  bool FConverted = false;
 };
 
 // The date parser of a database kind ("Sqlite"), or the base parser for an

@@ -1,5 +1,9 @@
 #include "USqliteDateFormatParser.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "UAppConfig.h"
 #include "UStrUtils.h"
 
 namespace {
@@ -64,6 +68,14 @@ std::vector<TToken> TokensOf(const std::string& pattern) {
     // many there are.
     const bool afterSecond = !tokens.empty() && tokens.back() == TToken::Second;
     if (afterSecond && (t == TToken::Year2 || g == R"((\d))")) t = TToken::Fraction;
+    // A second hour, and the minutes after it, are a time-zone offset.
+    const auto seen = [&tokens](TToken k) {
+      for (TToken x : tokens)
+        if (x == k) return true;
+      return false;
+    };
+    if (t == TToken::Hour && seen(TToken::Hour)) t = TToken::OffsetHour;
+    if (t == TToken::Minute && seen(TToken::OffsetHour)) t = TToken::OffsetMinute;
     tokens.push_back(t);
   }
   return tokens;
@@ -216,7 +228,8 @@ THalfDay HalfDayOf(std::string_view word) {
 
 }  // namespace
 
-TSqliteDateFormatParser::TSqliteDateFormatParser() {
+TSqliteDateFormatParser::TSqliteDateFormatParser()
+    : FYearPivot(TAppConfig::Current().TwoDigitYearPivot) {
   Initialize();
   const int n = TDateFormatDetector::Count();
   FGroupTokens.reserve(size_t(n));
@@ -287,14 +300,16 @@ void TSqliteDateFormatParser::AfterConvert() {
 
 // Rewrites FValue by FFormat. A value whose text does not match the
 // format's pattern, whose month word names no month, whose morning/
-// afternoon word is no such word or whose day does not exist in its month
-// stays unchanged: the database decides what to do with it.
+// afternoon word is no such word, whose month or day does not exist, or
+// whose time in UTC falls outside the years 0000 to 9999 stays unchanged:
+// the database decides what to do with it.
 void TSqliteDateFormatParser::ConvertValue(int index) {
   if (FRowPlans[size_t(index)].IsoDate) return;
   // Translations below change FValue; a value that then fails to convert
   // goes back to its own words.
   FTranslated = false;
-  if (!Rewrite(index) && FTranslated) FValue.swap(FOriginal);
+  FConverted = Rewrite(index);
+  if (!FConverted && FTranslated) FValue.swap(FOriginal);
 }
 
 bool TSqliteDateFormatParser::Rewrite(int index) {
@@ -331,47 +346,46 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
     for (size_t g = 0; g < tokens.size(); ++g) took[g] = FDetector->Capture(int(g + 1), FGroups[g]);
   }
 
-  std::string_view year, month, day, hour, minute, second, fraction, halfDay;
-  int monthNumber = 0;
-  bool hasMonth = false, hasYear2 = false;
-  bool hasHour = false, hasMinute = false;
-  for (int g = 1; g <= int(tokens.size()); ++g) {
-    if (!took[size_t(g - 1)]) continue;
-    const std::string_view cap = TrimView(FGroups[size_t(g - 1)]);
-    switch (tokens[size_t(g - 1)]) {
+  // The parts as numbers; -1 where the format has none.
+  int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
+  int offsetHour = -1, offsetMinute = 0;
+  bool offsetWest = false;
+  std::string_view fraction, halfDay;
+  // A part that is no run of ASCII digits makes the value no date.
+  bool digits = true;
+  const auto number = [&digits](std::string_view text) {
+    const int v = DigitsValue(text, -1);
+    if (v < 0) digits = false;
+    return v;
+  };
+  for (size_t g = 0; g < tokens.size(); ++g) {
+    if (!took[g]) continue;
+    const std::string_view cap = TrimView(FGroups[g]);
+    switch (tokens[g]) {
       case TToken::Year4:
-        year = cap;
-        hasYear2 = false;
+        year = number(cap);
         break;
       case TToken::Year2:
-        year = cap;
-        hasYear2 = true;
+        year = FullYear(number(cap));
         break;
       case TToken::Month:
-        month = cap;
-        monthNumber = DigitsValue(cap, 0);
-        hasMonth = true;
+        month = number(cap);
         break;
       case TToken::MonthWord:
-        monthNumber = FTranslator->MonthNumber(cap);
-        if (monthNumber == 0) return false;
-        month = {};
-        hasMonth = true;
+        month = FTranslator->MonthNumber(cap);
+        if (month == 0) return false;
         break;
       case TToken::Day:
-        day = cap;
+        day = number(cap);
         break;
       case TToken::Hour:
-        // Later hours and minutes belong to a time-zone offset.
-        if (!hasHour) hour = cap;
-        hasHour = true;
+        hour = number(cap);
         break;
       case TToken::Minute:
-        if (!hasMinute) minute = cap;
-        hasMinute = true;
+        minute = number(cap);
         break;
       case TToken::Second:
-        second = cap;
+        second = number(cap);
         break;
       case TToken::Fraction:
         fraction = cap;
@@ -379,77 +393,91 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
       case TToken::AmPm:
         halfDay = cap;
         break;
+      case TToken::OffsetHour:
+        offsetHour = number(cap);
+        // The sign stands right before the hours; none (or "|") is east.
+        offsetWest = FGroups[g].data() > TrimView(FValue).data() && FGroups[g].data()[-1] == '-';
+        break;
+      case TToken::OffsetMinute:
+        offsetMinute = number(cap);
+        break;
       case TToken::None:
         break;
     }
   }
+  if (!digits) return false;
+  if (hour < 0) minute = second = -1;
+  if (minute < 0) second = -1;
+  if (second < 0) fraction = {};
 
-  // A day that does not exist in its month is no date of this format.
-  if (!year.empty() && hasMonth && !day.empty()) {
-    const int y = hasYear2 ? 2000 + DigitsValue(year, 0) : DigitsValue(year, 0);
-    const int d = DigitsValue(day, 0);
-    if (monthNumber < 1 || monthNumber > 12 || d < 1 || d > DaysInMonth(y, monthNumber))
-      return false;
+  // A month or day that does not exist is no date of this format; a year
+  // and month without a day ("yyyy-mm") is the month's first day.
+  const bool hasDate = year >= 0;
+  if (hasDate) {
+    if (month < 1 || month > 12) return false;
+    if (day < 0) day = 1;
+    if (day < 1 || day > DaysInMonth(year, month)) return false;
   }
 
   // 12-hour clock: 12 AM is midnight, 12 PM is noon, 1 to 11 PM add 12.
-  int pmHour = -1;
-  std::string_view hourText = hour;
-  if (!hour.empty() && plan.AmPm) {
+  if (hour >= 0 && plan.AmPm) {
     const THalfDay half = HalfDayOf(halfDay);
     if (half == THalfDay::Unknown) return false;
-    const int h = DigitsValue(hour, -1);
-    if (half == THalfDay::Pm && h >= 1 && h < 12) pmHour = h + 12;
-    if (half == THalfDay::Am && h == 12) hourText = hour.size() == 2 ? "00" : "0";
+    if (half == THalfDay::Pm && hour >= 1 && hour < 12) hour += 12;
+    if (half == THalfDay::Am && hour == 12) hour = 0;
+  }
+
+  // A time with an offset is written as the same instant in UTC, and the
+  // hour 24 of a date as the next day's hour 0, as SQLite reads both.
+  if (hasDate && hour >= 0 && (offsetHour >= 0 || hour >= 24)) {
+    int64_t seconds =
+        int64_t(hour) * 3600 + int64_t(std::max(minute, 0)) * 60 + std::max(second, 0);
+    if (offsetHour >= 0) {
+      const int64_t offset = int64_t(offsetHour) * 3600 + int64_t(offsetMinute) * 60;
+      seconds += offsetWest ? offset : -offset;
+    }
+    int64_t days = DaysFromCivil(year, month, day);
+    const int64_t dayShift = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    days += dayShift;
+    seconds -= dayShift * 86400;
+    CivilFromDays(days, year, month, day);
+    if (year < 0 || year > 9999) return false;
+    hour = int(seconds / 3600);
+    if (minute >= 0) minute = int(seconds / 60 % 60);
+    if (second >= 0) second = int(seconds % 60);
   }
 
   // The result is written in place into a buffer large enough for every
   // part; the buffer keeps its capacity from value to value.
-  const size_t most = 2 + year.size() + 3 + month.size() + day.size() + 1 + hourText.size() + 2 +
-                      minute.size() + second.size() + fraction.size() + 8;
-  FResult.resize(most);
+  FResult.resize(32 + fraction.size());
   char* const begin = FResult.data();
   char* out = begin;
-  const auto put = [&out](std::string_view part) {
-    for (char c : part) *out++ = c;
-  };
-  const auto putInt = [&out](int v) {
-    if (v >= 10) *out++ = char('0' + v / 10 % 10);
+  const auto put2 = [&out](int v) {
+    *out++ = char('0' + v / 10 % 10);
     *out++ = char('0' + v % 10);
   };
-  if (!year.empty()) {
-    if (hasYear2) put("20");
-    put(year);
-    if (hasMonth) {
-      *out++ = '-';
-      // A month word becomes its number without a leading zero.
-      if (month.empty())
-        putInt(monthNumber);
-      else
-        put(month);
-    }
-    if (!day.empty()) {
-      *out++ = '-';
-      put(day);
-    }
+  if (hasDate) {
+    put2(year / 100);
+    put2(year % 100);
+    *out++ = '-';
+    put2(month);
+    *out++ = '-';
+    put2(day);
   }
-  if (!hour.empty()) {
-    *out++ = ' ';
-    if (pmHour >= 0)
-      putInt(pmHour);
-    else
-      put(hourText);
-    if (!minute.empty()) {
+  if (hour >= 0) {
+    if (hasDate) *out++ = ' ';
+    put2(hour);
+    if (minute >= 0) {
       *out++ = ':';
-      put(minute);
-      if (!second.empty()) {
-        *out++ = ':';
-        put(second);
-        if (!fraction.empty()) {
-          *out++ = '.';
-          put(fraction);
-        }
-      }
+      put2(minute);
+    }
+    if (second >= 0) {
+      *out++ = ':';
+      put2(second);
+    }
+    if (!fraction.empty()) {
+      *out++ = '.';
+      for (char c : fraction) *out++ = c;
     }
   }
   FResult.resize(size_t(out - begin));

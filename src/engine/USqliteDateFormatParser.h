@@ -1,6 +1,10 @@
 // Date parser of SQLite: rewrites a date text of a known format into the
-// order year-month-day hour:minute:second.fraction that SQLite's date
-// functions read.
+// text SQLite's date functions read and that sorts as its instant:
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.F...]]" or "HH:MM[:SS[.F...]]", every
+// part at its full width (a fraction keeps its digits). A two-digit year
+// is resolved by the pivot; a time with a time-zone offset is written as
+// the same instant in UTC, and the hour 24 of a date as the next day's
+// hour 0; "yyyy-mm" becomes the first day of its month.
 #pragma once
 
 #include <array>
@@ -12,7 +16,13 @@
 
 class TSqliteDateFormatParser : public TDateFormatParser {
  public:
+  // The two-digit-year pivot comes from TAppConfig::Current().
   TSqliteDateFormatParser();
+
+  // A two-digit year yy below the pivot is 20yy, any other 19yy (0 to
+  // 100; the POSIX rule is 69).
+  int TwoDigitYearPivot() const { return FYearPivot; }
+  void SetTwoDigitYearPivot(int pivot) { FYearPivot = pivot; }
 
   // The part of a date that a pattern group carries.
   enum class TToken {
@@ -26,7 +36,9 @@ class TSqliteDateFormatParser : public TDateFormatParser {
     Minute,
     Second,
     Fraction,
-    AmPm
+    AmPm,
+    OffsetHour,   // the hours of a time-zone offset
+    OffsetMinute  // its minutes
   };
   // The tokens of the groups of table row index, in group order.
   const std::vector<TToken>& GroupTokens(int index) const { return FGroupTokens[size_t(index)]; }
@@ -62,6 +74,10 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   // FValue rewritten as a date of table row index; false when the value
   // is no date of it.
   bool Rewrite(int index);
+  // The full year of a two-digit year.
+  int FullYear(int twoDigits) const {
+    return twoDigits < FYearPivot ? 2000 + twoDigits : 1900 + twoDigits;
+  }
 
   // What a table row's format asks of each value, worked out once.
   struct TRowPlan {
@@ -78,4 +94,5 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   std::string FOriginal;     // the value before translation
   bool FTranslated = false;  // FOriginal holds the value
   std::string FResult;       // reused while building a converted value
+  int FYearPivot = 69;
 };

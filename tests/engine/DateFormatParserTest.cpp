@@ -49,10 +49,10 @@ TEST_F(SqliteDateParser, DetectsAndConvertsTheDocumentedExamples) {
       {"05.01.2023", "dd.mm.yyyy", "2023-01-05"},
       {"20230105", "yyyymmdd", "2023-01-05"},
       {"202301", "yyyymm", "202301"},
-      {"5 Jan 2023", "dd mon yyyy", "2023-1-5"},
-      {"1/5/23 2:30:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 14:30:00"},
+      {"5 Jan 2023", "dd mon yyyy", "2023-01-05"},
+      {"1/5/23 2:30:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 14:30:00"},
       {"2023-01-05T14:30:00.123Z", "yyyy-mm-ddThh24:mi:ss.fffZ", "2023-01-05 14:30:00.123"},
-      {"2023-01-05 14:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2023-01-05 14:30:00"},
+      {"2023-01-05 14:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2023-01-05 13:30:00"},
       {"14:30:05", "hh24:mi:ss", "14:30:05"},
       {"45000", "Excel Date", "2023-03-15"},
       {"0.5", "Excel Time", "12:00:00"},
@@ -130,19 +130,19 @@ TEST_F(SqliteDateParser, KeepsEveryFractionOfASecond) {
 
 TEST_F(SqliteDateParser, ReadsTwelveHourClockAsUsersExpect) {
   ExpectConversions({
-      {"1/5/23 12:00:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 12:00:00"},
-      {"1/5/23 12:30:00 AM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 00:30:00"},
-      {"1/5/23 12:30:00 am", "mm/dd/yy hh:mi:ss AM", "2023-1-5 00:30:00"},
-      {"1/5/23 1:00:00 AM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 1:00:00"},
-      {"1/5/23 11:59:59 PM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 23:59:59"},
-      {"1/5/23 1:00:00 pm", "mm/dd/yy hh:mi:ss AM", "2023-1-5 13:00:00"},
-      {"1/5/23 1:00:00 P.M.", "mm/dd/yy hh:mi:ss AM", "2023-1-5 13:00:00"},
+      {"1/5/23 12:00:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 12:00:00"},
+      {"1/5/23 12:30:00 AM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 00:30:00"},
+      {"1/5/23 12:30:00 am", "mm/dd/yy hh:mi:ss AM", "2023-01-05 00:30:00"},
+      {"1/5/23 1:00:00 AM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 01:00:00"},
+      {"1/5/23 11:59:59 PM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 23:59:59"},
+      {"1/5/23 1:00:00 pm", "mm/dd/yy hh:mi:ss AM", "2023-01-05 13:00:00"},
+      {"1/5/23 1:00:00 P.M.", "mm/dd/yy hh:mi:ss AM", "2023-01-05 13:00:00"},
       // A 24-hour time with a redundant word keeps its hour.
-      {"1/5/23 13:00:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 13:00:00"},
+      {"1/5/23 13:00:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 13:00:00"},
       {"12:15:00 AM", "hh24:mi:ss AM", "00:15:00"},
-      {"Jan 5 2023 12:05AM", "mon dd yyyy hh:miAM", "2023-1-5 00:05"},
+      {"Jan 5 2023 12:05AM", "mon dd yyyy hh:miAM", "2023-01-05 00:05"},
       // No word at all: the hour stands as written.
-      {"Jan 5 2023 12:05", "mon dd yyyy hh:miAM", "2023-1-5 12:05"},
+      {"Jan 5 2023 12:05", "mon dd yyyy hh:miAM", "2023-01-05 12:05"},
       // A word that is no morning/afternoon word is no time of this format.
       {"1/5/23 2:30:00 XY", "mm/dd/yy hh:mi:ss AM", "1/5/23 2:30:00 XY"},
   });
@@ -150,13 +150,13 @@ TEST_F(SqliteDateParser, ReadsTwelveHourClockAsUsersExpect) {
 
 TEST_F(SqliteDateParser, ReadsEnglishMonthWordsShortOrFull) {
   ExpectConversions({
-      {"5 Jan 2023", "dd mon yyyy", "2023-1-5"},
-      {"5 JAN 2023", "dd mon yyyy", "2023-1-5"},
-      {"5 jan. 2023", "dd mon yyyy", "2023-1-5"},
-      {"5 January 2023", "dd mon yyyy", "2023-1-5"},
-      {"5 Sept 2023", "dd mon yyyy", "2023-9-5"},
+      {"5 Jan 2023", "dd mon yyyy", "2023-01-05"},
+      {"5 JAN 2023", "dd mon yyyy", "2023-01-05"},
+      {"5 jan. 2023", "dd mon yyyy", "2023-01-05"},
+      {"5 January 2023", "dd mon yyyy", "2023-01-05"},
+      {"5 Sept 2023", "dd mon yyyy", "2023-09-05"},
       {"December 31, 2023", "mon dd, yyyy", "2023-12-31"},
-      {"31-May-99", "dd-mon-yy", "2099-5-31"},
+      {"31-May-99", "dd-mon-yy", "1999-05-31"},
       // A word that names no month leaves the value as it is.
       {"5 Foo 2023", "dd mon yyyy", "5 Foo 2023"},
   });
@@ -209,14 +209,14 @@ TEST(DateFormatParserRegional, TranslatesRegionalMonthNames) {
   RegionalSettingsScope settings(GermanSettings());
   TSqliteDateFormatParser parser;
   const ConvertCase cases[] = {
-      {"5 Mär 2023", "dd mon yyyy", "2023-3-5"},
-      {"5 März 2023", "dd mon yyyy", "2023-3-5"},
+      {"5 Mär 2023", "dd mon yyyy", "2023-03-05"},
+      {"5 März 2023", "dd mon yyyy", "2023-03-05"},
       {"24 Dez 2023", "dd mon yyyy", "2023-12-24"},
-      {"1 Okt 23", "dd mon yy", "2023-10-1"},
-      {"5 Mai 2023", "dd mon yyyy", "2023-5-5"},
+      {"1 Okt 23", "dd mon yy", "2023-10-01"},
+      {"5 Mai 2023", "dd mon yyyy", "2023-05-05"},
       // English names are still understood.
-      {"5 Mar 2023", "dd mon yyyy", "2023-3-5"},
-      {"5 October 2023", "dd mon yyyy", "2023-10-5"},
+      {"5 Mar 2023", "dd mon yyyy", "2023-03-05"},
+      {"5 October 2023", "dd mon yyyy", "2023-10-05"},
   };
   for (const auto& c : cases) EXPECT_EQ(parser.ConvertDate(c.Text, c.Format), c.Expected) << c.Text;
 }
@@ -225,10 +225,10 @@ TEST(DateFormatParserRegional, TranslatesRegionalMorningAndAfternoonWords) {
   RegionalSettingsScope settings(ChineseSettings());
   TSqliteDateFormatParser parser;
   const ConvertCase cases[] = {
-      {"1/5/23 2:30:00 下午", "mm/dd/yy hh:mi:ss AM", "2023-1-5 14:30:00"},
-      {"1/5/23 12:30:00 上午", "mm/dd/yy hh:mi:ss AM", "2023-1-5 00:30:00"},
+      {"1/5/23 2:30:00 下午", "mm/dd/yy hh:mi:ss AM", "2023-01-05 14:30:00"},
+      {"1/5/23 12:30:00 上午", "mm/dd/yy hh:mi:ss AM", "2023-01-05 00:30:00"},
       {"2023-01-05 下午 2:30:05", "yyyy-mm-dd AM hh:mi:ss", "2023-01-05 14:30:05"},
-      {"1/5/23 2:30:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-1-5 14:30:00"},
+      {"1/5/23 2:30:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 14:30:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(parser.ConvertDate(c.Text, c.Format), c.Expected) << c.Text;
   EXPECT_EQ(parser.DetectFormat("1/5/23 2:30:00 下午"), "mm/dd/yy hh:mi:ss AM");

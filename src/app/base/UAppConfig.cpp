@@ -24,6 +24,8 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.JournalMode = ini.ReadString("DBWrite", "JournalMode", "");
   c.CrontabCommand = ini.ReadString("Scheduler", "CrontabCommand", "crontab");
   if (c.CrontabCommand.empty()) c.CrontabCommand = "crontab";
+  c.TwoDigitYearPivot = ini.ReadInteger("Dates", "TwoDigitYearPivot", 69);
+  if (c.TwoDigitYearPivot < 0 || c.TwoDigitYearPivot > 100) c.TwoDigitYearPivot = 69;
   return c;
 }
 

@@ -34,6 +34,12 @@ class TAppConfig {
   // it, "-" replaces it from standard input): "Scheduler"/"CrontabCommand",
   // "crontab" by default.
   std::string CrontabCommand = "crontab";
+  // Two-digit years of converted dates: "Dates"/"TwoDigitYearPivot". A
+  // year yy below the pivot is 20yy, any other 19yy. The default 69 is the
+  // POSIX rule (69-99 are 1969-1999, 00-68 are 2000-2068); 0 makes every
+  // two-digit year 19yy and 100 every one 20yy. A value outside 0..100
+  // gives 69.
+  int TwoDigitYearPivot = 69;
 
   // Reads fileName; a missing file leaves every default.
   static TAppConfig LoadFromFile(const std::string& fileName);

@@ -138,6 +138,25 @@ TEST(SettingsStoreTest, CoreDumpsStayOffUnlessConfigIniAllowsThem) {
   }
 }
 
+TEST(SettingsStoreTest, ConfigIniTwoDigitYearPivotIsTheDefaultUnlessInRange) {
+  TempDir dir;
+  const std::string file = dir.File("config.ini");
+  struct Case {
+    const char* Content;
+    int Pivot;
+  } cases[] = {{"", 69},
+               {"[Dates]\nTwoDigitYearPivot=50\n", 50},
+               {"[Dates]\nTwoDigitYearPivot=0\n", 0},
+               {"[Dates]\nTwoDigitYearPivot=100\n", 100},
+               {"[Dates]\nTwoDigitYearPivot=101\n", 69},
+               {"[Dates]\nTwoDigitYearPivot=-1\n", 69},
+               {"[Dates]\nTwoDigitYearPivot=soon\n", 69}};
+  for (const auto& c : cases) {
+    WriteFile(file, c.Content);
+    EXPECT_EQ(TAppConfig::LoadFromFile(file).TwoDigitYearPivot, c.Pivot) << c.Content;
+  }
+}
+
 TEST(SettingsStoreTest, ConfigIniIsReadFromTheTabuloDataFolder) {
   TempDir dir;
   tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.Path().string());

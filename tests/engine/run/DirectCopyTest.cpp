@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../DateNotationCases.h"
+#include "../RegionalSettingsScope.h"
 #include "RunFixture.h"
 #include "UAppConfig.h"
 #include "UBadFileCreator.h"
@@ -108,9 +110,9 @@ class DirectCopyTest : public RunFixture {
     return run;
   }
   // The same session copied row by row: the source in WAL mode.
-  TRun RunRowByRow(const std::string& file) {
+  TRun RunRowByRow(const std::string& file, bool readTarget = true) {
     SourceSql("pragma journal_mode = wal");
-    TRun run = Run(file);
+    TRun run = Run(file, readTarget);
     SourceSql("pragma journal_mode = delete");
     return run;
   }
@@ -238,6 +240,46 @@ TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAnd
     EXPECT_EQ(direct.Result.TotalRows, 89);
     EXPECT_THAT(direct.BadFile, HasSubstr("abc"));
   }
+}
+
+TEST_F(DirectCopyTest, DatesOfEveryNotationAreStoredAlikeByBothCopies) {
+  // Column d holds every notation and is detected value by value; a holds
+  // two-digit years of the last century for "auto detect"; n is named.
+  const RegionalSettingsScope english(EnglishSettings());
+  SourceSql("create table src (id integer primary key, d text, a text, n text)");
+  std::vector<std::string> expected;
+  int id = 0;
+  for (const TNotationCase& c : NotationCases) {
+    ++id;
+    const std::string d = "'" + ReplaceAll(c.Text, "'", "''") + "'";
+    const std::string day = IntToStr(id % 28 + 1);
+    SourceSql("insert into src values (" + IntToStr(id) + ", " + d + ", '4/" + day +
+              "/85 9:05:03 PM', '" + day + ".4.2023')");
+    expected.push_back(IntToStr(id) + "|" + c.Stored + "|1985-04-" + (day.size() == 1 ? "0" : "") +
+                       day + " 21:05:03|2023-04-" + (day.size() == 1 ? "0" : "") + day);
+  }
+  const auto makeTarget = [this] {
+    TargetSql(
+        "drop table if exists dst; "
+        "create table dst (id integer primary key, d datetime, a datetime, n date)");
+  };
+  const std::string session =
+      WriteSession("dates.uld",
+                   "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                   "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
+                   "DestFields=id;integer;;|d;datetime;detect per record;|a;datetime;auto detect;|"
+                   "n;date;dd.mm.yyyy;\r\n");
+  const std::string stored = "select id, d, a, n from dst order by id";
+  makeTarget();
+  const TRun direct = Run(session, false);
+  const std::vector<std::string> directRows = TargetRows(stored);
+  makeTarget();
+  const TRun rowByRow = RunRowByRow(session, false);
+  EXPECT_TRUE(direct.Ok);
+  EXPECT_EQ(direct.DirectRows, id);
+  EXPECT_EQ(rowByRow.DirectRows, 0);
+  EXPECT_EQ(directRows, TargetRows(stored));
+  EXPECT_EQ(directRows, expected);
 }
 
 TEST_F(DirectCopyTest, TheAttachedSourceCannotBeWrittenAndNamesAreQuoted) {
