@@ -25,7 +25,7 @@ DEST=$(cd "$DEST" && pwd)
 OUT="$DEST/sqlcipher"
 TMP=$(mktemp -d "$DEST/fetch.XXXXXX") || exit 0
 trap 'rm -rf "$TMP"' EXIT
-if ! (cd "$TMP" && npm pack --silent "$PACKAGE" >/dev/null 2>"$TMP/npm.log"); then
+if ! (cd "$TMP" && npm pack --silent --fetch-timeout=30000 --fetch-retries=1 "$PACKAGE" >/dev/null 2>"$TMP/npm.log"); then
   echo "fetch-sqlcipher-reference: npm could not fetch $PACKAGE; the SQLCipher reference tests will skip."
   exit 0
 fi

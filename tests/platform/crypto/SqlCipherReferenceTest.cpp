@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "TestSupport.h"
@@ -115,6 +116,10 @@ struct TFormatCase {
   const char* Algorithm;
   int PageSize;  // 0: the format's default
 };
+
+void PrintTo(const TFormatCase& c, std::ostream* out) {
+  *out << c.Algorithm << ", page size " << c.PageSize;
+}
 
 class ReferenceWrites : public ::testing::TestWithParam<TFormatCase> {};
 
