@@ -44,6 +44,12 @@ libssl-dev
 "
 fi
 
+# The SQLCipher amalgamation that tests check Tabulo's files against, cached
+# in the build folder (npm pack); without npm those tests skip.
+if [ "${1:-}" != "fuzz" ]; then
+  sh "$(dirname "$0")/fetch-sqlcipher-reference.sh" "$(dirname "$0")/../build/reference"
+fi
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

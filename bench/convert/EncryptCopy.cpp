@@ -1,9 +1,10 @@
 // Makes the enciphered files of the conversion benchmark: copies every table
 // of a plain SQLite file (schema and rows) into a new file enciphered with
-// AES-256 under the given password. A plain file without tables gives an
-// enciphered empty database, ready to be a target.
+// the given algorithm (AES-256 of the program's own format unless named)
+// under the given password. A plain file without tables gives an enciphered
+// empty database, ready to be a target.
 //
-// Usage: bench_encrypt_copy <plain source> <new enciphered file> <password>
+// Usage: bench_encrypt_copy <plain source> <new enciphered file> <password> [algorithm]
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -54,8 +55,10 @@ void CopyRows(sqlite3* from, sqlite3* to, const std::string& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <plain source> <new enciphered file> <password>\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr,
+                 "usage: %s <plain source> <new enciphered file> <password> [algorithm]\n",
+                 argv[0]);
     return 2;
   }
   try {
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
     to.SetProviderName("SQLite");
     to.SetDatabase(argv[2]);
     to.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    to.SpecificOptions().SetValue("EncryptionAlgorithm", "leAES256");
+    to.SpecificOptions().SetValue("EncryptionAlgorithm", argc == 5 ? argv[4] : "leAES256");
     to.SpecificOptions().SetValue("EncryptionKey", argv[3]);
     to.Connect();
 

@@ -21,6 +21,7 @@ tool creates, "new")
   4  case 1 from an AES-256 enciphered source into an enciphered target; the
      sqlite3 shell and Python cannot open these files, so they copy the plain
      copy of the same data (their figures are the plain baseline)
+  5  case 4 with SQLCipher 4 files (the format new files with a password get)
 
 Every run starts from a fresh copy of the target; the contenders alternate
 within each repeat (the order rotates), and the figures are medians over the
@@ -28,7 +29,7 @@ repeats. The first run of each contender is checked: row counts, and for the
 plain cases every non-date value against the source.
 
 Usage: convert_bench.py --tabulo build/src/tabulo --encrypt build/bench/bench_encrypt_copy
-                        [--scale 1] [--repeats 3] [--cases 1,2,3,4] [--variants pre,new]
+                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5] [--variants pre,new]
                         [--keep DIR]
 """
 import argparse
@@ -75,9 +76,18 @@ def fill_sql(table, rows, four_dates):
 
 
 class Case:
-    def __init__(self, key, title, tables, rows, four_dates=False, encrypted=False):
+    def __init__(self, key, title, tables, rows, four_dates=False, cipher=None):
         self.key, self.title, self.tables, self.rows = key, title, tables, rows
-        self.four_dates, self.encrypted = four_dates, encrypted
+        self.four_dates, self.cipher = four_dates, cipher
+
+    @property
+    def encrypted(self):
+        return self.cipher is not None
+
+    @property
+    def cipher_tag(self):
+        """Part of the names of this case's enciphered files."""
+        return {"leAES256": "aes", "SQLCipher 4": "sqlcipher4"}[self.cipher]
 
     @property
     def columns(self):
@@ -96,7 +106,9 @@ def make_cases(scale):
         "1": Case("1", "%d rows x 8 columns" % big, ["t"], big),
         "2": Case("2", "%d rows, four date columns, auto detect" % big, ["t"], big, four_dates=True),
         "3": Case("3", "200 tables x %d rows" % per_table, tables200, per_table),
-        "4": Case("4", "%d rows, AES-256 source and target" % big, ["t"], big, encrypted=True),
+        "4": Case("4", "%d rows, AES-256 source and target" % big, ["t"], big, cipher="leAES256"),
+        "5": Case("5", "%d rows, SQLCipher 4 source and target" % big, ["t"], big,
+                  cipher="SQLCipher 4"),
     }
 
 
@@ -144,18 +156,19 @@ class Bench:
             os.rename(tmp, plain)
         if not case.encrypted:
             return plain, plain
-        secret = plain[:-3] + "-aes.db"
+        secret = plain[:-3] + "-%s.db" % case.cipher_tag
         if not os.path.exists(secret):
-            subprocess.run([self.encrypt, plain, secret, PASSWORD], check=True)
+            subprocess.run([self.encrypt, plain, secret, PASSWORD, case.cipher], check=True)
         return plain, secret
 
     def make_template(self, case, variant, encrypted):
         """The target as each run finds it: the tables exist ("pre") or not ("new")."""
-        name = "case%s-%s-target%s.db" % (case.key, variant, "-aes" if encrypted else "")
+        tag = "-" + case.cipher_tag if encrypted else ""
+        name = "case%s-%s-target%s.db" % (case.key, variant, tag)
         template = self.path(name)
         if os.path.exists(template):
             return template
-        plain = template[:-7] + ".db" if encrypted else template
+        plain = template[:-len(tag) - 3] + ".db" if encrypted else template
         if not os.path.exists(plain):
             db = sqlite3.connect(plain, isolation_level=None)
             if variant == "pre":
@@ -165,7 +178,7 @@ class Bench:
                 db.execute("PRAGMA user_version = 0")
             db.close()
         if encrypted:
-            subprocess.run([self.encrypt, plain, template, PASSWORD], check=True)
+            subprocess.run([self.encrypt, plain, template, PASSWORD, case.cipher], check=True)
         return template
 
     # --- session files ----------------------------------------------------
@@ -309,7 +322,7 @@ def main():
     parser.add_argument("--encrypt", required=True)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--cases", default="1,2,3,4")
+    parser.add_argument("--cases", default="1,2,3,4,5")
     parser.add_argument("--variants", default="pre,new")
     parser.add_argument("--keep", help="work folder to keep (default: a temporary one, removed)")
     args = parser.parse_args()

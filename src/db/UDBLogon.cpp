@@ -20,10 +20,12 @@
 namespace {
 
 // Session files and command lines carry the file's password. An enciphered
-// file opens with whichever algorithm made it; a plain or a new file opens as
-// it always did, without a key, so stored sessions keep working.
+// file (of the program's own format or a SQLCipher one) opens with whichever
+// algorithm made it; a plain or a new file opens as it always did, without a
+// key, so stored sessions keep working.
 void ConnectWithStoredPassword(TUniConnection& connection) {
-  if (!Trim(connection.Password()).empty() && LooksEncrypted(connection.Database())) {
+  if (!Trim(connection.Password()).empty() &&
+      !EncryptionAlgorithmNamesFor(InspectDatabaseFile(connection.Database())).empty()) {
     TryEncryptionAlgorithms(connection);
     return;
   }

@@ -139,27 +139,34 @@ TEST_F(DBLogonTest, RegistryEntryRoundTripOpensTheSavedFile) {
 }
 
 TEST_F(DBLogonTest, PasswordOpensEncipheredFileWithWhicheverAlgorithmMadeIt) {
-  const std::string path = Dir.File("secret.db");
-  {
-    TUniConnection c;
-    c.SetDatabase(path);
-    c.SetNewFileKdfIterations(1000);
-    c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    c.SpecificOptions().SetValue("EncryptionAlgorithm", "leCast128");
-    c.SpecificOptions().SetValue("EncryptionKey", kPassword);
-    c.Connect();
-    c.ExecSQL("create table marker(name text)");
-    c.ExecSQL("insert into marker values ('enciphered')");
-  }
-  TStringList params{"sqlite_database=" + path, "sqlite_password=" + std::string(kPassword)};
-  EXPECT_TRUE(Logon->LogonFromParams(params));
-  EXPECT_EQ(Marker(Logon->GetConnection()), "enciphered");
-  EXPECT_EQ(Logon->GetConnection().SpecificOptions().Values("EncryptionAlgorithm"), "leCast128");
-  Logon->Disconnect();
+  // The program's own format and a SQLCipher one (which has no header to
+  // tell it by).
+  for (const std::string algorithm : {"leCast128", "SQLCipher 3"}) {
+    SCOPED_TRACE(algorithm);
+    const std::string path = Dir.File("secret-" + algorithm + ".db");
+    {
+      TUniConnection c;
+      c.SetDatabase(path);
+      c.SetNewFileKdfIterations(1000);
+      c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+      c.SpecificOptions().SetValue("EncryptionAlgorithm", algorithm);
+      c.SpecificOptions().SetValue("EncryptionKey", kPassword);
+      c.Connect();
+      c.ExecSQL("create table marker(name text)");
+      c.ExecSQL("insert into marker values ('enciphered')");
+    }
+    TStringList params{"sqlite_database=" + path, "sqlite_password=" + std::string(kPassword)};
+    EXPECT_TRUE(Logon->LogonFromParams(params));
+    EXPECT_EQ(Marker(Logon->GetConnection()), "enciphered");
+    EXPECT_EQ(Logon->GetConnection().SpecificOptions().Values("EncryptionAlgorithm"), algorithm);
+    Logon->Disconnect();
 
-  TStringList wrong{"sqlite_database=" + path, "sqlite_password=not-it"};
-  EXPECT_THROW(Logon->LogonFromParams(wrong), Exception);
-  EXPECT_FALSE(Logon->IsConnected());
+    const std::string before = tabulo::test::ReadFile(path);
+    TStringList wrong{"sqlite_database=" + path, "sqlite_password=not-it"};
+    EXPECT_THROW(Logon->LogonFromParams(wrong), Exception);
+    EXPECT_FALSE(Logon->IsConnected());
+    EXPECT_EQ(tabulo::test::ReadFile(path), before);
+  }
 }
 
 TEST_F(DBLogonTest, MissingSourceFileFailsWithIniLogonMessage) {

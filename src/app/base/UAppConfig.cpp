@@ -1,6 +1,9 @@
 #include "UAppConfig.h"
 
+#include <cstdio>
+
 #include "UAppFolders.h"
+#include "UEncryptedDatabase.h"
 #include "UException.h"
 #include "UIniFile.h"
 
@@ -39,6 +42,18 @@ void TAppConfig::Load() {
     return;  // no data folder, so no config.ini: the defaults stay
   }
   Store() = LoadFromFile(folder + "config.ini");
+  // "Security"/"NewEncryptedFileFormat": the format a new file made with a
+  // password gets, one of the encryption algorithm names ("SQLCipher 4", the
+  // default, which other tools open; "leAES256" keeps the program's own).
+  const std::string format =
+      TIniFile(folder + "config.ini").ReadString("Security", "NewEncryptedFileFormat", "");
+  if (format.empty()) return;
+  try {
+    SetNewFileEncryptionAlgorithm(format);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "config.ini, Security/NewEncryptedFileFormat: %s New files use %s.\n",
+                 e.what(), NewFileEncryptionAlgorithm().c_str());
+  }
 }
 
 void TAppConfig::SetCurrent(const TAppConfig& config) { Store() = config; }

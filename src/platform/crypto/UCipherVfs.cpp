@@ -25,7 +25,12 @@ struct TFileState {
   std::shared_ptr<const TPageCipher::TKeys> Keys;
   std::unique_ptr<TPageCipher> Cipher;
   uint32_t PageSize = 0;  // MainCipher: 0 until the first page is written
+  sqlite3_int64 HeaderSize = 0;  // MainCipher: bytes before page 1
   bool HeaderWritten = false;
+  // JournalCipher of a SQLCipher file: what to add to the checksum SQLite
+  // writes or reads next at ChecksumOffset (see JournalWrite).
+  sqlite3_int64 ChecksumOffset = -1;
+  uint32_t ChecksumDelta = 0;
   const TFileState* Main = nullptr;  // JournalCipher: its database, which outlives it
   std::vector<unsigned char> Stored;
   std::vector<unsigned char> Plain;
@@ -47,6 +52,7 @@ std::once_flag gRegisterOnce;
 
 thread_local std::shared_ptr<const TPageCipher::TKeys> tHandoffKeys;
 thread_local bool tHandoffIsNew = false;
+thread_local uint32_t tHandoffPageSize = 0;
 
 void Put32(unsigned char* p, uint32_t v) {
   p[0] = static_cast<unsigned char>(v >> 24);
@@ -88,6 +94,10 @@ int MemoryWrite(TFileState& s, const void* buf, int amt, sqlite3_int64 off) {
 // ---- the enciphered database ----------------------------------------------
 
 int WriteHeader(TFileState& s) {
+  if (s.HeaderSize == 0) {  // a SQLCipher file: its salt is part of page 1
+    s.HeaderWritten = true;
+    return SQLITE_OK;
+  }
   const std::vector<unsigned char> header = TCipherVfs::BuildHeader(*s.Keys, s.PageSize);
   const int rc =
       s.Real->pMethods->xWrite(s.Real, header.data(), static_cast<int>(header.size()), 0);
@@ -112,18 +122,20 @@ int MainRead(TFileState& s, void* buf, int amt, sqlite3_int64 off) {
     const sqlite3_int64 inPage = pos % pageSize;
     const sqlite3_int64 n = std::min(pageSize - inPage, amt - done);
     unsigned char* dest = out + done;
+    const auto pageNo = static_cast<uint32_t>(page + 1);
     const int rc = s.Real->pMethods->xRead(s.Real, s.Stored.data(), static_cast<int>(pageSize),
-                                           TCipherVfs::kHeaderSize + page * pageSize);
+                                           s.HeaderSize + page * pageSize);
     if (rc == SQLITE_IOERR_SHORT_READ) {
       std::memset(dest, 0, static_cast<size_t>(n));
       shortRead = true;
     } else if (rc != SQLITE_OK) {
       return rc;
     } else if (inPage == 0 && n == pageSize) {
-      if (!s.Cipher->DecryptPage(s.Stored.data(), dest, static_cast<size_t>(pageSize)))
+      if (!s.Cipher->DecryptPage(s.Stored.data(), dest, static_cast<size_t>(pageSize), pageNo))
         return SQLITE_IOERR_DATA;
     } else {
-      if (!s.Cipher->DecryptPage(s.Stored.data(), s.Plain.data(), static_cast<size_t>(pageSize)))
+      if (!s.Cipher->DecryptPage(s.Stored.data(), s.Plain.data(), static_cast<size_t>(pageSize),
+                                 pageNo))
         return SQLITE_IOERR_DATA;
       std::memcpy(dest, s.Plain.data() + inPage, static_cast<size_t>(n));
     }
@@ -135,7 +147,10 @@ int MainRead(TFileState& s, void* buf, int amt, sqlite3_int64 off) {
 
 // SQLite writes its database in whole, aligned pages. Anything else, a
 // change of page size, or a page 1 without room for IV and MAC in its
-// reserved bytes is refused: enciphering it would lose data.
+// reserved bytes is refused: enciphering it would lose data. (SQLCipher
+// itself may leave more reserved bytes than its format needs, for example in
+// a version 3 file written by version 4: the MAC and IV sit at the end of
+// the page all the same.)
 int MainWrite(TFileState& s, const void* buf, int amt, sqlite3_int64 off) {
   const auto* plain = static_cast<const unsigned char*>(buf);
   if (s.PageSize == 0) {
@@ -148,15 +163,15 @@ int MainWrite(TFileState& s, const void* buf, int amt, sqlite3_int64 off) {
   if (off == 0) {
     const uint32_t declared = (uint32_t{plain[16]} << 8) | plain[17];
     if ((declared == 1 ? 65536u : declared) != s.PageSize) return SQLITE_IOERR_WRITE;
-    if (plain[20] < TPageCipher::kReserveSize) return SQLITE_IOERR_WRITE;
+    if (plain[20] < s.Cipher->ReserveSize()) return SQLITE_IOERR_WRITE;
   }
   if (!s.HeaderWritten) {
     const int rc = WriteHeader(s);
     if (rc != SQLITE_OK) return rc;
   }
-  if (!s.Cipher->EncryptPage(plain, s.Stored.data(), s.PageSize)) return SQLITE_IOERR_WRITE;
-  return s.Real->pMethods->xWrite(s.Real, s.Stored.data(), amt,
-                                  static_cast<sqlite3_int64>(TCipherVfs::kHeaderSize) + off);
+  const auto pageNo = static_cast<uint32_t>(off / s.PageSize + 1);
+  if (!s.Cipher->EncryptPage(plain, s.Stored.data(), s.PageSize, pageNo)) return SQLITE_IOERR_WRITE;
+  return s.Real->pMethods->xWrite(s.Real, s.Stored.data(), amt, s.HeaderSize + off);
 }
 
 // ---- the rollback journal of an enciphered database -------------------------
@@ -170,23 +185,69 @@ bool IsJournalPage(const TFileState& s, int amt, sqlite3_int64 off) {
   return pageSize != 0 && static_cast<uint32_t>(amt) == pageSize && off % 8 == 4;
 }
 
+// The page number a journal record holds in its first 4 bytes (big-endian),
+// read back from the file: SQLite writes it before the page image and reads
+// it before the image too. 0 when it cannot be read.
+uint32_t JournalPageNo(TFileState& s, sqlite3_int64 imageOffset) {
+  unsigned char bytes[4];
+  if (s.Real->pMethods->xRead(s.Real, bytes, 4, imageOffset - 4) != SQLITE_OK) return 0;
+  return Get32(bytes);
+}
+
+// SQLite's journal checksum of a page image: a sum of bytes sampled every
+// 200 bytes down from 200 before its end. Only the difference between two
+// images' sums is needed, so the journal's nonce is left out.
+uint32_t SampleSum(const unsigned char* image, size_t size) {
+  uint32_t sum = 0;
+  for (sqlite3_int64 i = static_cast<sqlite3_int64>(size) - 200; i > 0; i -= 200) sum += image[i];
+  return sum;
+}
+
+// A SQLCipher journal checks the enciphered image, SQLite checks the one we
+// hand it: the checksum next to the image is moved by the difference.
+void NoteChecksumDelta(TFileState& s, sqlite3_int64 imageOffset, size_t size,
+                       const unsigned char* from, const unsigned char* to) {
+  if (!s.Cipher->IsSqlCipher()) return;
+  s.ChecksumOffset = imageOffset + static_cast<sqlite3_int64>(size);
+  s.ChecksumDelta = SampleSum(to, size) - SampleSum(from, size);
+}
+
+bool IsChecksumAccess(const TFileState& s, int amt, sqlite3_int64 off) {
+  return amt == 4 && off == s.ChecksumOffset;
+}
+
 int JournalRead(TFileState& s, void* buf, int amt, sqlite3_int64 off) {
+  auto* out = static_cast<unsigned char*>(buf);
+  if (IsChecksumAccess(s, amt, off)) {
+    s.ChecksumOffset = -1;
+    const int rc = s.Real->pMethods->xRead(s.Real, buf, amt, off);
+    if (rc == SQLITE_OK) Put32(out, Get32(out) + s.ChecksumDelta);
+    return rc;
+  }
   if (!IsJournalPage(s, amt, off)) return s.Real->pMethods->xRead(s.Real, buf, amt, off);
   SizeBuffers(s, static_cast<size_t>(amt));
   int rc = s.Real->pMethods->xRead(s.Real, s.Stored.data(), amt, off);
-  if (rc == SQLITE_OK && !s.Cipher->DecryptPage(s.Stored.data(), static_cast<unsigned char*>(buf),
-                                                static_cast<size_t>(amt)))
+  if (rc == SQLITE_OK && !s.Cipher->DecryptPage(s.Stored.data(), out, static_cast<size_t>(amt),
+                                                JournalPageNo(s, off)))
     rc = SQLITE_IOERR_SHORT_READ;  // a torn record: SQLite ends the playback here
   if (rc == SQLITE_IOERR_SHORT_READ) std::memset(buf, 0, static_cast<size_t>(amt));
+  if (rc == SQLITE_OK) NoteChecksumDelta(s, off, static_cast<size_t>(amt), s.Stored.data(), out);
   return rc;
 }
 
 int JournalWrite(TFileState& s, const void* buf, int amt, sqlite3_int64 off) {
+  const auto* in = static_cast<const unsigned char*>(buf);
+  if (IsChecksumAccess(s, amt, off)) {
+    s.ChecksumOffset = -1;
+    unsigned char checksum[4];
+    Put32(checksum, Get32(in) + s.ChecksumDelta);
+    return s.Real->pMethods->xWrite(s.Real, checksum, amt, off);
+  }
   if (!IsJournalPage(s, amt, off)) return s.Real->pMethods->xWrite(s.Real, buf, amt, off);
   SizeBuffers(s, static_cast<size_t>(amt));
-  if (!s.Cipher->EncryptPage(static_cast<const unsigned char*>(buf), s.Stored.data(),
-                             static_cast<size_t>(amt)))
+  if (!s.Cipher->EncryptPage(in, s.Stored.data(), static_cast<size_t>(amt), JournalPageNo(s, off)))
     return SQLITE_IOERR_WRITE;
+  NoteChecksumDelta(s, off, static_cast<size_t>(amt), in, s.Stored.data());
   return s.Real->pMethods->xWrite(s.Real, s.Stored.data(), amt, off);
 }
 
@@ -252,7 +313,7 @@ int XTruncate(sqlite3_file* f, sqlite3_int64 size) {
     }
     if (s.Kind == TFileKind::MainCipher) {
       if (!s.HeaderWritten) return SQLITE_OK;  // nothing on disk yet
-      size += static_cast<sqlite3_int64>(TCipherVfs::kHeaderSize);
+      size += s.HeaderSize;
     }
     return s.Real->pMethods->xTruncate(s.Real, size);
   } catch (...) {
@@ -274,7 +335,7 @@ int XFileSize(sqlite3_file* f, sqlite3_int64* size) {
   }
   const int rc = s.Real->pMethods->xFileSize(s.Real, size);
   if (rc == SQLITE_OK && s.Kind == TFileKind::MainCipher)
-    *size = std::max<sqlite3_int64>(0, *size - static_cast<sqlite3_int64>(TCipherVfs::kHeaderSize));
+    *size = std::max<sqlite3_int64>(0, *size - s.HeaderSize);
   return rc;
 }
 
@@ -342,12 +403,22 @@ const TFileState* DatabaseOf(const char* name) {
 
 // Checks the freshly opened real file against the handed-over keys: a new
 // database must be empty, an existing one must carry the keys' salt.
-int CheckMainFile(TFileState& s, bool isNew) {
+int CheckMainFile(TFileState& s, bool isNew, uint32_t pageSize) {
   sqlite3_int64 size = 0;
   int rc = s.Real->pMethods->xFileSize(s.Real, &size);
   if (rc != SQLITE_OK) return rc;
   if (size == 0) return isNew ? SQLITE_OK : SQLITE_CANTOPEN;
   if (isNew) return SQLITE_CANTOPEN;
+  if (s.Cipher->IsSqlCipher()) {
+    unsigned char salt[TPageCipher::kSqlCipherSaltSize];
+    rc = s.Real->pMethods->xRead(s.Real, salt, sizeof(salt), 0);
+    if (rc != SQLITE_OK || std::memcmp(salt, s.Keys->Salt.data(), sizeof(salt)) != 0 ||
+        !TPageCipher::IsValidPageSize(pageSize))
+      return SQLITE_CANTOPEN;
+    s.PageSize = pageSize;
+    s.HeaderWritten = true;
+    return SQLITE_OK;
+  }
   unsigned char bytes[TCipherVfs::kHeaderUsed];
   rc = s.Real->pMethods->xRead(s.Real, bytes, sizeof(bytes), 0);
   if (rc != SQLITE_OK) return SQLITE_CANTOPEN;
@@ -379,11 +450,13 @@ int XOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     }
 
     bool isNew = false;
+    uint32_t pageSize = 0;
     if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && tHandoffKeys != nullptr) {
       state->Kind = TFileKind::MainCipher;
       state->Keys = std::move(tHandoffKeys);
       tHandoffKeys.reset();
       isNew = tHandoffIsNew;
+      pageSize = tHandoffPageSize;
     } else if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0) {
       const TFileState* db = DatabaseOf(name);
       if (db != nullptr && db->Kind == TFileKind::MainCipher) {
@@ -394,11 +467,13 @@ int XOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
       }
     }
     if (state->Kind != TFileKind::Pass) state->Cipher = std::make_unique<TPageCipher>(state->Keys);
+    if (state->Kind == TFileKind::MainCipher && !state->Cipher->IsSqlCipher())
+      state->HeaderSize = static_cast<sqlite3_int64>(TCipherVfs::kHeaderSize);
 
     state->Real = real;
     int rc = gReal->xOpen(gReal, name, real, flags, outFlags);
     if (rc == SQLITE_OK && state->Kind == TFileKind::MainCipher) {
-      rc = CheckMainFile(*state, isNew);
+      rc = CheckMainFile(*state, isNew, pageSize);
       if (state->PageSize != 0) SizeBuffers(*state, state->PageSize);
     }
     if (rc != SQLITE_OK) {
@@ -496,7 +571,7 @@ std::vector<unsigned char> TCipherVfs::BuildHeader(const TPageCipher::TKeys& key
                                                    uint32_t pageSize) {
   std::vector<unsigned char> header(kHeaderSize, 0);
   std::memcpy(header.data(), kMagic, kMagicSize);
-  Put32(header.data() + 16, kFormatVersion);
+  Put32(header.data() + 16, keys.BindsPageNumber ? kFormatVersion : kOldestFormatVersion);
   Put32(header.data() + 20, keys.Iterations);
   Put32(header.data() + 24, pageSize);
   Put32(header.data() + 28, TPageCipher::kReserveSize);
@@ -513,12 +588,15 @@ bool TCipherVfs::KeysMatchHeader(const TPageCipher::TKeys& keys, const unsigned 
   return CRYPTO_memcmp(check.data(), header + kCheckedSize, check.size()) == 0;
 }
 
-TCipherVfs::TKeyHandoff::TKeyHandoff(std::shared_ptr<const TPageCipher::TKeys> keys, bool isNew) {
+TCipherVfs::TKeyHandoff::TKeyHandoff(std::shared_ptr<const TPageCipher::TKeys> keys, bool isNew,
+                                     uint32_t pageSize) {
   tHandoffKeys = std::move(keys);
   tHandoffIsNew = isNew;
+  tHandoffPageSize = pageSize;
 }
 
 TCipherVfs::TKeyHandoff::~TKeyHandoff() {
   tHandoffKeys.reset();
   tHandoffIsNew = false;
+  tHandoffPageSize = 0;
 }

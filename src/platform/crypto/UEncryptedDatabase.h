@@ -1,20 +1,25 @@
 // Opening SQLite database files, plain or enciphered, by algorithm name and key.
 //
 // An enciphered file is made and read through the VFS of TCipherVfs: every
-// page of the database and of its rollback journal is enciphered with the
-// named OpenSSL cipher under a key derived from the password with
-// PBKDF2-HMAC-SHA256 and a random salt stored in the file. A wrong key or
-// algorithm is told from a key check value in the file header before SQLite
-// touches the file, so it fails with a message and changes nothing on disk.
-// Keys never appear in messages; key buffers are cleansed when freed.
+// page of the database and of its rollback journal is enciphered under a key
+// derived from the password and a random salt stored in the file. Two kinds
+// of enciphered files exist:
+//  - the program's own format, with the seven algorithms "leTripleDES",
+//    "leBlowfish", "leAES128", "leAES192", "leAES256", "leCast128", "leRC4"
+//    (PBKDF2-HMAC-SHA256; a header of its own, with a key check value);
+//  - the SQLCipher formats "SQLCipher 4" and "SQLCipher 3", which SQLCipher
+//    and the tools built on it open with the same password (the key is
+//    checked with the MAC of page 1).
+// A wrong key or algorithm is found before SQLite touches the file, so it
+// fails with a message and changes nothing on disk. Keys never appear in
+// messages; key buffers are cleansed when freed.
 //
-// Algorithm names, in the order a logon tries them: "leTripleDES",
-// "leBlowfish", "leAES128", "leAES192", "leAES256", "leCast128", "leRC4".
-// "leDefault" (or an empty name) with a key means "leAES256". An empty key
-// means a plain file, whatever the algorithm name. Blowfish, CAST-128 and RC4
-// need OpenSSL's legacy provider; when it cannot be loaded, opening with them
-// fails with a message saying so. AES-256 is the algorithm to choose; the
-// others exist for files made with them.
+// "leDefault" (or an empty name) with a key means "leAES256" for a file in
+// the program's own format, "SQLCipher 4" for any other existing file, and
+// NewFileEncryptionAlgorithm for a new one. An empty key means a plain file,
+// whatever the algorithm name. Blowfish, CAST-128 and RC4 need OpenSSL's
+// legacy provider; when it cannot be loaded, opening with them fails with a
+// message saying so. The others exist for files made with them.
 #pragma once
 
 #include <cstdint>
@@ -40,18 +45,33 @@ class EEncryptionKeyMismatch : public Exception {
 // any number of times; OpenEncryptedDatabase calls it itself.
 void RegisterCipherVfs();
 
-// The seven algorithm names, in the order a logon tries them.
+// The nine algorithm names, in the order a logon tries them: the seven of
+// the program's own format, then "SQLCipher 4", "SQLCipher 3".
 const std::vector<std::string>& EncryptionAlgorithmNames();
-// True for the seven names and "leDefault" (case-insensitive).
+// True for the nine names and "leDefault" (case-insensitive).
 bool IsEncryptionAlgorithmName(const std::string& name);
 
 enum class TDatabaseFileKind {
   Missing,    // no such file
   Empty,      // a file of 0 bytes
   Plain,      // starts like a plain SQLite database
-  Encrypted,  // starts with the header of an enciphered database
-  Other       // anything else: not a database, or damaged
+  Encrypted,  // starts with the header of the program's own enciphered format
+  Other       // anything else: a SQLCipher file, not a database, or damaged
 };
+
+// The algorithms that may open an existing file of this kind, in the order a
+// logon tries them: the seven for Encrypted, the SQLCipher formats for
+// Other, none for the rest.
+std::vector<std::string> EncryptionAlgorithmNamesFor(TDatabaseFileKind kind);
+// The canonical name of the algorithm that a key with this name opens or
+// makes `path` with (see "leDefault" above). Throws for an unknown name.
+std::string EffectiveEncryptionAlgorithm(const std::string& algorithm, const std::string& path);
+
+// The algorithm a new file made with a password gets: "SQLCipher 4" unless
+// set otherwise (a setting of the program; "leAES256" keeps the program's
+// own format). Set it before logons start; throws for an unknown name.
+void SetNewFileEncryptionAlgorithm(const std::string& name);
+const std::string& NewFileEncryptionAlgorithm();
 
 // What the first bytes of a file say it is. Never throws.
 TDatabaseFileKind InspectDatabaseFile(const std::string& path);
@@ -70,9 +90,11 @@ bool LooksEncrypted(const std::string& path);
 // With a key:
 //  - a missing or empty file becomes a new enciphered database when the flags
 //    hold SQLITE_OPEN_CREATE (it is written at once, so the file on disk is an
-//    enciphered empty database); `kdfIterations` is used for it;
+//    enciphered empty database); `kdfIterations` is used for it in the
+//    program's own format, the format's own count in a SQLCipher format;
 //  - an existing enciphered file opens only with its own algorithm and
-//    password; the iteration count stored in the file is used;
+//    password; the iteration count stored in the file is used (a SQLCipher
+//    file: its format's default; its page size is found from page 1);
 //  - a plain database, a file of another kind, or a damaged file fails.
 // `busyTimeoutMs` is set on the handle before its first read, so a file that
 // another connection holds locked for a moment is waited for, not refused.

@@ -12,20 +12,21 @@ constexpr char kAlgorithm[] = "EncryptionAlgorithm";
 constexpr char kKey[] = "EncryptionKey";
 constexpr char kDefault[] = "leDefault";
 
-// The algorithm that a connection with the given options enciphers with, as
-// its canonical name; empty for a plain connection or an unknown name.
+// The algorithm that a connection with the given options enciphers its file
+// with, as its canonical name; empty for a plain connection or an unknown
+// name.
 std::string EffectiveAlgorithm(const TUniConnection& connection) {
   if (connection.SpecificOptions().Values(kKey).empty()) return "";
   const std::string name = Trim(connection.SpecificOptions().Values(kAlgorithm));
-  if (name.empty() || SameText(name, kDefault))
-    return TPageCipher::AlgorithmName(TCipherAlgorithm::Aes256);
-  const auto algorithm = TPageCipher::AlgorithmByName(name);
-  return algorithm ? TPageCipher::AlgorithmName(*algorithm) : "";
+  if (!IsEncryptionAlgorithmName(name) && !name.empty()) return "";
+  return EffectiveEncryptionAlgorithm(name, connection.Database());
 }
 
 std::string ConnectAsAsked(TUniConnection& connection) {
-  connection.Connect();
+  // Read before connecting: "leDefault" for a new file depends on its
+  // being missing or empty.
   const std::string name = EffectiveAlgorithm(connection);
+  connection.Connect();
   if (!name.empty()) connection.SpecificOptions().SetValue(kAlgorithm, name);
   return name;
 }
@@ -43,7 +44,9 @@ std::string TryEncryptionAlgorithms(TUniConnection& connection) {
   }
 
   options.SetValue(kKey, password);
-  if (!LooksEncrypted(connection.Database())) {
+  const std::vector<std::string> names =
+      EncryptionAlgorithmNamesFor(InspectDatabaseFile(connection.Database()));
+  if (names.empty()) {
     options.SetValue(kAlgorithm, kDefault);
     return ConnectAsAsked(connection);
   }
@@ -53,9 +56,9 @@ std::string TryEncryptionAlgorithms(TUniConnection& connection) {
   // more than a later "wrong key", so the first of those is reported.
   std::string lastMismatch;
   std::string otherError;
-  // The tries share one derivation of the password.
+  // The tries of one format family share one derivation of the password.
   TPageCipher::TDerivationScope derivations;
-  for (const std::string& name : EncryptionAlgorithmNames()) {
+  for (const std::string& name : names) {
     options.SetValue(kAlgorithm, name);
     try {
       connection.Connect();

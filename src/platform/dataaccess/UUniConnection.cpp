@@ -411,6 +411,9 @@ std::string TUniConnection::ErrorText(int rc, std::string_view context) const {
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     msg += ". Another program or connection is using database " + Quoted(Database_) +
            "; close it or wait until it has finished, then try again.";
+  // A SQLCipher file reads as "not a database" without its key.
+  if (primary == SQLITE_NOTADB)
+    msg += ". If the file is encrypted, give its password to open it.";
   return msg;
 }
 

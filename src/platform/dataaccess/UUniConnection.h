@@ -42,7 +42,10 @@ class EDatabaseStorageError : public Exception {
 //                          asking for its password.
 //   "EncryptionAlgorithm"  with a key: one of "leTripleDES", "leBlowfish",
 //                          "leAES128", "leAES192", "leAES256", "leCast128",
-//                          "leRC4"; "leDefault" or empty means "leAES256".
+//                          "leRC4", "SQLCipher 4", "SQLCipher 3"; "leDefault"
+//                          or empty: "leAES256" for a file of the program's
+//                          own format, "SQLCipher 4" for another existing
+//                          file, NewFileEncryptionAlgorithm for a new one.
 //                          An existing file opens only with the algorithm
 //                          and key it was made with; a wrong one fails and
 //                          leaves the file untouched. Ignored without a key.

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "UAppConfig.h"
 #include "UAppFolders.h"
+#include "UEncryptedDatabase.h"
 #include "UException.h"
 #include "UMyIniFile.h"
 #include "URegUtils.h"
@@ -164,5 +165,27 @@ TEST(SettingsStoreTest, ConfigIniIsReadFromTheTabuloDataFolder) {
   WriteFile(dir.File("Tabulo/config.ini"), "[DBRead]\nReadBuffer=75\n");
   TAppConfig::Load();
   EXPECT_EQ(TAppConfig::Current().ReadBuffer, 75);
+  TAppConfig::SetCurrent(TAppConfig());
+}
+
+TEST(SettingsStoreTest, ConfigIniChoosesTheFormatOfNewEncryptedFiles) {
+  TempDir dir;
+  tabulo::test::EnvScope scope("XDG_CONFIG_HOME", dir.Path().string());
+  std::filesystem::create_directories(dir.Path() / "Tabulo");
+  struct Case {
+    const char* Content;
+    const char* Format;
+  } cases[] = {{"", "SQLCipher 4"},
+               {"[Security]\nNewEncryptedFileFormat=leAES256\n", "leAES256"},
+               {"[Security]\nNewEncryptedFileFormat=sqlcipher 3\n", "SQLCipher 3"},
+               // An unknown name is reported and leaves the default.
+               {"[Security]\nNewEncryptedFileFormat=leROT13\n", "SQLCipher 4"}};
+  for (const auto& c : cases) {
+    SetNewFileEncryptionAlgorithm("SQLCipher 4");
+    WriteFile(dir.File("Tabulo/config.ini"), c.Content);
+    TAppConfig::Load();
+    EXPECT_EQ(NewFileEncryptionAlgorithm(), c.Format) << c.Content;
+  }
+  SetNewFileEncryptionAlgorithm("SQLCipher 4");
   TAppConfig::SetCurrent(TAppConfig());
 }

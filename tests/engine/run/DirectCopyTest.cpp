@@ -130,10 +130,11 @@ class DirectCopyTest : public RunFixture {
   // Source and target become the files named, enciphered with a password
   // where one is given.
   void UseFiles(const std::string& source, const std::string& sourcePassword,
-                const std::string& target, const std::string& targetPassword) {
+                const std::string& target, const std::string& targetPassword,
+                const std::string& algorithm = "leAES256") {
     for (const auto& [name, password] : {std::pair{source, sourcePassword}, {target, targetPassword}})
       if (!password.empty())
-        sqlite3_close(OpenEncryptedDatabase(Dir.File(name), "leAES256", password,
+        sqlite3_close(OpenEncryptedDatabase(Dir.File(name), algorithm, password,
                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 1000));
     Source = LogOn(source, sourcePassword);
     Target = LogOn(target, targetPassword);
@@ -184,20 +185,29 @@ TEST_F(DirectCopyTest, CleanColumnsGoByTheQuickStatementAlone) {
 TEST_F(DirectCopyTest, EncipheredFilesToo) {
   // Plain into plain, enciphered into enciphered (the source read with its
   // own key), plain into enciphered; an enciphered source for a plain
-  // target is copied row by row. Every copy stores the same rows.
+  // target is copied row by row. The same in the program's own format and
+  // in SQLCipher 4, and a plain source into an existing SQLCipher 4 target
+  // row by row as well. Every copy stores the same rows.
   struct Case {
     const char* SourcePassword;
     const char* TargetPassword;
     bool Direct;
-  } cases[] = {{"", "", true}, {"pw-source", "pw-target", true}, {"", "pw-target", true},
-               {"pw-source", "", false}};
+    const char* Algorithm;
+  } cases[] = {{"", "", true, "leAES256"},
+               {"pw-source", "pw-target", true, "leAES256"},
+               {"", "pw-target", true, "leAES256"},
+               {"pw-source", "", false, "leAES256"},
+               {"pw-source", "pw-target", true, "SQLCipher 4"},
+               {"", "pw-target", true, "SQLCipher 4"},
+               {"pw-source", "", false, "SQLCipher 4"}};
   SetRowsPerTransaction(50);
   std::vector<std::string> expected;
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
     const std::string suffix = IntToStr(++n);
-    UseFiles("s" + suffix + ".db", c.SourcePassword, "t" + suffix + ".db", c.TargetPassword);
+    UseFiles("s" + suffix + ".db", c.SourcePassword, "t" + suffix + ".db", c.TargetPassword,
+             c.Algorithm);
     MakeSource(3, 0, 100);
     MakeTarget();
     const TRun run = Run(Session());
@@ -206,9 +216,18 @@ TEST_F(DirectCopyTest, EncipheredFilesToo) {
     if (expected.empty()) expected = run.Stored;
     EXPECT_EQ(run.Stored, expected);
     EXPECT_EQ(run.Stored.size(), 127u);
+    if (std::string(c.SourcePassword).empty() && c.Direct) {
+      MakeTarget();
+      const TRun rowByRow = RunRowByRow(Session());
+      EXPECT_EQ(rowByRow.DirectRows, 0);
+      EXPECT_EQ(rowByRow.Stored, expected);
+    }
   }
-  // The enciphered files stayed enciphered.
+  // The enciphered files stayed enciphered, each in its format.
   EXPECT_EQ(tabulo::test::ReadFile(Dir.File("t2.db")).find("text 1"), std::string::npos);
+  EXPECT_EQ(InspectDatabaseFile(Dir.File("t2.db")), TDatabaseFileKind::Encrypted);
+  EXPECT_EQ(tabulo::test::ReadFile(Dir.File("t6.db")).find("text 1"), std::string::npos);
+  EXPECT_EQ(InspectDatabaseFile(Dir.File("t6.db")), TDatabaseFileKind::Other);
 }
 
 TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAndRows) {

@@ -12,6 +12,7 @@
 #include "UCipherVfs.h"
 #include "UEncryptedDatabase.h"
 #include "UException.h"
+#include "UPageCipher.h"
 
 namespace {
 
@@ -103,7 +104,45 @@ std::string OpenError(const std::string& path, const std::string& algorithm, con
   }
 }
 
+bool IsSqlCipher(const std::string& algorithm) { return algorithm.rfind("SQLCipher", 0) == 0; }
+
+// Where page `pageNo` (1 for the first) is stored in a file of the algorithm.
+size_t PageOffset(const std::string& algorithm, size_t pageSize, size_t pageNo) {
+  return (IsSqlCipher(algorithm) ? 0 : TCipherVfs::kHeaderSize) + (pageNo - 1) * pageSize;
+}
+
 class EachAlgorithm : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EachAlgorithm, APageMovedToAnotherPlaceIsRefused) {
+  TempDir dir;
+  const std::string path = dir.File("data.db");
+  size_t pageSize = 0;
+  {
+    Db db = Open(path, GetParam(), kKey);
+    FillRows(db.get(), 3000);
+    pageSize = std::stoul(QueryText(db.get(), "PRAGMA page_size"));
+  }
+  // Page 3 copied over page 4, then pages 5 and 6 swapped: each stored page
+  // is sound in itself, only in the wrong place.
+  std::string bytes = ReadFile(path);
+  const std::string page3 = bytes.substr(PageOffset(GetParam(), pageSize, 3), pageSize);
+  const std::string page5 = bytes.substr(PageOffset(GetParam(), pageSize, 5), pageSize);
+  const std::string page6 = bytes.substr(PageOffset(GetParam(), pageSize, 6), pageSize);
+  for (const auto& [moved, to] : {std::pair{"copied", std::string("3>4")}, {"swapped", "5<>6"}}) {
+    SCOPED_TRACE(moved);
+    std::string damaged = bytes;
+    if (to == "3>4") {
+      damaged.replace(PageOffset(GetParam(), pageSize, 4), pageSize, page3);
+    } else {
+      damaged.replace(PageOffset(GetParam(), pageSize, 5), pageSize, page6);
+      damaged.replace(PageOffset(GetParam(), pageSize, 6), pageSize, page5);
+    }
+    WriteFile(path, damaged);
+    Db db = Open(path, GetParam(), kKey, SQLITE_OPEN_READWRITE);
+    const std::string result = QueryText(db.get(), "SELECT count(*), group_concat(txt) FROM t");
+    EXPECT_EQ(result.rfind("error: ", 0), 0u) << result.substr(0, 80);
+  }
+}
 
 TEST_P(EachAlgorithm, RoundTripsRowsAndKeepsNoPlaintextOnDisk) {
   TempDir dir;
@@ -117,7 +156,8 @@ TEST_P(EachAlgorithm, RoundTripsRowsAndKeepsNoPlaintextOnDisk) {
     Exec(db.get(), "UPDATE t SET txt = txt || '!' WHERE id % 3 = 0");
     written = Content(db.get());
   }
-  EXPECT_TRUE(LooksEncrypted(path));
+  EXPECT_EQ(InspectDatabaseFile(path), IsSqlCipher(GetParam()) ? TDatabaseFileKind::Other
+                                                                : TDatabaseFileKind::Encrypted);
   EXPECT_GT(fs::file_size(path + "-journal"), 4096u * 4);
   EXPECT_EQ(FilesWithMarker(dir.Path()), std::vector<std::string>{});
 
@@ -154,7 +194,12 @@ TEST_P(EachAlgorithm, WrongKeyOrAlgorithmFailsAndLeavesTheFileAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CipherVfs, EachAlgorithm, ::testing::ValuesIn(EncryptionAlgorithmNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& info) {
+                           std::string name = info.param;  // "SQLCipher 4" -> "SQLCipher_4"
+                           for (char& c : name)
+                             if (c == ' ') c = '_';
+                           return name;
+                         });
 
 class CipherVfs : public ::testing::Test {
  protected:
@@ -248,6 +293,48 @@ TEST_F(CipherVfs, VacuumKeepsTheDatabaseEnciphered) {
   db = Open(Path, "leAES192", kKey, SQLITE_OPEN_READWRITE);
   EXPECT_EQ(Content(db.get()), before);
   EXPECT_EQ(QueryText(db.get(), "PRAGMA integrity_check"), "ok");
+}
+
+// Files of format version 1 (made before the page MAC bound the page
+// number) open, take changes, and stay version 1.
+TEST_F(CipherVfs, FilesOfFormatVersion1StillOpenAndStayVersion1) {
+  RegisterCipherVfs();
+  {
+    auto keys = TPageCipher::DeriveKeys(TCipherAlgorithm::Aes256, kKey, TPageCipher::NewSalt(),
+                                        kTestIterations, false);
+    sqlite3* raw = nullptr;
+    {
+      TCipherVfs::TKeyHandoff handoff(keys, true);
+      ASSERT_EQ(sqlite3_open_v2(Path.c_str(), &raw, kCreate, TCipherVfs::kName), SQLITE_OK);
+    }
+    Db db(raw);
+    int reserve = static_cast<int>(TPageCipher::kReserveSize);
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    FillRows(db.get(), 500);
+  }
+  const auto version = [&] {
+    const std::string bytes = ReadFile(Path);
+    const auto header = TCipherVfs::ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                bytes.size());
+    return header ? header->Version : 0u;
+  };
+  EXPECT_EQ(version(), 1u);
+  {
+    Db db = Open(Path, "leAES256", kKey, SQLITE_OPEN_READWRITE);
+    EXPECT_EQ(QueryText(db.get(), "SELECT count(*) FROM t"), "500");
+    Exec(db.get(), "DELETE FROM t WHERE id % 2 = 0");
+  }
+  Db db = Open(Path, "leAES256", kKey, SQLITE_OPEN_READWRITE);
+  EXPECT_EQ(QueryText(db.get(), "SELECT count(*) FROM t"), "250");
+  EXPECT_EQ(QueryText(db.get(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(version(), 1u);
+  // New files get the version that binds the page number.
+  { Db fresh = Open(Dir.File("new.db"), "leAES256", kKey); }
+  const std::string bytes = ReadFile(Dir.File("new.db"));
+  EXPECT_EQ(TCipherVfs::ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    bytes.size())
+                ->Version,
+            TCipherVfs::kFormatVersion);
 }
 
 TEST_F(CipherVfs, PlainFilesOpenThroughTheDefaultVfs) {

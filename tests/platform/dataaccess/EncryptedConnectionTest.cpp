@@ -101,7 +101,9 @@ TEST_P(EachAlgorithmThroughConnection, CreatesWritesReopensAndIsFoundByTryingAll
   TempDir dir;
   const std::string path = dir.File("enc.db");
   CreateFilled(path, GetParam(), kRows);
-  EXPECT_TRUE(LooksEncrypted(path));
+  const bool sqlCipher = GetParam().rfind("SQLCipher", 0) == 0;
+  EXPECT_EQ(InspectDatabaseFile(path),
+            sqlCipher ? TDatabaseFileKind::Other : TDatabaseFileKind::Encrypted);
   EXPECT_FALSE(AnyFileHoldsMarker(dir.Path()));
   const std::string checksum =
       "SELECT count(*) || ':' || sum(length(txt)) || ':' || "
@@ -131,10 +133,11 @@ TEST_P(EachAlgorithmThroughConnection, CreatesWritesReopensAndIsFoundByTryingAll
   TUniConnection c;
   PrepareConnection(c, path);
   c.SetPassword(kKey);
-  // Whichever algorithm it is, the tries share one derivation of the key.
+  // Whichever algorithm it is, the tries of one family share one derivation
+  // of the key: a SQLCipher 3 file costs that of SQLCipher 4 first.
   const uint64_t derivations = TPageCipher::KdfRuns();
   EXPECT_EQ(TryEncryptionAlgorithms(c), GetParam());
-  EXPECT_EQ(TPageCipher::KdfRuns() - derivations, 1u);
+  EXPECT_EQ(TPageCipher::KdfRuns() - derivations, GetParam() == "SQLCipher 3" ? 2u : 1u);
   EXPECT_TRUE(c.Connected());
   EXPECT_EQ(c.SpecificOptions().Values("EncryptionAlgorithm"), GetParam());
   EXPECT_EQ(QueryValue(c, checksum), expected);
@@ -146,7 +149,12 @@ TEST_P(EachAlgorithmThroughConnection, CreatesWritesReopensAndIsFoundByTryingAll
 
 INSTANTIATE_TEST_SUITE_P(EncryptedConnection, EachAlgorithmThroughConnection,
                          ::testing::ValuesIn(EncryptionAlgorithmNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& info) {
+                           std::string name = info.param;  // "SQLCipher 4" -> "SQLCipher_4"
+                           for (char& c : name)
+                             if (c == ' ') c = '_';
+                           return name;
+                         });
 
 TEST(EncryptedConnection, WrongAlgorithmWithRightKeyFailsAndChangesNothing) {
   TempDir dir;
@@ -164,7 +172,7 @@ TEST(EncryptedConnection, WrongAlgorithmWithRightKeyFailsAndChangesNothing) {
   EXPECT_EQ(FolderBytes(dir.Path()), before);
 }
 
-TEST(EncryptedConnection, DefaultAlgorithmIsAes256) {
+TEST(EncryptedConnection, DefaultAlgorithmMakesSqlCipher4AndOpensAes256FilesOfOurs) {
   TempDir dir;
   for (const char* name : {"leDefault", ""}) {
     const std::string path = dir.File("default" + std::string(name) + ".db");
@@ -177,9 +185,15 @@ TEST(EncryptedConnection, DefaultAlgorithmIsAes256) {
     }
     TUniConnection c;
     PrepareConnection(c, path);
-    SetEncryption(c, "leAES256", kKey);
+    SetEncryption(c, "SQLCipher 4", kKey);
     EXPECT_EQ(ConnectError(c), "") << "made with \"" << name << "\"";
   }
+  const std::string own = dir.File("own.db");
+  CreateFilled(own, "leAES256", 1);
+  TUniConnection c;
+  PrepareConnection(c, own);
+  SetEncryption(c, "leDefault", kKey);
+  EXPECT_EQ(ConnectError(c), "");
 }
 
 TEST(EncryptedConnection, MissingFileWithKeyFailsUnlessCreationIsAsked) {
@@ -196,6 +210,7 @@ TEST(EncryptedConnection, MissingFileWithKeyFailsUnlessCreationIsAsked) {
   c.Disconnect();
   // An enciphered empty database, not a plain one and not an empty file.
   EXPECT_EQ(InspectDatabaseFile(path), TDatabaseFileKind::Encrypted);
+  EXPECT_GT(fs::file_size(path), 4096u);
   TUniConnection plain;
   PrepareConnection(plain, path);
   EXPECT_NE(ConnectError(plain), "");
@@ -264,11 +279,15 @@ TEST(EncryptedConnection, DamagedOrForeignFilesGiveClearErrors) {
     ExpectMentions(msg, k.expected);
     ExpectMentions(msg, k.file);
     EXPECT_FALSE(c.Connected());
-    // The logon's path gives the same message.
+    // The logon's path gives the same message; with a password it tries
+    // the SQLCipher formats on a file that might be one, and says so.
     TUniConnection logon;
     PrepareConnection(logon, path, true);
     logon.SetPassword(k.key);
-    EXPECT_EQ(TryAllError(logon), msg);
+    if (k.file == "random.db" && !k.key.empty())
+      ExpectMentions(TryAllError(logon), "or the file is not a database");
+    else
+      EXPECT_EQ(TryAllError(logon), msg);
     EXPECT_EQ(ReadFile(path), before);
   }
 }
@@ -308,34 +327,46 @@ TEST(TryEncryptionAlgorithms, PasswordIsUsedAsTyped) {
   EXPECT_EQ(TryEncryptionAlgorithms(c), "leAES128");
 }
 
-TEST(TryEncryptionAlgorithms, NewOrEmptyFileWithPasswordBecomesEncipheredWithAes256) {
+TEST(TryEncryptionAlgorithms, NewOrEmptyFileWithPasswordGetsTheNewFileFormat) {
   TempDir dir;
   // The logon's "New " path leaves an empty file; a target that does not
-  // exist yet is created with ForceCreateDatabase.
+  // exist yet is created with ForceCreateDatabase. New files are SQLCipher 4
+  // unless the setting keeps the program's own AES-256 format.
   WriteFile(dir.File("empty.db"), "");
+  WriteFile(dir.File("empty-own.db"), "");
   struct Case {
     std::string file;
     bool force;
-  } cases[] = {{"empty.db", false}, {"missing.db", true}};
+    std::string format;
+    TDatabaseFileKind kind;
+  } cases[] = {{"empty.db", false, "SQLCipher 4", TDatabaseFileKind::Other},
+               {"missing.db", true, "SQLCipher 4", TDatabaseFileKind::Other},
+               {"empty-own.db", false, "leAES256", TDatabaseFileKind::Encrypted},
+               {"missing-own.db", true, "leAES256", TDatabaseFileKind::Encrypted}};
+  EXPECT_EQ(NewFileEncryptionAlgorithm(), "SQLCipher 4");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.file);
     const std::string path = dir.File(k.file);
     {
+      SetNewFileEncryptionAlgorithm(k.format);
       TUniConnection c;
       PrepareConnection(c, path, k.force);
       c.SetPassword(kKey);
-      EXPECT_EQ(TryEncryptionAlgorithms(c), "leAES256");
-      EXPECT_EQ(c.SpecificOptions().Values("EncryptionAlgorithm"), "leAES256");
+      EXPECT_EQ(TryEncryptionAlgorithms(c), k.format);
+      EXPECT_EQ(c.SpecificOptions().Values("EncryptionAlgorithm"), k.format);
       c.ExecSQL(std::string("CREATE TABLE t(txt); INSERT INTO t VALUES ('") + kMarker + "')");
+      SetNewFileEncryptionAlgorithm("SQLCipher 4");
     }
-    EXPECT_TRUE(LooksEncrypted(path));
+    EXPECT_EQ(InspectDatabaseFile(path), k.kind);
     TUniConnection c;
     PrepareConnection(c, path);
-    SetEncryption(c, "leAES256", kKey);
+    SetEncryption(c, k.format, kKey);
     c.Connect();
     EXPECT_EQ(QueryValue(c, "SELECT txt FROM t"), kMarker);
   }
   EXPECT_FALSE(AnyFileHoldsMarker(dir.Path()));
+  EXPECT_THROW(SetNewFileEncryptionAlgorithm("leROT13"), Exception);
+  EXPECT_EQ(NewFileEncryptionAlgorithm(), "SQLCipher 4");
 }
 
 TEST(TryEncryptionAlgorithms, NewFileIgnoresTheAlgorithmAnEarlierLogonLeftSet) {
@@ -349,11 +380,11 @@ TEST(TryEncryptionAlgorithms, NewFileIgnoresTheAlgorithmAnEarlierLogonLeftSet) {
 
   c.SetDatabase(dir.File("new.db"));
   c.SetPassword("another password");
-  EXPECT_EQ(TryEncryptionAlgorithms(c), "leAES256");
+  EXPECT_EQ(TryEncryptionAlgorithms(c), "SQLCipher 4");
   c.Disconnect();
   TUniConnection check;
   PrepareConnection(check, dir.File("new.db"));
-  SetEncryption(check, "leAES256", "another password");
+  SetEncryption(check, "SQLCipher 4", "another password");
   EXPECT_EQ(ConnectError(check), "");
 }
 
