@@ -5,6 +5,8 @@
 #include "UException.h"
 
 #ifdef TABULO_GUI
+#include "USessionDialogs.h"
+#include "UWizardRegistration.h"
 #include "UWorkbenchRunner.h"
 #endif
 
@@ -15,6 +17,8 @@ void TClonaro::RunGUI() {
   env.ExceptionFileName = GetAppDataFolder(ExeName()) + "exception.log";
   env.SourceDBInfo = [this] { return GetSourceDBInfo(); };
   env.DestDBInfo = [this] { return GetDestDBInfo(); };
+  RegisterWizardClasses();
+  if (SessionManager()) TSessionDialogs::Install(*SessionManager());
   RunWorkbench(env);
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");
