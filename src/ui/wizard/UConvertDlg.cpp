@@ -19,6 +19,7 @@ TConvertDlg::TConvertDlg(QWidget* parent) : TWizardDlg(parent) {
   lblNotify = new QLabel(work);
   lblNotify->setObjectName("lblNotify");
   lblNotify->setWordWrap(true);
+  lblNotify->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   WorkLayout()->addWidget(lblNotify);
   auto* bar = new QHBoxLayout();
   pbConvert = new QProgressBar(work);
@@ -32,6 +33,8 @@ TConvertDlg::TConvertDlg(QWidget* parent) : TWizardDlg(parent) {
   WorkLayout()->addLayout(bar);
   lblMessage = new QLabel(work);
   lblMessage->setObjectName("lblMessage");
+  // A long status line must not widen the dialog.
+  lblMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   WorkLayout()->addWidget(lblMessage);
   lblOutput = new QLabel("Output", work);
   lblOutput->setObjectName("lblOutput");

@@ -65,7 +65,9 @@ void TFieldMapController::SaveViewToOptions() {
   FSource->ClearSelectedColumns();
   FDest->ClearFields();
   for (int r = 0; r < view.RowCount(); ++r) {
-    if (!view.Included(r)) continue;
+    // A row without a destination field cannot be written; the step's
+    // check refuses it, and a run never gets it.
+    if (!view.Included(r) || view.DestField(r).empty()) continue;
     FSource->SelectColumn(r);
     FDest->AddField({view.DestField(r), view.Format(r), view.NullIf(r), false});
   }
@@ -76,6 +78,12 @@ void TFieldMapController::LoadOptionsToView() {
   Refill();
   TFieldMapView& view = FieldMapView();
   TDataConvertView::TEventsOff off(View());
+  if (FDest->FieldCount() == 0 && FSource->SelectedColumnCount() == 0) {
+    // A session without a field list writes every column to the field of
+    // its name: the grid shows that mapping.
+    AutoMapFields();
+    return;
+  }
   const bool selection = FSource->SelectedColumnCount() > 0;
   int k = 0;
   for (int j = 0; j < view.RowCount(); ++j) {

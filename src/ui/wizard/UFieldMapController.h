@@ -23,9 +23,11 @@ class TFieldMapController : public TDataConvertController {
   void SetShowNullIf(bool show) { FShowNullIf = show; }
 
   void CreateView() override;
-  // Included rows into the selection and the field list, in row order.
+  // Included rows with a destination field into the selection and the
+  // field list, in row order.
   void SaveViewToOptions() override;
-  // Refills the grid, then shows the selection and the field list.
+  // Refills the grid, then shows the selection and the field list; without
+  // either, the automatic mapping.
   void LoadOptionsToView() override;
 
   // One row per source column, included, NULLIF "NULL".

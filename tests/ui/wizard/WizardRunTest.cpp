@@ -168,6 +168,24 @@ TEST_F(WizardRunTest, ClosingDuringARunAsksStopsAndEndsTheWizardWhenTheRunHasEnd
   EXPECT_TRUE(Questions.empty());
 }
 
+TEST_F(WizardRunTest, SessionWithoutAFieldListOpensMappedByNameAndRuns) {
+  SourceSql("create table t(a, b); insert into t values (1, 'x'), (2, 'y');");
+  TargetSql("create table u(b, a);");
+  const std::string file = Dir.File("plain.ulq");
+  WriteFile(file,
+            "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+            "Sql=select a, b from t\nDestTable=u\nLoadType=0\n");
+  NewWizard().OpenSessionFile(file);
+  ASSERT_EQ(Current(), kSummary);
+  auto* grid = Control<QTableWidget>(kTarget, "grdFields");
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(static_cast<QComboBox*>(grid->cellWidget(0, 2))->currentText(), "a");
+  EXPECT_EQ(static_cast<QComboBox*>(grid->cellWidget(1, 2))->currentText(), "b");
+  Click(kSummary, "btnNext");
+  EXPECT_TRUE(LastRun().AllSucceeded()) << Memo();
+  EXPECT_EQ(TargetCount("u where a = 2 and b = 'y'"), 1);
+}
+
 TEST_F(WizardRunTest, CancelOnAnyStepEndsTheWizard) {
   SourceSql("create table t(a);");
   TargetSql("create table t(a);");
