@@ -99,6 +99,9 @@ TEST_F(QueryToTableWizardTest, UpdatesAnExistingTableByKeyWithPartOfTheRowsAndAL
   EXPECT_EQ(DestFieldBox(2)->currentText(), "");
   Click(kTarget, "btnNext");
   EXPECT_EQ(TakeMessage(), "please config field #3");
+  ChooseDestField(2, "name");
+  Click(kTarget, "btnNext");
+  EXPECT_EQ(TakeMessage(), "field #3 should not same as field #2 please change it.");
   ChooseDestField(2, "place");
 
   // A key that no included row feeds is refused; nothing typed is lost.
@@ -179,6 +182,25 @@ TEST_F(QueryToTableWizardTest, AppendsIntoATableMadeByCreateNewTable) {
   ASSERT_EQ(Current(), kConvert);
   EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from Data"), 3);
   EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from Data where town = 'Lima'"), 1);
+}
+
+TEST_F(QueryToTableWizardTest, ShowDataSelectsTheTargetTableNamedLikeTheSourceItem) {
+  TargetSql("create table DATA(id integer, name text, town text);");
+  NewWizard().Start();
+  TypeQuery(kQuery);
+  Click(kSource, "btnGetFields");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget);
+  EXPECT_EQ(Control<QComboBox>(kTarget, "cbbDestTable")->currentText(), "DATA");
+  EXPECT_EQ(DestFieldBox(2)->currentText(), "town");
+  // A query of other columns refills the grid and maps it again.
+  Click(kTarget, "btnBack");
+  TypeQuery("select name as town from people");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget);
+  auto* grid = Control<QTableWidget>(kTarget, "grdFields");
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(DestFieldBox(0)->currentText(), "town");
 }
 
 }  // namespace
