@@ -11,6 +11,7 @@
 #include "UMemoMessageList.h"
 #include "UProgressBarWidget.h"
 #include "UProgressConvertOutputer.h"
+#include "UUniConnection.h"
 #include "UWindowMessagePump.h"
 
 TConvertSessionExecuteController::TConvertSessionExecuteController()
@@ -47,6 +48,8 @@ bool TConvertSessionExecuteController::Execute() {
   bool succeeded = false;
   try {
     TWindowMessagePump pump;
+    for (TDBObjectFactory* db : {SourceDBObjectFactory, TargetDBObjectFactory})
+      if (db) pump.Watch(db->GetConnection().Handle());
     succeeded = FExecutor->Execute();
   } catch (...) {
     FRunning = false;

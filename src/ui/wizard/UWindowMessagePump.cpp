@@ -1,5 +1,6 @@
 #include "UWindowMessagePump.h"
 
+#include <sqlite3.h>
 #include <QCoreApplication>
 
 #include "UAppHooks.h"
@@ -9,7 +10,23 @@ TWindowMessagePump::TWindowMessagePump()
   TAppHooks::SetProcessMessages([this] { Pump(); });
 }
 
-TWindowMessagePump::~TWindowMessagePump() { TAppHooks::SetProcessMessages(std::move(FPrevious)); }
+TWindowMessagePump::~TWindowMessagePump() {
+  for (sqlite3* connection : FWatched) sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+  TAppHooks::SetProcessMessages(std::move(FPrevious));
+}
+
+void TWindowMessagePump::Watch(sqlite3* connection) {
+  if (!connection) return;
+  // Every 1000 virtual machine steps: a few microseconds of work.
+  sqlite3_progress_handler(
+      connection, 1000,
+      [](void* pump) {
+        static_cast<TWindowMessagePump*>(pump)->Pump();
+        return 0;
+      },
+      this);
+  FWatched.push_back(connection);
+}
 
 void TWindowMessagePump::Pump() {
   const auto now = std::chrono::steady_clock::now();

@@ -3,11 +3,20 @@
 // handle pending events (repaint, the Stop button), at most once per
 // interval rather than on every row, so that pumping costs the copy next
 // to nothing. The previous hook comes back at destruction.
+//
+// A single long statement (counting a query's rows, a batch copied inside
+// SQLite) calls no hook: Watch lets the pump run from the connection's
+// progress callback as well while the statement works. Nothing that runs
+// then may use that connection; during a run the windows only repaint and
+// take Stop.
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "UAppHooks.h"
+
+struct sqlite3;
 
 class TWindowMessagePump {
  public:
@@ -21,6 +30,9 @@ class TWindowMessagePump {
   // Handles pending events when the interval has passed since the last
   // time; cheap otherwise.
   void Pump();
+  // Pumps also while a statement of the connection runs, until
+  // destruction.
+  void Watch(sqlite3* connection);
   // How many times events were handled.
   long long Pumps() const { return FPumps; }
 
@@ -28,4 +40,5 @@ class TWindowMessagePump {
   std::chrono::steady_clock::time_point FLast;
   long long FPumps = 0;
   TAppHooks::TProcessMessages FPrevious;
+  std::vector<sqlite3*> FWatched;
 };
