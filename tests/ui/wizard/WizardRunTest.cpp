@@ -9,10 +9,12 @@
 #include <QTableWidget>
 
 #include "TestSupport.h"
+#include "UAppHooks.h"
 #include "UConvertDlg.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionViewConfiguration.h"
+#include "UExceptionStat.h"
 #include "USqlEditor.h"
 #include "WizardFixture.h"
 
@@ -184,6 +186,25 @@ TEST_F(WizardRunTest, SessionWithoutAFieldListOpensMappedByNameAndRuns) {
   Click(kSummary, "btnNext");
   EXPECT_TRUE(LastRun().AllSucceeded()) << Memo();
   EXPECT_EQ(TargetCount("u where a = 2 and b = 'y'"), 1);
+}
+
+TEST_F(WizardRunTest, ErrorsOfARunAppearOnceAfterIt) {
+  SourceSql(
+      "create table t(a, b);"
+      "insert into t values (1, 'x'), (2, null), (3, null), (4, null), (5, 'y');");
+  TargetSql("create table u(a integer, b text not null);");
+  TExceptionStat::StartErrorCollection();
+  std::vector<std::string> reports;
+  TAppHooks::SetShowErrorReport([&](const std::string& text) { reports.push_back(text); });
+  WalkToSummary("select a, b from t", "u");
+  Click(kSummary, "btnNext");
+  TAppHooks::SetShowErrorReport(nullptr);
+  TExceptionStat::StopErrorCollection();
+  EXPECT_EQ(LastRun().Partly, 1) << Memo();
+  EXPECT_EQ(TargetCount("u"), 2);
+  // One report after the run, no message box per row.
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(Dialogs->Messages.isEmpty());
 }
 
 TEST_F(WizardRunTest, CancelOnAnyStepEndsTheWizard) {
