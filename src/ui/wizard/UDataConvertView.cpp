@@ -2,14 +2,21 @@
 
 #include <QObject>
 #include <QWidget>
+#include <cstddef>
 
 #include "UActionGuard.h"
 #include "UMessageDlg.h"
 
-TDataConvertView::~TDataConvertView() = default;
+TDataConvertView::~TDataConvertView() { EnableEvents(); }
 
 void TDataConvertView::RegisterEvent(QObject* control, const std::string& eventName) {
   if (!control) return;
+  // Controls made again (the field grid's rows) leave their old entries.
+  for (size_t i = FControls.size(); i-- > 0;)
+    if (!FControls[i]) {
+      FControls.erase(FControls.begin() + std::ptrdiff_t(i));
+      FEventNames.erase(FEventNames.begin() + std::ptrdiff_t(i));
+    }
   FEventNames.push_back(control->objectName().toStdString() + "." + eventName);
   FControls.emplace_back(control);
 }
@@ -17,12 +24,15 @@ void TDataConvertView::RegisterEvent(QObject* control, const std::string& eventN
 void TDataConvertView::DisableEvents() {
   if (FDisabled) return;
   for (const QPointer<QObject>& control : FControls)
-    if (control) FBlockers.emplace_back(control.data());
+    if (control) FBlocked.push_back({control, control->blockSignals(true)});
   FDisabled = true;
 }
 
 void TDataConvertView::EnableEvents() {
-  FBlockers.clear();
+  // A control deleted meanwhile has nothing left to unblock.
+  for (const auto& [control, wasBlocked] : FBlocked)
+    if (control) control->blockSignals(wasBlocked);
+  FBlocked.clear();
   FDisabled = false;
 }
 

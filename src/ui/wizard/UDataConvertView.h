@@ -5,10 +5,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -23,7 +23,8 @@ class TDataConvertView {
   // Registers a control whose events must be silent while options load;
   // the entry is named control name + "." + eventName.
   void RegisterEvent(QObject* control, const std::string& eventName);
-  // Blocks the signals of every registered control until EnableEvents.
+  // Blocks the signals of every registered control until EnableEvents
+  // (the signal blocker of the window library, kept per control).
   void DisableEvents();
   void EnableEvents();
   bool EventsDisabled() const { return FDisabled; }
@@ -64,6 +65,7 @@ class TDataConvertView {
   std::unique_ptr<QObject> FContext = std::make_unique<QObject>();
   std::vector<std::string> FEventNames;
   std::vector<QPointer<QObject>> FControls;
-  std::vector<QSignalBlocker> FBlockers;
+  // The blocked controls with the state they had before.
+  std::vector<std::pair<QPointer<QObject>, bool>> FBlocked;
   bool FDisabled = false;
 };
