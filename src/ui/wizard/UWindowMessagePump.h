@@ -20,7 +20,7 @@ struct sqlite3;
 
 class TWindowMessagePump {
  public:
-  static constexpr std::chrono::milliseconds kInterval{20};
+  static constexpr std::chrono::milliseconds kInterval{40};
 
   TWindowMessagePump();
   ~TWindowMessagePump();
