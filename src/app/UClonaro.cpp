@@ -7,6 +7,8 @@
 #include "UFileUtils.h"
 
 #ifdef TABULO_GUI
+#include "USessionDialogs.h"
+#include "UWizardRegistration.h"
 #include "UWorkbenchRunner.h"
 #endif
 
@@ -20,6 +22,8 @@ void TClonaro::RunGUI() {
   env.SourceDBInfo = [this] { return GetSourceDBInfo(); };
   env.DestDBInfo = [this] { return GetDestDBInfo(); };
   env.BatchFileCreator = dynamic_cast<TBatchFileCreator*>(FBatchFileCreator.get());
+  RegisterWizardClasses();
+  if (SessionManager()) TSessionDialogs::Install(*SessionManager());
   RunWorkbench(env);
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");

@@ -22,6 +22,8 @@ void TAppHooks::SetProcessMessages(TProcessMessages hook) {
   ProcessMessagesHook() = std::move(hook);
 }
 
+TAppHooks::TProcessMessages TAppHooks::GetProcessMessages() { return ProcessMessagesHook(); }
+
 void TAppHooks::ShowErrorReport(const std::string& message) {
   if (ShowErrorReportHook()) ShowErrorReportHook()(message);
 }

@@ -18,6 +18,9 @@ class TAppHooks {
   // during a long operation on the main thread.
   static void ProcessMessages();
   static void SetProcessMessages(TProcessMessages hook);
+  // The hook now installed (empty when none), so that a caller can put it
+  // back after replacing it for a while.
+  static TProcessMessages GetProcessMessages();
 
   // Shows the error report window with message; nothing without a window.
   static void ShowErrorReport(const std::string& message);

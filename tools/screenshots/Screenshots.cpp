@@ -84,6 +84,10 @@ std::unique_ptr<TUniConnection> MakeDb(const std::string& path, const std::strin
 
 }  // namespace
 
+void SaveShot(QWidget& widget, const QString& name) { Save(widget, name); }
+// The copy wizard's steps (WizardShots.cpp).
+void SaveWizardShots(const std::string& folder);
+
 int main(int argc, char** argv) {
   QTemporaryDir config;
   setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
@@ -304,5 +308,6 @@ int main(int argc, char** argv) {
     SourceDBObjectFactory = nullptr;
     TargetDBObjectFactory = nullptr;
   }
+  SaveWizardShots(folder);
   return Failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,23 @@
+#include "UConvertMiscController.h"
+
+#include "UConvertMiscOptions.h"
+#include "UConvertMiscView.h"
+
+void TConvertMiscController::CreateView() {
+  SetView(std::make_unique<TConvertMiscView>(PackageAs<TConvertMiscUIPackage>()));
+}
+
+void TConvertMiscController::SaveViewToOptions() {
+  auto& options = OptionsAs<TConvertMiscOptions>();
+  auto& p = PackageAs<TConvertMiscUIPackage>();
+  options.ErrorsToAllow = p.edtErrorsToAllow->value();
+  options.LogFile = p.edtLogFile->text().toStdString();
+}
+
+void TConvertMiscController::LoadOptionsToView() {
+  auto& options = OptionsAs<TConvertMiscOptions>();
+  auto& p = PackageAs<TConvertMiscUIPackage>();
+  TDataConvertView::TEventsOff off(View());
+  p.edtErrorsToAllow->setValue(options.ErrorsToAllow);
+  p.edtLogFile->setText(QString::fromStdString(options.LogFile));
+}

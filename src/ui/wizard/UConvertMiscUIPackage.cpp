@@ -1,0 +1,7 @@
+#include "UConvertMiscUIPackage.h"
+
+void TConvertMiscUIPackage::InitByForm(QWidget* form) {
+  edtErrorsToAllow = FindControl<QSpinBox>(form, "edtErrorsToAllow");
+  edtLogFile = FindControl<QLineEdit>(form, "edtLogFile");
+  btnLogFile = FindControl<QToolButton>(form, "btnLogFile", false);
+}

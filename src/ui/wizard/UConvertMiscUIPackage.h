@@ -1,0 +1,18 @@
+// The errors-to-allow and log-file controls of the summary step; the log file's browse button is
+// optional.
+#pragma once
+
+#include "UUIPackage.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+class TConvertMiscUIPackage : public TUIPackage {
+ public:
+  void InitByForm(QWidget* form) override;
+
+  QSpinBox* edtErrorsToAllow = nullptr;
+  QLineEdit* edtLogFile = nullptr;
+  QToolButton* btnLogFile = nullptr;
+};

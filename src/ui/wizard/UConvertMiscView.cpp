@@ -1,0 +1,74 @@
+#include "UConvertMiscView.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "UAppFolders.h"
+
+namespace {
+TConvertMiscView::TChooseLogFile& Chooser() {
+  static TConvertMiscView::TChooseLogFile chooser;
+  return chooser;
+}
+}  // namespace
+
+void TConvertMiscView::SetChooseLogFile(TChooseLogFile chooser) { Chooser() = std::move(chooser); }
+
+TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : FPackage(package) {
+  FPackage.edtLogFile->setReadOnly(true);
+  RegisterEvent(FPackage.edtLogFile, "OnChange");
+  RegisterEvent(FPackage.edtErrorsToAllow, "OnChange");
+  QObject::connect(FPackage.edtLogFile, &QLineEdit::textChanged, Context(),
+                   [this] { LogFileChanged(); });
+  QObject::connect(FPackage.edtErrorsToAllow, &QSpinBox::valueChanged, Context(),
+                   [this] { NotifyChange(FPackage.edtErrorsToAllow); });
+  if (FPackage.btnLogFile)
+    QObject::connect(FPackage.btnLogFile, &QToolButton::clicked, Context(), [this] {
+      const std::string current = FPackage.edtLogFile->text().toStdString();
+      std::string chosen;
+      if (Chooser()) {
+        chosen = Chooser()(FPackage.edtLogFile->window(), current);
+      } else {
+        chosen = QFileDialog::getSaveFileName(FPackage.edtLogFile->window(), "Log File",
+                                              QString::fromStdString(current),
+                                              "Log files (*.log);;All files (*)")
+                     .toStdString();
+      }
+      if (!chosen.empty()) FPackage.edtLogFile->setText(QString::fromStdString(chosen));
+    });
+  TEventsOff off(this);
+  FPackage.edtLogFile->setText(QString::fromStdString(DefaultLogFileName()));
+}
+
+std::string TConvertMiscView::DefaultLogFileName() {
+  std::string app = QCoreApplication::applicationName().toStdString();
+  if (app.empty()) app = "tabulo";
+  return GetAppDataFolder(app) + QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log";
+}
+
+std::string TConvertMiscView::CheckLogFile(const std::string& fileName) {
+  // Opened for appending, so that an existing log keeps its lines.
+  if (std::FILE* file = std::fopen(fileName.c_str(), "a")) {
+    std::fclose(file);
+    return std::string();
+  }
+  const std::string error = "Cannot create \"" + fileName + "\". " + std::strerror(errno);
+  return "Can not create log file \"" + fileName + "\": " + error + ", please select another file.";
+}
+
+void TConvertMiscView::LogFileChanged() {
+  const std::string name = FPackage.edtLogFile->text().toStdString();
+  if (!name.empty()) {
+    const std::string refusal = CheckLogFile(name);
+    if (!refusal.empty()) {
+      Refuse(FPackage.edtLogFile, refusal);
+      FPackage.edtLogFile->clear();
+      return;
+    }
+  }
+  NotifyChange(FPackage.edtLogFile);
+}

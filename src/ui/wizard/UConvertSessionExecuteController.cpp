@@ -1,0 +1,65 @@
+#include "UConvertSessionExecuteController.h"
+
+#include "UConvertExecuteUIPackage.h"
+#include "UConvertMiscOptions.h"
+#include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
+#include "UDBGlobalStore.h"
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "ULabelTextControl.h"
+#include "UMemoMessageList.h"
+#include "UProgressBarWidget.h"
+#include "UProgressConvertOutputer.h"
+#include "UUniConnection.h"
+#include "UWindowMessagePump.h"
+
+TConvertSessionExecuteController::TConvertSessionExecuteController()
+    : FOutputer(std::make_unique<TProgressConvertOutputer>()),
+      FExecutor(std::make_unique<TConvertSessionExecutor>()) {
+  FExecutor->SetOutputer(FOutputer.get());
+}
+
+TConvertSessionExecuteController::~TConvertSessionExecuteController() = default;
+
+void TConvertSessionExecuteController::SetSession(TConvertSession* session) {
+  FSession = session;
+  FExecutor->SetSession(session);
+}
+
+void TConvertSessionExecuteController::CreateView() {
+  auto& p = PackageAs<TConvertExecuteUIPackage>();
+  FBar = std::make_unique<TProgressBarWidget>(p.pbConvert);
+  FMessage = std::make_unique<TLabelTextControl>(p.lblMessage);
+  FMemo = std::make_unique<TMemoMessageList>(p.memOutput);
+  FPercent = std::make_unique<TLabelTextControl>(p.lblPercent);
+  FNotify = std::make_unique<TLabelTextControl>(p.lblNotify);
+  FOutputer->Bind(FBar.get(), FMessage.get(), FMemo.get(), FPercent.get(), FNotify.get());
+}
+
+bool TConvertSessionExecuteController::Execute() {
+  if (!FSession || FRunning) return false;
+  for (TDBObjectFactory* db : {SourceDBObjectFactory, TargetDBObjectFactory})
+    if (db && !db->GetDBLogon().EnsureConnected()) return false;
+  FOutputer->SetLogFile(FSession->MiscOptions().LogFile);
+  FOutputer->Clear();
+  FOutputer->Output("Converting...");
+  FRunning = true;
+  bool succeeded = false;
+  try {
+    TWindowMessagePump pump;
+    for (TDBObjectFactory* db : {SourceDBObjectFactory, TargetDBObjectFactory})
+      if (db) pump.Watch(db->GetConnection().Handle());
+    succeeded = FExecutor->Execute();
+  } catch (...) {
+    FRunning = false;
+    throw;
+  }
+  FRunning = false;
+  return succeeded;
+}
+
+void TConvertSessionExecuteController::Stop() {
+  if (!FRunning) return;
+  FExecutor->Stop();
+}

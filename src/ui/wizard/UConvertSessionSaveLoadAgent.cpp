@@ -1,0 +1,36 @@
+#include "UConvertSessionSaveLoadAgent.h"
+
+#include "UConvertSession.h"
+#include "UConvertSessionFormMapper.h"
+#include "ULog.h"
+#include "USessionManager.h"
+
+TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& session,
+                                                           TConvertSessionFormMapper& mapper,
+                                                           TSessionManager& manager)
+    : FSession(session), FMapper(mapper), FManager(manager) {}
+
+bool TConvertSessionSaveLoadAgent::SaveBeforeClose() {
+  try {
+    FMapper.SaveFromControls();
+    if (!FManager.AskSaveIfChanged(FSession)) return true;
+    if (!FMapper.CheckControls()) return false;
+    FManager.SaveSessionAs(FSession);
+    return true;
+  } catch (const std::exception& e) {
+    // Closing must stay possible whatever the session's state.
+    TLog::GlobalLogger().Error(std::string("SaveBeforeClose, ") + e.what());
+    return true;
+  }
+}
+
+bool TConvertSessionSaveLoadAgent::Save() {
+  if (!FMapper.CheckControls()) return false;
+  FMapper.SaveFromControls();
+  return FManager.SaveSessionAs(FSession);
+}
+
+void TConvertSessionSaveLoadAgent::Load(const std::string& fileName) {
+  FSession.LoadFromFile(fileName);
+  FMapper.LoadToControls();
+}

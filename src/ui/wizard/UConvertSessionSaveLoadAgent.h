@@ -1,0 +1,34 @@
+// Saves and reloads a session from the window: it joins the session, the
+// form mapper that walks the window's controllers, and the session manager
+// that asks the user and shows the save dialog.
+#pragma once
+
+#include <string>
+
+class TConvertSession;
+class TConvertSessionFormMapper;
+class TSessionManager;
+
+class TConvertSessionSaveLoadAgent {
+ public:
+  // None owned; all outlive the agent.
+  TConvertSessionSaveLoadAgent(TConvertSession& session, TConvertSessionFormMapper& mapper,
+                               TSessionManager& manager);
+
+  // Before the window closes: the controls into the options; an unchanged
+  // session (or "no" to saving) may close. Otherwise the controls must pass
+  // their checks, and the save dialog follows. Any exception on the way
+  // allows closing. True when the window may close.
+  bool SaveBeforeClose();
+  // The checks, the controls into the options, then the save dialog. True
+  // when the session's file exists afterwards.
+  bool Save();
+  // The session reads the file (and prepares its options), then the
+  // controls show the options, with no change handler fired.
+  void Load(const std::string& fileName);
+
+ private:
+  TConvertSession& FSession;
+  TConvertSessionFormMapper& FMapper;
+  TSessionManager& FManager;
+};

@@ -1,0 +1,21 @@
+// The destination table controls: the table, its creation and refresh buttons, the load type and
+// the update key.
+#pragma once
+
+#include "UUIPackage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+class TDestTableUIPackage : public TUIPackage {
+ public:
+  void InitByForm(QWidget* form) override;
+
+  QComboBox* cbbDestTable = nullptr;
+  QToolButton* btnNewTable = nullptr;
+  QToolButton* btnRefreshTables = nullptr;
+  QComboBox* cbbLoadType = nullptr;
+  QLabel* lblUpdateKey = nullptr;
+  QComboBox* cbbUpdateKey = nullptr;
+};

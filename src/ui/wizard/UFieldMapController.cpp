@@ -1,0 +1,145 @@
+#include "UFieldMapController.h"
+
+#include "UAutoMapper.h"
+#include "UDestOptions.h"
+#include "UException.h"
+#include "UFieldMapView.h"
+#include "UOptionListCodec.h"
+#include "USourceOptions.h"
+#include "UStrUtils.h"
+
+void TFieldMapController::CreateView() {
+  auto view = std::make_unique<TFieldMapView>(PackageAs<TFieldMapUIPackage>(), FShowNullIf);
+  view->OnDestChosen = [this](int row) { FieldMapView().SetFormat(row, DetectDateFormat(row)); };
+  SetView(std::move(view));
+  Refill();
+}
+
+TFieldMapView& TFieldMapController::FieldMapView() const { return ViewAs<TFieldMapView>(); }
+
+void TFieldMapController::FillSourceRows() {
+  FieldMapView().SetRows(FSource ? FSource->OriginColumns() : TStringList());
+}
+
+void TFieldMapController::FillDestFields() {
+  FieldMapView().SetDestChoices(DestFieldChoices());
+  TStringList formats;
+  if (FDest && FDest->DateFormatMatcher) formats = FDest->DateFormatMatcher->GetFormatList();
+  FieldMapView().SetFormatChoices(formats);
+}
+
+void TFieldMapController::Refill() {
+  TDataConvertView::TEventsOff off(View());
+  FillSourceRows();
+  FillDestFields();
+}
+
+std::string TFieldMapController::DetectDateFormat(int row) {
+  if (!FSource || !FDest || !FDest->DateFormatMatcher) return std::string();
+  const std::string field = FieldMapView().DestField(row);
+  if (field.empty()) return std::string();
+  return FDest->DateFormatMatcher->MatchColumn(field, row, FSource->SampleRows());
+}
+
+void TFieldMapController::AutoMapFields() {
+  TFieldMapView& view = FieldMapView();
+  const TStringList fields = DestFieldChoices();
+  if (fields.Empty() || view.RowCount() == 0 || !FSource ||
+      view.RowCount() > FSource->OriginColumns().Count())
+    return;
+  TStringList columns;
+  for (int r = 0; r < view.RowCount(); ++r) columns.Add(view.SourceColumn(r));
+  const std::vector<int> mapped = TAutoMapper::MapFields(columns, fields);
+  TDataConvertView::TEventsOff off(View());
+  for (int r = 0; r < view.RowCount(); ++r) {
+    view.SetNullIf(r, "NULL");
+    const int field = mapped[size_t(r)];
+    view.SetDestField(r, field >= 0 ? fields[field] : std::string());
+    view.SetFormat(r, field >= 0 ? DetectDateFormat(r) : std::string());
+  }
+}
+
+void TFieldMapController::SaveViewToOptions() {
+  if (!FSource || !FDest) return;
+  TFieldMapView& view = FieldMapView();
+  FSource->ClearSelectedColumns();
+  FDest->ClearFields();
+  for (int r = 0; r < view.RowCount(); ++r) {
+    // A row without a destination field cannot be written; the step's
+    // check refuses it, and a run never gets it.
+    if (!view.Included(r) || view.DestField(r).empty()) continue;
+    FSource->SelectColumn(r);
+    FDest->AddField({view.DestField(r), view.Format(r), view.NullIf(r), false});
+  }
+}
+
+void TFieldMapController::LoadOptionsToView() {
+  if (!FSource || !FDest) return;
+  Refill();
+  TFieldMapView& view = FieldMapView();
+  TDataConvertView::TEventsOff off(View());
+  if (FDest->FieldCount() == 0 && FSource->SelectedColumnCount() == 0) {
+    // A session without a field list writes every column to the field of
+    // its name: the grid shows that mapping.
+    AutoMapFields();
+    return;
+  }
+  const bool selection = FSource->SelectedColumnCount() > 0;
+  int k = 0;
+  for (int j = 0; j < view.RowCount(); ++j) {
+    if (selection && FSource->SelectionPosOf(j) < 0) {
+      view.SetIncluded(j, false);
+      view.SetDestField(j, std::string());
+      continue;
+    }
+    view.SetIncluded(j, true);
+    if (FDest->FieldCount() == 0) continue;
+    if (k < FDest->FieldCount()) {
+      view.SetDestField(j, FDest->GetFieldName(k));
+      view.SetFormat(j, FDest->GetFieldDateFormat(k));
+      view.SetNullIf(j, FDest->GetFieldNullIf(k));
+    }
+    ++k;
+  }
+}
+
+std::string TFieldMapController::GetFieldsMapText() const {
+  TFieldMapView& view = FieldMapView();
+  TOptionListCodec::TRows rows;
+  for (int r = 0; r < view.RowCount(); ++r)
+    rows.push_back({BoolToStr(view.Included(r)), view.SourceColumn(r), view.DestField(r),
+                    view.Format(r), BoolToStr(false)});
+  return TOptionListCodec::JoinRows(rows);
+}
+
+void TFieldMapController::SetFieldsMapText(const std::string& text) {
+  TFieldMapView& view = FieldMapView();
+  const TOptionListCodec::TRows entries = TOptionListCodec::IsEscaped(text)
+                                              ? TOptionListCodec::SplitEscapedRows(text)
+                                              : TOptionListCodec::SplitPlainRows(text, ';');
+  TStringList columns;
+  for (const auto& entry : entries) columns.Add(entry.size() > 1 ? entry[1] : std::string());
+  TDataConvertView::TEventsOff off(View());
+  view.SetRows(columns);
+  for (int r = 0; r < int(entries.size()); ++r) {
+    const auto& entry = entries[size_t(r)];
+    view.SetIncluded(r, !entry.empty() && StrToBoolDef(entry[0], false));
+    view.SetDestField(r, entry.size() > 2 ? entry[2] : std::string());
+    view.SetFormat(r, entry.size() > 3 ? entry[3] : std::string());
+  }
+}
+
+void TFieldMapController::SourceChanged() {
+  Refill();
+  AutoMapFields();
+}
+
+void TFieldMapController::DestChanged() {
+  // A change that leaves the destination's fields as they were (the load
+  // type, the update key) keeps the grid as the user left it.
+  if (FieldMapView().DestChoices() == DestFieldChoices() && FSource &&
+      FieldMapView().RowCount() == FSource->OriginColumns().Count())
+    return;
+  Refill();
+  AutoMapFields();
+}

@@ -1,0 +1,206 @@
+#include "UFieldMapView.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <algorithm>
+
+TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
+    : FPackage(package), FShowNullIf(showNullIf) {
+  QTableWidget* grid = FPackage.grdFields;
+  grid->setColumnCount(5);
+  grid->setHorizontalHeaderLabels(
+      {"Include", "File Column", "Table Field", "Date/Number Format", "NULLIF"});
+  grid->setColumnHidden(fcNullIf, !FShowNullIf);
+  RegisterEvent(grid, "OnCellChanged");
+  QObject::connect(grid, &QTableWidget::itemChanged, Context(), [this](QTableWidgetItem* item) {
+    if (item->column() == fcInclude) NotifyChange(FPackage.grdFields);
+  });
+  QObject::connect(grid, &QTableWidget::currentCellChanged, Context(), [this](int row) {
+    if (row >= 0 && OnRowEntered) OnRowEntered(row);
+  });
+  QObject::connect(FPackage.btnSelectAll, &QPushButton::clicked, Context(), [this] {
+    SelectAll(true);
+    NotifyChange(FPackage.btnSelectAll);
+  });
+  QObject::connect(FPackage.btnSelectNone, &QPushButton::clicked, Context(), [this] {
+    SelectAll(false);
+    NotifyChange(FPackage.btnSelectNone);
+  });
+  SetFormatChoices({});
+}
+
+QComboBox* TFieldMapView::DestBox(int row) const {
+  return static_cast<QComboBox*>(FPackage.grdFields->cellWidget(row, fcDest));
+}
+
+QComboBox* TFieldMapView::FormatBox(int row) const {
+  return static_cast<QComboBox*>(FPackage.grdFields->cellWidget(row, fcFormat));
+}
+
+void TFieldMapView::SetRows(const TStringList& sourceColumns) {
+  QTableWidget* grid = FPackage.grdFields;
+  const QSignalBlocker quiet(grid);
+  grid->setRowCount(0);
+  grid->setRowCount(sourceColumns.Count());
+  for (int r = 0; r < sourceColumns.Count(); ++r) {
+    auto* include = new QTableWidgetItem();
+    include->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    include->setCheckState(Qt::Checked);
+    grid->setItem(r, fcInclude, include);
+    auto* source = new QTableWidgetItem(QString::fromStdString(sourceColumns[r]));
+    source->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    grid->setItem(r, fcSource, source);
+
+    auto* dest = new QComboBox(grid);
+    dest->setObjectName(QString("cbbDestField%1").arg(r));
+    dest->addItem(QString());
+    for (int i = 0; i < FDestChoices.Count(); ++i)
+      dest->addItem(QString::fromStdString(FDestChoices[i]));
+    grid->setCellWidget(r, fcDest, dest);
+    RegisterEvent(dest, "OnChange");
+    QObject::connect(dest, &QComboBox::activated, Context(), [this, r] {
+      if (OnDestChosen) OnDestChosen(r);
+      NotifyChange(FPackage.grdFields);
+    });
+
+    auto* format = new QComboBox(grid);
+    format->setObjectName(QString("cbbFormat%1").arg(r));
+    format->setEditable(true);
+    for (int i = 0; i < FFormatChoices.Count(); ++i)
+      format->addItem(QString::fromStdString(FFormatChoices[i]));
+    format->setCurrentIndex(-1);
+    format->setEditText(QString());
+    grid->setCellWidget(r, fcFormat, format);
+    RegisterEvent(format, "OnChange");
+    QObject::connect(format, &QComboBox::currentTextChanged, Context(),
+                     [this] { NotifyChange(FPackage.grdFields); });
+
+    grid->setItem(r, fcNullIf, new QTableWidgetItem("NULL"));
+  }
+  if (EventsDisabled()) {
+    // Newly made boxes join the silence of the load in progress.
+    EnableEvents();
+    DisableEvents();
+  }
+  FitColumns();
+}
+
+void TFieldMapView::SetDestChoices(const TStringList& fields) {
+  FDestChoices = fields;
+  for (int r = 0; r < RowCount(); ++r) {
+    QComboBox* box = DestBox(r);
+    const QSignalBlocker quiet(box);
+    const QString kept = box->currentText();
+    box->clear();
+    box->addItem(QString());
+    for (int i = 0; i < fields.Count(); ++i) box->addItem(QString::fromStdString(fields[i]));
+    box->setCurrentIndex(
+        std::max(0, box->findText(kept, Qt::MatchExactly | Qt::MatchCaseSensitive)));
+  }
+}
+
+void TFieldMapView::SetFormatChoices(const TStringList& formats) {
+  FFormatChoices = formats;
+  FPackage.grdFields->setColumnHidden(fcFormat, formats.Empty());
+  for (int r = 0; r < RowCount(); ++r) {
+    QComboBox* box = FormatBox(r);
+    const QSignalBlocker quiet(box);
+    const QString kept = box->currentText();
+    box->clear();
+    for (int i = 0; i < formats.Count(); ++i) box->addItem(QString::fromStdString(formats[i]));
+    box->setCurrentIndex(-1);
+    box->setEditText(kept);
+  }
+  FitColumns();
+}
+
+void TFieldMapView::FitColumns() {
+  QHeaderView* header = FPackage.grdFields->horizontalHeader();
+  header->setSectionResizeMode(fcInclude, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(fcSource, QHeaderView::Stretch);
+  header->setSectionResizeMode(fcDest, QHeaderView::Stretch);
+  header->setSectionResizeMode(fcFormat, QHeaderView::Stretch);
+  header->setSectionResizeMode(fcNullIf, QHeaderView::Interactive);
+}
+
+int TFieldMapView::RowCount() const { return FPackage.grdFields->rowCount(); }
+
+bool TFieldMapView::Included(int row) const {
+  const QTableWidgetItem* item = FPackage.grdFields->item(row, fcInclude);
+  return item && item->checkState() == Qt::Checked;
+}
+
+void TFieldMapView::SetIncluded(int row, bool included) {
+  if (QTableWidgetItem* item = FPackage.grdFields->item(row, fcInclude))
+    item->setCheckState(included ? Qt::Checked : Qt::Unchecked);
+}
+
+std::string TFieldMapView::SourceColumn(int row) const {
+  const QTableWidgetItem* item = FPackage.grdFields->item(row, fcSource);
+  return item ? item->text().toStdString() : std::string();
+}
+
+std::string TFieldMapView::DestField(int row) const {
+  return DestBox(row)->currentText().toStdString();
+}
+
+void TFieldMapView::SetDestField(int row, const std::string& field) {
+  QComboBox* box = DestBox(row);
+  const int index = field.empty() ? 0
+                                  : box->findText(QString::fromStdString(field),
+                                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
+  box->setCurrentIndex(std::max(0, index));
+}
+
+std::string TFieldMapView::Format(int row) const {
+  return FormatBox(row)->currentText().toStdString();
+}
+
+void TFieldMapView::SetFormat(int row, const std::string& format) {
+  QComboBox* box = FormatBox(row);
+  const int index = box->findText(QString::fromStdString(format), Qt::MatchExactly);
+  if (index >= 0 && !format.empty()) {
+    box->setCurrentIndex(index);
+  } else {
+    box->setCurrentIndex(-1);
+    box->setEditText(QString::fromStdString(format));
+  }
+}
+
+std::string TFieldMapView::NullIf(int row) const {
+  const QTableWidgetItem* item = FPackage.grdFields->item(row, fcNullIf);
+  return item ? item->text().toStdString() : std::string();
+}
+
+void TFieldMapView::SetNullIf(int row, const std::string& text) {
+  if (QTableWidgetItem* item = FPackage.grdFields->item(row, fcNullIf))
+    item->setText(QString::fromStdString(text));
+}
+
+void TFieldMapView::SelectAll(bool include) {
+  const QSignalBlocker quiet(FPackage.grdFields);
+  for (int r = 0; r < RowCount(); ++r) SetIncluded(r, include);
+  FPackage.grdFields->viewport()->update();
+}
+
+bool TFieldMapView::FailAt(int row, const std::string& message) {
+  if (row >= 0) FPackage.grdFields->setCurrentCell(row, fcDest);
+  return Refuse(FPackage.grdFields, message);
+}
+
+bool TFieldMapView::Validate() {
+  bool any = false;
+  for (int r = 0; r < RowCount(); ++r) any = any || Included(r);
+  if (!any) return FailAt(-1, "please select table fields.");
+  for (int r = 0; r < RowCount(); ++r)
+    if (Included(r) && DestField(r).empty())
+      return FailAt(r, "please config field #" + std::to_string(r + 1));
+  for (int j = 0; j < RowCount(); ++j) {
+    if (!Included(j)) continue;
+    for (int i = 0; i < j; ++i)
+      if (Included(i) && DestField(i) == DestField(j))
+        return FailAt(j, "field #" + std::to_string(j + 1) + " should not same as field #" +
+                             std::to_string(i + 1) + " please change it.");
+  }
+  return true;
+}

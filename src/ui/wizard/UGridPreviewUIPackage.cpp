@@ -1,0 +1,5 @@
+#include "UGridPreviewUIPackage.h"
+
+void TGridPreviewUIPackage::InitByForm(QWidget* form) {
+  grdPreview = FindControl<QTableWidget>(form, "grdPreview");
+}

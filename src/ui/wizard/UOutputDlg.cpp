@@ -1,0 +1,3 @@
+#include "UOutputDlg.h"
+
+TOutputDlg::TOutputDlg(QWidget* parent) : TConvertDlg(parent) { setObjectName("OutputDlg"); }

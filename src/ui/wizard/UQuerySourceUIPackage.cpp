@@ -1,0 +1,6 @@
+#include "UQuerySourceUIPackage.h"
+
+void TQuerySourceUIPackage::InitByForm(QWidget* form) {
+  edtSql = FindControl<TSqlEditor>(form, "edtSql");
+  btnGetFields = FindControl<QPushButton>(form, "btnGetFields", false);
+}

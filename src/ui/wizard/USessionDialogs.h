@@ -1,0 +1,12 @@
+// The window side of the session manager: its Yes/No question through the
+// message boxes, and its save dialog, a file dialog filtered by the
+// session kind. Window mode installs them once on the application's
+// manager; tests set the manager's hooks themselves.
+#pragma once
+
+class TSessionManager;
+
+class TSessionDialogs {
+ public:
+  static void Install(TSessionManager& manager);
+};

@@ -1,0 +1,45 @@
+#include "USourceDataGridMapper.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+#include "USourceOptions.h"
+
+namespace {
+constexpr int kMaxWidth = 200;
+
+int TextWidth(const QTableWidget* grid, const std::string& text) {
+  const int size = std::max(1, grid->font().pointSize());
+  return int(size * int(QString::fromStdString(text).size()));
+}
+}  // namespace
+
+void TSourceDataGridMapper::FillGrid(QTableWidget* grid, const TSourceOptions& source) {
+  FillGrid(grid, source.OriginColumns(), source.SampleRows());
+}
+
+void TSourceDataGridMapper::FillGrid(QTableWidget* grid, const TStringList& headers,
+                                     const std::vector<TStringList>& rows) {
+  grid->clear();
+  const int columns = std::max(2, headers.Count() + 1);
+  grid->setColumnCount(columns);
+  grid->setRowCount(std::max(1, int(rows.size())));
+  QStringList labels{QString()};
+  for (int c = 0; c < headers.Count(); ++c) labels << QString::fromStdString(headers[c]);
+  grid->setHorizontalHeaderLabels(labels);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  std::vector<int> widths(size_t(columns), 40);
+  for (int c = 0; c < headers.Count(); ++c)
+    widths[size_t(c + 1)] = std::max(widths[size_t(c + 1)], TextWidth(grid, headers[c]));
+  for (int r = 0; r < int(rows.size()); ++r) {
+    grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+    const TStringList& row = rows[size_t(r)];
+    for (int c = 0; c < row.Count() && c + 1 < columns; ++c) {
+      grid->setItem(r, c + 1, new QTableWidgetItem(QString::fromStdString(row[c])));
+      int& w = widths[size_t(c + 1)];
+      if (w <= kMaxWidth) w = std::max(w, TextWidth(grid, row[c]));
+    }
+  }
+  grid->setColumnWidth(0, 40);
+  for (int c = 1; c < columns; ++c) grid->setColumnWidth(c, std::min(widths[size_t(c)], kMaxWidth));
+}

@@ -1,0 +1,83 @@
+#include "USummaryDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "UConvertSession.h"
+
+TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
+  setObjectName("SummaryDlg");
+  QWidget* work = WorkPanel();
+  lblSummary = new QLabel("Summary", work);
+  lblSummary->setObjectName("lblSummary");
+  WorkLayout()->addWidget(lblSummary);
+  memSummary = new QPlainTextEdit(work);
+  memSummary->setObjectName("memSummary");
+  memSummary->setReadOnly(true);
+  memSummary->setMaximumHeight(90);
+  WorkLayout()->addWidget(memSummary);
+
+  auto* grid = new QGridLayout();
+  lblConvertRows = new QLabel("Convert Rows ", work);
+  lblConvertRows->setObjectName("lblConvertRows");
+  cbbConvertRows = new QComboBox(work);
+  cbbConvertRows->setObjectName("cbbConvertRows");
+  cbbConvertRows->addItems({"All", "Part"});
+  edtConvertRows = new QSpinBox(work);
+  edtConvertRows->setObjectName("edtConvertRows");
+  edtConvertRows->setRange(0, INT_MAX);
+  lblSkipRows = new QLabel("Skip Rows", work);
+  lblSkipRows->setObjectName("lblSkipRows");
+  edtSkipRows = new QSpinBox(work);
+  edtSkipRows->setObjectName("edtSkipRows");
+  edtSkipRows->setRange(0, INT_MAX);
+  auto* rows = new QHBoxLayout();
+  rows->addWidget(cbbConvertRows);
+  rows->addWidget(edtConvertRows);
+  rows->addSpacing(12);
+  rows->addWidget(lblSkipRows);
+  rows->addWidget(edtSkipRows);
+  rows->addStretch(1);
+  grid->addWidget(lblConvertRows, 0, 0);
+  grid->addLayout(rows, 0, 1);
+
+  lblErrorsToAllow = new QLabel("Errors to allow", work);
+  lblErrorsToAllow->setObjectName("lblErrorsToAllow");
+  edtErrorsToAllow = new QSpinBox(work);
+  edtErrorsToAllow->setObjectName("edtErrorsToAllow");
+  edtErrorsToAllow->setRange(0, INT_MAX);
+  auto* errors = new QHBoxLayout();
+  errors->addWidget(edtErrorsToAllow);
+  errors->addStretch(1);
+  grid->addWidget(lblErrorsToAllow, 1, 0);
+  grid->addLayout(errors, 1, 1);
+
+  lblLogFile = new QLabel("Log File", work);
+  lblLogFile->setObjectName("lblLogFile");
+  edtLogFile = new QLineEdit(work);
+  edtLogFile->setObjectName("edtLogFile");
+  btnLogFile = new QToolButton(work);
+  btnLogFile->setObjectName("btnLogFile");
+  btnLogFile->setText("...");
+  btnLogFile->setToolTip("Choose the log file");
+  auto* log = new QHBoxLayout();
+  log->addWidget(edtLogFile, 1);
+  log->addWidget(btnLogFile);
+  grid->addWidget(lblLogFile, 2, 0);
+  grid->addLayout(log, 2, 1);
+  grid->setColumnStretch(1, 1);
+  WorkLayout()->addLayout(grid);
+}
+
+void TSummaryDlg::ShowSummary(const TConvertSession& session) {
+  const std::string text = session.GetDescription();
+  memSummary->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
+}

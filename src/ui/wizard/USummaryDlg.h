@@ -1,0 +1,39 @@
+// The summary step: the session's description (memSummary) and the run
+// settings of the whole session: which rows (cbbConvertRows,
+// edtConvertRows, edtSkipRows), how many errors to allow
+// (edtErrorsToAllow) and the log file (edtLogFile with its browse button).
+#pragma once
+
+#include "UWizardDlg.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QToolButton;
+class TConvertSession;
+
+class TSummaryDlg : public TWizardDlg {
+  Q_OBJECT
+ public:
+  explicit TSummaryDlg(QWidget* parent = nullptr);
+
+  // "From : " + source set description + "\r\n" + "To : " + destination
+  // set description.
+  void ShowSummary(const TConvertSession& session);
+
+ private:
+  QLabel* lblSummary;
+  QPlainTextEdit* memSummary;
+  QLabel* lblConvertRows;
+  QComboBox* cbbConvertRows;
+  QSpinBox* edtConvertRows;
+  QLabel* lblSkipRows;
+  QSpinBox* edtSkipRows;
+  QLabel* lblErrorsToAllow;
+  QSpinBox* edtErrorsToAllow;
+  QLabel* lblLogFile;
+  QLineEdit* edtLogFile;
+  QToolButton* btnLogFile;
+};

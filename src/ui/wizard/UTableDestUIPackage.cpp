@@ -1,0 +1,6 @@
+#include "UTableDestUIPackage.h"
+
+void TTableDestUIPackage::InitByForm(QWidget* form) {
+  Schema.InitByForm(form);
+  Table.InitByForm(form);
+}

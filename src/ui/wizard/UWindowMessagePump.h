@@ -1,0 +1,44 @@
+// Keeps the windows responsive while a copy runs on the window thread: for
+// its lifetime the application's message hook lets the window system
+// handle pending events (repaint, the Stop button), at most once per
+// interval rather than on every row, so that pumping costs the copy next
+// to nothing. The previous hook comes back at destruction.
+//
+// A single long statement (counting a query's rows, a batch copied inside
+// SQLite) calls no hook: Watch lets the pump run from the connection's
+// progress callback as well while the statement works. Nothing that runs
+// then may use that connection; during a run the windows only repaint and
+// take Stop.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "UAppHooks.h"
+
+struct sqlite3;
+
+class TWindowMessagePump {
+ public:
+  static constexpr std::chrono::milliseconds kInterval{40};
+
+  TWindowMessagePump();
+  ~TWindowMessagePump();
+  TWindowMessagePump(const TWindowMessagePump&) = delete;
+  TWindowMessagePump& operator=(const TWindowMessagePump&) = delete;
+
+  // Handles pending events when the interval has passed since the last
+  // time; cheap otherwise.
+  void Pump();
+  // Pumps also while a statement of the connection runs, until
+  // destruction.
+  void Watch(sqlite3* connection);
+  // How many times events were handled.
+  long long Pumps() const { return FPumps; }
+
+ private:
+  std::chrono::steady_clock::time_point FLast;
+  long long FPumps = 0;
+  TAppHooks::TProcessMessages FPrevious;
+  std::vector<sqlite3*> FWatched;
+};

@@ -1,0 +1,18 @@
+#include "UWizardRegistration.h"
+
+#include "UQuerySourceController.h"
+#include "UQuerySourceUIPackage.h"
+#include "URttiUtil.h"
+#include "UShowDataSourceController.h"
+#include "UShowDataSourceUIPackage.h"
+#include "UTableDestController.h"
+#include "UTableDestUIPackage.h"
+
+void RegisterWizardClasses() {
+  TRttiUtil::RegisterType<TShowDataSourceUIPackage>();
+  TRttiUtil::RegisterType<TShowDataSourceController>();
+  TRttiUtil::RegisterType<TQuerySourceUIPackage>();
+  TRttiUtil::RegisterType<TQuerySourceController>();
+  TRttiUtil::RegisterType<TTableDestUIPackage>();
+  TRttiUtil::RegisterType<TTableDestController>();
+}

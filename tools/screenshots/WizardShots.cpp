@@ -1,0 +1,99 @@
+// The Query To Table wizard's steps and its run step (during and after a
+// run) for tabulo_screenshots, over two SQLite files of the given folder.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "UActionGuard.h"
+#include "UClonaroSessionObjectFactory.h"
+#include "UConvertTypeOptions.h"
+#include "UDBConvertObjectFactory.h"
+#include "UDBGlobalStore.h"
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "UEngineRegistration.h"
+#include "USessionManager.h"
+#include "USqlEditor.h"
+#include "UT1To1Wizard.h"
+#include "UUniConnection.h"
+#include "UWizardRegistration.h"
+
+void SaveShot(QWidget& widget, const QString& name);
+
+namespace {
+
+std::unique_ptr<TDBObjectFactory> LogOn(const std::string& file) {
+  auto f = std::make_unique<TDBObjectFactory>("Sqlite");
+  f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  f->GetDBLogon().LogonFromParams(TStringList{"sqlite_database=" + file});
+  return f;
+}
+
+template <class T>
+T* Find(TWizardDlg* dialog, const char* name) {
+  return dialog->findChild<T*>(name);
+}
+
+}  // namespace
+
+void SaveWizardShots(const std::string& folder) {
+  RegisterEngineClasses();
+  RegisterWizardClasses();
+  auto source = LogOn(folder + "/wizard_source.db");
+  auto target = LogOn(folder + "/wizard_target.db");
+  source->GetConnection().ExecSQL(
+      "create table Customers(Id integer primary key, Name text, City text, Joined text);"
+      "with recursive c(x) as (select 1 union all select x + 1 from c where x < 200000)"
+      " insert into Customers select x, 'Customer ' || x, case x % 3 when 0 then 'Lisbon'"
+      " when 1 then 'Oslo' else 'Tallinn' end, date('2020-01-01', '+' || (x % 900) || ' days')"
+      " from c;");
+  target->GetConnection().ExecSQL(
+      "create table Clients(Id integer primary key, Name text, Town text, Joined date);");
+  TDBConvertObjectFactory sourceConvert(&source->GetConnection());
+  TDBConvertObjectFactory targetConvert(&target->GetConnection());
+  SourceDBObjectFactory = source.get();
+  TargetDBObjectFactory = target.get();
+  SourceDBConvertObjectFactory = &sourceConvert;
+  TargetDBConvertObjectFactory = &targetConvert;
+  TClonaroSessionObjectFactory names;
+  GlobalSessionObjectFactory = &names;
+  TSessionManager manager;
+  {
+    auto kind = TConvertTypeOptions::CreateFromConvertType("QueryToTable");
+    T1To1Wizard wizard(*kind, names, manager);
+    const auto& steps = wizard.Dialogs();
+    wizard.Start();
+    Find<TSqlEditor>(steps[0].get(), "edtSql")
+        ->setText("select Id,\n       Name,\n       City,\n       Joined\nfrom Customers");
+    Find<QPushButton>(steps[0].get(), "btnGetFields")->click();
+    SaveShot(*steps[0], "wizard_source");
+    Find<QPushButton>(steps[0].get(), "btnNext")->click();
+    auto* table = Find<QComboBox>(steps[1].get(), "cbbDestTable");
+    table->setCurrentIndex(table->findText("Clients"));
+    auto* load = Find<QComboBox>(steps[1].get(), "cbbLoadType");
+    load->setCurrentIndex(load->findText("Upsert"));
+    Find<QComboBox>(steps[1].get(), "cbbUpdateKey")->setCurrentText("Id");
+    SaveShot(*steps[1], "wizard_target");
+    Find<QPushButton>(steps[1].get(), "btnNext")->click();
+    auto* rows = Find<QComboBox>(steps[2].get(), "cbbConvertRows");
+    rows->setCurrentIndex(1);
+    Find<QSpinBox>(steps[2].get(), "edtConvertRows")->setValue(150000);
+    Find<QLineEdit>(steps[2].get(), "edtLogFile")
+        ->setText(QString::fromStdString(folder + "/wizard.log"));
+    SaveShot(*steps[2], "wizard_summary");
+    // The run step while the rows go over, then at its end.
+    QTimer::singleShot(150, [&] { SaveShot(*steps[3], "wizard_run_during"); });
+    Find<QPushButton>(steps[2].get(), "btnNext")->click();
+    SaveShot(*steps[3], "wizard_run_done");
+  }
+  GlobalSessionObjectFactory = nullptr;
+  SourceDBObjectFactory = nullptr;
+  TargetDBObjectFactory = nullptr;
+  SourceDBConvertObjectFactory = nullptr;
+  TargetDBConvertObjectFactory = nullptr;
+}
