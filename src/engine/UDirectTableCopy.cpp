@@ -311,15 +311,15 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
   call.SetResult(FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored)));
 }
 
-TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRows) {
+TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount maxRows) {
   if (!FActive) return TStep::Done;
-  int64_t limit = std::min(FWriter->RowsToNextCommit(), kMaxBatchRows);
+  TRowCount limit = std::min<TRowCount>(FWriter->RowsToNextCommit(), kMaxBatchRows);
   if (maxRows >= 0) limit = std::min(limit, maxRows);
   if (limit <= 0) {
     FActive = false;
     return TStep::Done;
   }
-  int64_t copied = 0;
+  TRowCount copied = 0;
   for (;;) {
     FStatement->ParamByName("from").SetInt64(FFrom);
     FStatement->ParamByName("count").SetInt64(limit);
@@ -355,7 +355,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRo
   return TStep::More;
 }
 
-int64_t TDirectTableCopy::RowsAtMost() {
+TRowCount TDirectTableCopy::RowsAtMost() {
   try {
     TUniQuery q(FTarget);
     // Each aggregate alone is one lookup at an end of the table.
@@ -370,7 +370,7 @@ int64_t TDirectTableCopy::RowsAtMost() {
   }
 }
 
-void TDirectTableCopy::PlaceReader(int64_t copiedRows) {
+void TDirectTableCopy::PlaceReader(TRowCount copiedRows) {
   const std::string sql = FReader->Sql();
   FReader->SetCountOnOpen(true);
   FReader->SetSql(sql + " order by " + FRowid);
@@ -381,7 +381,7 @@ void TDirectTableCopy::PlaceReader(int64_t copiedRows) {
     throw;
   }
   FReader->SetSql(sql);
-  FReader->GotoIndex(int(copiedRows) + 1);
+  FReader->GotoIndex(copiedRows + 1);
 }
 
 void TDirectTableCopy::Detach(TUniConnection& target) {

@@ -1,7 +1,5 @@
 #include "UGridDataConverter.h"
 
-#include <climits>
-
 #include "UAppHooks.h"
 #include "UBadFileCreator.h"
 #include "UDBFunctions.h"
@@ -18,8 +16,6 @@
 namespace {
 
 TLogger& Log() { return TLog::GlobalLogger(); }
-
-int ClampRows(int64_t rows) { return rows > INT_MAX ? INT_MAX : int(rows); }
 
 void Debug(std::string_view text) {
   TLogger& log = Log();
@@ -106,7 +102,7 @@ void TGridDataConverter::StartConvert() {
   }
   if (direct && FDirect->Start()) {
     // A count the reader gives is kept; otherwise the rowids bound it.
-    if (FStatus->TotalRows < 0) FStatus->TotalRows = ClampRows(FDirect->RowsAtMost());
+    if (FStatus->TotalRows < 0) FStatus->TotalRows = FDirect->RowsAtMost();
     CopyDirect();
   } else if (FStatus->TotalRows < 0) {
     CountSourceRows();
@@ -127,13 +123,13 @@ void TGridDataConverter::CopyDirect() {
       FDirectDone = true;
       return;
     }
-    int64_t rows = 0;
+    TRowCount rows = 0;
     // As in the loop, a known total is not passed.
-    const int64_t left = FStatus->TotalRows < 0 ? -1 : FStatus->TotalRows - FDirectRows;
+    const TRowCount left = FStatus->TotalRows < 0 ? -1 : FStatus->TotalRows - FDirectRows;
     const TDirectTableCopy::TStep step = FDirect->CopyBatch(rows, left);
     FDirectRows += rows;
     FDirectRowsTotal += rows;
-    FStatus->ConvertedRows = int(FDirectRows);
+    FStatus->ConvertedRows = FDirectRows;
     FStatus->RaiseProgress();
     TAppHooks::ProcessMessages();
     if (step == TDirectTableCopy::TStep::Done) {
@@ -180,8 +176,8 @@ bool TGridDataConverter::HasNext() { return !FDirectDone && FDataReader->HasNext
 
 void TGridDataConverter::Next() { FDataReader->Next(); }
 
-int TGridDataConverter::GetRowIndex() {
-  return FDataReader ? FDataReader->GetRowIndex() + int(FDirectRows) : 0;
+TRowCount TGridDataConverter::GetRowIndex() {
+  return FDataReader ? FDataReader->GetRowIndex() + FDirectRows : 0;
 }
 
 void TGridDataConverter::ConvertOneRecord() {

@@ -409,14 +409,14 @@ bool TUniDBWriter::KeepsValue(int index, TStorageClass storageClass) const {
   }
 }
 
-int TUniDBWriter::RowsToNextCommit() const { return FCommitCount - FWriteCount % FCommitCount; }
+TRowCount TUniDBWriter::RowsToNextCommit() const { return FCommitCount - FWriteCount % FCommitCount; }
 
-int64_t TUniDBWriter::WriteRows(TUniQuery& statement,
-                                const std::function<int64_t()>& rowsRead) {
+TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
+                                  const std::function<TRowCount()>& rowsRead) {
   Execute(statement);
-  const int64_t rows = rowsRead();
-  FWriteCount += int(rows);
-  FTxRows += int(rows);
+  const TRowCount rows = rowsRead();
+  FWriteCount += rows;
+  FTxRows += rows;
   FRunStored += rows;
   if (rows > 0 && FWriteCount % FCommitCount == 0 && FConnection->InTransaction()) {
     CommitBatch();

@@ -12,6 +12,7 @@
 #include "UDBWriter.h"
 #include "UDBWriterBinding.h"
 #include "UFieldTypes.h"
+#include "URowCount.h"
 
 class TDBHelper;
 class TUniConnection;
@@ -92,7 +93,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Rows of the current or last run that a commit has stored. A run that
   // fails after some of its batches were committed leaves these rows in the
   // target; the caller tells them rather than reporting none.
-  int64_t CommittedRowsOfRun() const { return FRunCommitted; }
+  TRowCount CommittedRowsOfRun() const { return FRunCommitted; }
 
   // Rows may also reach a run through statements of the writer's
   // connection that insert what a SELECT gives (TDirectTableCopy), between
@@ -115,7 +116,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // changes it), so that a caller may hand such a value over untouched.
   bool KeepsValue(int index, TStorageClass storageClass) const;
   // Rows the run writes before its next commit.
-  int RowsToNextCommit() const;
+  TRowCount RowsToNextCommit() const;
   // Runs statement, an insert of at most RowsToNextCommit rows, as rows of
   // the run: the rows it read (rowsRead, asked after it ran; a trigger may
   // keep a row from being stored, as with Write) count as written and
@@ -124,10 +125,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // EDatabaseStorageError (also raised when the failure took the open
   // transaction with it) ends the item as a failing Write does; any other
   // failure leaves the transaction as it was before the statement.
-  int64_t WriteRows(TUniQuery& statement, const std::function<int64_t()>& rowsRead);
+  TRowCount WriteRows(TUniQuery& statement, const std::function<TRowCount()>& rowsRead);
 
   // Rows executed in this run, the failed ones included.
-  int WriteCount() const { return FWriteCount; }
+  TRowCount WriteCount() const { return FWriteCount; }
   int CommitCount() const { return FCommitCount; }
   const std::string& Sql() const;
 
@@ -170,7 +171,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   std::unique_ptr<TUniQuery> FQuery;
   TUniConnection* FConnection = nullptr;
   int FCommitCount = 1000;
-  int FWriteCount = 0;
+  TRowCount FWriteCount = 0;
   bool FUseUnicode = false;
   bool FSkipWork = false;
   bool FLogDates = false;
@@ -179,15 +180,15 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool FRunSavepoint = false;
   // Rows executed in the open transaction, and those of them that belong
   // to finished runs.
-  int FTxRows = 0;
+  TRowCount FTxRows = 0;
   // Rows this run executed without error, and how many of them a commit
   // has stored.
-  int64_t FRunStored = 0;
+  TRowCount FRunStored = 0;
   // BeforeWork emptied the table ("Replace") inside the transaction that
   // the first batch joins.
   bool FDeleteInTransaction = false;
-  int64_t FRunCommitted = 0;
-  int FCarriedRows = 0;
+  TRowCount FRunCommitted = 0;
+  TRowCount FCarriedRows = 0;
   bool FCarrying = false;
   bool FLastRunCarried = false;
   int64_t FCommits = 0;

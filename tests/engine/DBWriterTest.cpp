@@ -332,6 +332,34 @@ TEST_F(WriterValueTest, CommitsAfterEvery1000RowsAndAtTheEnd) {
   EXPECT_EQ(seen, (std::vector<std::string>{"0", "1000", "1000", "2000", "2000", "2500"}));
 }
 
+// Rows that a statement of the writer's connection inserted count as rows
+// of the run, as many as the statement reports: here enough to carry the
+// run's count past 2,147,483,647 without writing that many rows.
+TEST_F(WriterValueTest, CountsAndCommitsRunsOfMoreThanTwoBillionRows) {
+  Dst.ExecSQL("create table t(id integer)");
+  UseDestTable("t");
+  TUniConnection other;
+  OpenDb(other, "target.db");
+  auto committed = [&] { return Scalar(other, "select count(*) from t"); };
+  Writer.BeforeWork();
+  TUniQuery many(&Dst);
+  many.SetSQL("insert into t values (0)");
+  EXPECT_EQ(Writer.WriteRows(many, [] { return TRowCount(2147483000); }), 2147483000);
+  EXPECT_EQ(committed(), "1");  // a multiple of the interval: committed
+  EXPECT_EQ(Writer.RowsToNextCommit(), 1000);
+  for (int i = 1; i <= 1352; ++i) {
+    Writer.SetValue(0, TFieldValue{std::to_string(i), TStorageClass::Integer});
+    Writer.Write();
+    if (i == 648) EXPECT_EQ(Writer.RowsToNextCommit(), 352);
+    if (i == 999) EXPECT_EQ(committed(), "1");
+    if (i == 1000) EXPECT_EQ(committed(), "1001");  // row 2,147,484,000
+  }
+  EXPECT_EQ(Writer.WriteCount(), 2147484352);
+  EXPECT_EQ(Writer.RowsToNextCommit(), 648);
+  Writer.AfterWork();
+  EXPECT_EQ(committed(), "1353");
+}
+
 }  // namespace
 
 namespace {

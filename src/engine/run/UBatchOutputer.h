@@ -5,15 +5,16 @@
 #include <string>
 
 #include "UObject.h"
+#include "URowCount.h"
 
 class TBatchOutputer : public TObject {
  public:
   virtual void SelectItem(const std::string& sourceItemName) = 0;
   // "Success", "Partly" or "Failed".
   virtual void SetItemStatus(const std::string& word) = 0;
-  virtual void SetItemRows(int count) = 0;
+  virtual void SetItemRows(TRowCount count) = 0;
   virtual void SetItemDest(const std::string& destItemName) = 0;
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
-  virtual void Finish(long long totalRows) = 0;
+  virtual void Finish(TRowCount totalRows) = 0;
 };

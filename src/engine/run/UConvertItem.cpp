@@ -1,7 +1,7 @@
 #include "UConvertItem.h"
 
-#include <climits>
 #include <cstdio>
+#include <limits>
 
 #include "UBadFileCreator.h"
 #include "UConvertMiscOptions.h"
@@ -102,11 +102,12 @@ void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
   FWindowedReader = FDataReader;
   const int limit = FRowsSelectOptions->RowLimit();
   FPartRowReader = std::make_unique<TPartRowDataReader>(
-      FDataReader, FRowsSelectOptions->RowsToSkip() + 1, limit < 0 ? INT_MAX : limit);
+      FDataReader, TRowCount(FRowsSelectOptions->RowsToSkip()) + 1,
+      limit < 0 ? std::numeric_limits<TRowCount>::max() : limit);
   FDataReader = FPartRowReader.get();
 }
 
-void TConvertItem::CheckSkipRows(int count) const {
+void TConvertItem::CheckSkipRows(TRowCount count) const {
   const int skip = FRowsSelectOptions->SkipRows;
   if (count > 0 && count <= skip)
     throw Exception("Error: Skip rows (" + IntToStr(skip) + ") >= Total rows (" + IntToStr(count) +

@@ -2,6 +2,8 @@
 // truthfully (the command line, the execution screen).
 #pragma once
 
+#include "URowCount.h"
+
 struct TConvertRunResult {
   // Items of the session for the run.
   int ItemCount = 0;
@@ -12,7 +14,7 @@ struct TConvertRunResult {
   int Partly = 0;
   int Failed = 0;
   // Rows copied in all items.
-  long long TotalRows = 0;
+  TRowCount TotalRows = 0;
   // False when the run failed outside its items (no outputer, no item
   // count) and no item ran as planned.
   bool Completed = false;

@@ -174,7 +174,7 @@ void TConvertSessionExecutor::Convert() {
       Debug("ConvertSession.AfterConvertOne(" + IntToStr(i) + "): " + e.what());
     }
     std::string status = "Success";
-    long long rows = 0;
+    TRowCount rows = 0;
     if (needConvertData) {
       const TConvertStatus& s = FConverter->Status();
       rows = s.ConvertedRows;
@@ -191,7 +191,7 @@ void TConvertSessionExecutor::Convert() {
     ReportItemStatus(status);
     SettleCarried();
     if (TUniDBWriter* writer = item.CarryingWriter(); writer && writer->LastRunCarried()) {
-      const long long committed = writer->CommittedRowsOfRun();
+      const TRowCount committed = writer->CommittedRowsOfRun();
       FCarried.push_back({i, name, FConvertSession->GetCurrentSourceItemName(),
                           FConvertSession->GetCurrentDestItemName(), rows - committed, committed,
                           status == "Partly"});
@@ -226,7 +226,7 @@ void TConvertSessionExecutor::Convert() {
 
 void TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name) {
   const TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
-  const int64_t kept = writer ? writer->CommittedRowsOfRun() : 0;
+  const TRowCount kept = writer ? writer->CommittedRowsOfRun() : 0;
   if (kept <= 0) return;
   // Batches committed before the failure are in the target: telling the
   // item as "0 rows" would invite a rerun that appends them a second time.
@@ -236,7 +236,7 @@ void TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string&
   FOutputer->Output(text);
   Log().Error(text);
   FTotal += kept;
-  if (FBatchOutputer) FBatchOutputer->SetItemRows(int(kept));
+  if (FBatchOutputer) FBatchOutputer->SetItemRows(kept);
 }
 
 void TConvertSessionExecutor::SettleCarried() {

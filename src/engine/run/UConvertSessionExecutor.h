@@ -5,6 +5,7 @@
 // rows and, for several items, the summary lines.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -62,8 +63,8 @@ class TConvertSessionExecutor : public TSessionExecutor {
     std::string DestItem;
     // Rows of the item that wait in the open transaction, and the rows
     // of it that its own batches committed before.
-    long long Rows = 0;
-    long long Committed = 0;
+    TRowCount Rows = 0;
+    TRowCount Committed = 0;
     bool Partly = false;
   };
   // After each item: forgets the carried items once a commit stored them,
@@ -81,7 +82,7 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void ReportCarriedLoss(const std::string& message);
 
   int FItemCount = 0;
-  long long FTotal = 0;
+  TRowCount FTotal = 0;
   bool FStopRequested = false;
   TConvertSession* FConvertSession = nullptr;
   std::unique_ptr<TGridDataConverter> FConverter;
@@ -92,5 +93,5 @@ class TConvertSessionExecutor : public TSessionExecutor {
   std::vector<std::pair<int, std::string>> FFailedNames;
   std::vector<std::pair<int, std::string>> FSucceededNames;
   std::vector<TCarriedItem> FCarried;
-  long long FCommitsSeen = -1;
+  int64_t FCommitsSeen = -1;
 };

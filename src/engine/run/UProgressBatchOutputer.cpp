@@ -35,7 +35,7 @@ void TProgressBatchOutputer::SetItemStatus(const std::string& word) {
   Refresh();
 }
 
-void TProgressBatchOutputer::SetItemRows(int count) {
+void TProgressBatchOutputer::SetItemRows(TRowCount count) {
   FItemRows = count;
   Refresh();
 }
@@ -49,6 +49,6 @@ void TProgressBatchOutputer::Refresh() {
   if (!FCurrentSource.empty() && !FCurrentDest.empty()) FMonitor->Update(FItemsDone);
 }
 
-void TProgressBatchOutputer::Finish(long long totalRows) {
+void TProgressBatchOutputer::Finish(TRowCount totalRows) {
   FMonitor->AppendStatusText("Total Records: " + IntToStr(totalRows));
 }

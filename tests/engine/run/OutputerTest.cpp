@@ -102,6 +102,26 @@ TEST(GUIProgressMonitorTest, UnknownTotalShowsTheLowerBoundAndNoRemainingTime) {
   EXPECT_EQ(bar.max, 40);
 }
 
+TEST(GUIProgressMonitorTest, CountsBeyondTheBarsRangeKeepTheBarInRangeAndTellExactRows) {
+  Bar bar;
+  Label status, percent, error;
+  TGUIProgressMonitor m;
+  m.Bind(&bar, &status, &percent, &error);
+  m.Clock = [] { return 1000.0; };
+  m.StartTick = 0;
+  m.SetTotal(6000000000);
+  m.Update(3000000000);
+  EXPECT_GT(bar.max, 0);
+  EXPECT_EQ(bar.pos, bar.max / 2);
+  EXPECT_EQ(percent.text, "50 %");
+  EXPECT_THAT(status.text, HasSubstr("3000000000 records / 6000000000 records"));
+  m.SetTotal(-1);
+  m.Update(2147483700);
+  EXPECT_GT(bar.max, 0);
+  EXPECT_LE(bar.pos, bar.max);
+  EXPECT_THAT(status.text, HasSubstr("2147483700 records / > 2147483700 records"));
+}
+
 TEST(LogConvertOutputerTest, EndLineCarriesRowsElapsedAndRejectedRows) {
   tabulo::test::TempDir dir;
   TConvertStatus status;
