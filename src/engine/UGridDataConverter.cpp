@@ -94,9 +94,7 @@ void TGridDataConverter::StartConvert() {
     Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
     Debug("TGridDataConverter.StartConvert Done");
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     ReportError(e);
     throw Exception(e.what());
   }
@@ -154,9 +152,7 @@ void TGridDataConverter::EndConvert() {
       FDataWriter->AfterWork();
     }
     Debug("TGridDataConverter.EndConvert Done");
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     ReportError(e);
     FFinishError = e.what();
     return;
@@ -186,11 +182,9 @@ void TGridDataConverter::ConvertOneRecord() {
     TFieldValue value;
     try {
       value = FDataReader->FilteredFieldValue(c);
-    } catch (const EAbort&) {
-      throw;
     } catch (const EDatabaseStorageError&) {
       throw;  // the file fails, not the row: the item ends
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + IntToStr(c) +
@@ -200,9 +194,7 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     try {
       FDataWriter->SetValue(c, value);
-    } catch (const EAbort&) {
-      throw;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + IntToStr(c) + ")");
@@ -212,11 +204,9 @@ void TGridDataConverter::ConvertOneRecord() {
   }
   try {
     FDataWriter->Write();
-  } catch (const EAbort&) {
-    throw;
   } catch (const EDatabaseStorageError&) {
     throw;  // the file fails, not the row: the item ends
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     TLogger& log = Log();
     if (FStatus->ErrorCount < 20) {
       if (log.IsEnabled(llDebug))

@@ -21,7 +21,8 @@ class TIterativeConverter : public TObject {
   // in every case. Raises when the item cannot be run (Init or StartConvert
   // failed), and when its writer could not finish (a failed final commit):
   // the rows of that item are not all stored, so the item must not count as
-  // a success. Rows that fail are counted and skipped, never raised.
+  // a success. Rows that fail (an Exception) are counted and skipped, never
+  // raised; a stop (EAbort) and any other exception pass through untouched.
   bool Execute();
   // The loop ends after the current record.
   void Stop() { FStopRequested = true; }

@@ -187,6 +187,28 @@ TEST_F(RecordLoopTest, CountsRowsPastTwoBillionWithoutWrapping) {
   }
 }
 
+// Stops the copy (EAbort) when the record loop reads the given row.
+class TStopAtRowReader : public TFilterDataReader {
+ public:
+  TStopAtRowReader(TDataReader* reader, TRowCount row) : TFilterDataReader(reader), Row(row) {}
+  TFieldValue FilteredFieldValue(int column) override {
+    if (GetRowIndex() == Row) throw EAbort();
+    return TFilterDataReader::FilteredFieldValue(column);
+  }
+  TRowCount Row;
+};
+
+TEST_F(RecordLoopTest, AStopRaisedInARowPassesThroughAndRejectsNothing) {
+  MakeSource(5);
+  MakeTarget();
+  TStopAtRowReader stopping(&Reader, 3);
+  Item.Reader = &stopping;
+  EXPECT_THROW(Converter.Execute(), EAbort);
+  EXPECT_EQ(Converter.Status().ErrorCount, 0);
+  EXPECT_EQ(Converter.Status().ErrorText, "");
+  EXPECT_FALSE(std::filesystem::exists(Bad.FileName()));
+}
+
 TEST_F(RecordLoopTest, AnEmptySourceSettlesTheTotalToZero) {
   MakeSource(0);
   Src.ExecSQL("delete from s");

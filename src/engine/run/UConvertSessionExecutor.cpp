@@ -92,9 +92,7 @@ bool TConvertSessionExecutor::Execute() {
     FConvertOutputer->Attach();
     Convert();
     FResult.Completed = true;
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     if (FOutputer) FOutputer->Output(e.what());
     Log().Error(std::string("In TConvertSessionExecutor.Execute, ") + e.what());
   }
@@ -135,9 +133,7 @@ void TConvertSessionExecutor::Convert() {
     try {
       FConvertSession->ConfigOne(i);
       name = FConvertSession->SourceSetOptions().SourceOptions().GetSourceDescription();
-    } catch (const EAbort&) {
-      throw;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
       ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(i) + ")");
       FFailedNames.emplace_back(i, "Item on index: " + IntToStr(i));
       ++FResult.Failed;
@@ -148,9 +144,7 @@ void TConvertSessionExecutor::Convert() {
     if (needConvertData) {
       try {
         FConverter->Execute();
-      } catch (const EAbort&) {
-        throw;
-      } catch (const std::exception& e) {
+      } catch (const Exception& e) {
         // The item's rows since its start or its last commit are not kept;
         // those of earlier items stay.
         if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
@@ -168,9 +162,7 @@ void TConvertSessionExecutor::Convert() {
     }
     try {
       FConvertSession->AfterConvertOne(i);
-    } catch (const EAbort&) {
-      throw;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
       Debug("ConvertSession.AfterConvertOne(" + IntToStr(i) + "): " + e.what());
     }
     std::string status = "Success";
@@ -259,9 +251,7 @@ void TConvertSessionExecutor::CommitCarried() {
   if (!writer) return;
   try {
     writer->CommitCarried();
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     ReportCarriedLoss(e.what());
   }
   SettleCarried();

@@ -1,6 +1,7 @@
 // Runs a copy session: every item in order is configured, copied by the
 // record loop and given a status word ("Success", "Partly", "Failed"); a
-// failing item never stops the run. Messages go to the convert outputer,
+// failing item (an Exception) never stops the run, and a stop (EAbort)
+// passes through untouched. Messages go to the convert outputer,
 // per-item results to the optional batch outputer; the end gives the total
 // rows and, for several items, the summary lines.
 #pragma once
