@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "UFieldTypes.h"
 #include "URowCount.h"
 
 class TDataReader;
@@ -124,9 +125,9 @@ class TDirectTableCopy {
   std::unique_ptr<TUniQuery> FTyped;
   std::unique_ptr<TUniQuery> FQuick;
   TUniQuery* FStatement = nullptr;
-  // Per column that the quick statement sends as it is: bit c set for the
-  // storage classes that need no rule.
-  std::vector<unsigned> FCheckedKinds;
+  // Per column that the quick statement sends as it is: the storage
+  // classes that need no rule.
+  std::vector<TStorageClassSet> FCheckedKinds;
   // The quick statement met a value of another class.
   bool FWrongKind = false;
   // The first source rowid of the next statement; the last rowid and the

@@ -17,11 +17,6 @@ namespace {
 
 TLogger& Log() { return TLog::GlobalLogger(); }
 
-void Debug(std::string_view text) {
-  TLogger& log = Log();
-  if (log.IsEnabled(llDebug)) log.Debug(text);
-}
-
 }  // namespace
 
 TGridDataConverter::TGridDataConverter() : FDirect(std::make_unique<TDirectTableCopy>()) {}
@@ -43,32 +38,32 @@ void TGridDataConverter::Init() {
   FDataWriter = nullptr;
   FBadFileCreator = nullptr;
   if (!FConvertItem) throw Exception("TGridDataConverter: no convert item");
-  Debug("TGridDataConverter.Init ConvertItem.Prepare");
+  LogDebug("TGridDataConverter.Init ConvertItem.Prepare");
   FConvertItem->Prepare();
-  Debug("TGridDataConverter.Init DataReader");
+  LogDebug("TGridDataConverter.Init DataReader");
   FDataReader = FConvertItem->DataReader();
-  Debug("TGridDataConverter.Init DataWriter");
+  LogDebug("TGridDataConverter.Init DataWriter");
   FDataWriter = FConvertItem->DataWriter();
-  Debug("TGridDataConverter.Init BadFileCreator");
+  LogDebug("TGridDataConverter.Init BadFileCreator");
   FBadFileCreator = FConvertItem->BadFileCreator();
   FErrorsToAllow = FConvertItem->ErrorsToAllow();
   if (!FDataReader) throw Exception("TGridDataConverter: no data reader");
   if (!FDataWriter) throw Exception("TGridDataConverter: no data writer");
   FStatus->SourceDesc = FDataReader->GetDesc();
   FStatus->DestDesc = FDataWriter->GetDesc();
-  Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
+  LogDebug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
   // A table that SQLite may copy itself is not counted first: the copy
   // learns its rows without reading the source an extra time.
   auto* dbReader = dynamic_cast<TUniDBReader*>(FDataReader);
   if (dbReader)
     dbReader->SetCountOnOpen(
         !TDirectTableCopy::MayCopy(FDataReader, FDataWriter, FConvertItem->IsNTo1()));
-  Debug("TGridDataConverter.Init DataReader.Open");
+  LogDebug("TGridDataConverter.Init DataReader.Open");
   FDataReader->Open();
   if (dbReader) dbReader->SetCountOnOpen(true);
-  Debug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
+  LogDebug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
   FConvertItem->DoAfterDataReaderOpen();
-  Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
+  LogDebug("TGridDataConverter.Init BadFileCreator.StartCreate");
   if (FBadFileCreator) FBadFileCreator->StartCreate();
   FColumnCount = FDataReader->GetFieldCount();
 }
@@ -88,12 +83,12 @@ void TGridDataConverter::StartConvert() {
   const bool direct = FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1());
   try {
     if (WriterStartsHere()) {
-      Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+      LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
     }
-    Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
+    LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
-    Debug("TGridDataConverter.StartConvert Done");
+    LogDebug("TGridDataConverter.StartConvert Done");
   } catch (const Exception& e) {
     ReportError(e);
     throw Exception(e.what());
@@ -136,7 +131,7 @@ void TGridDataConverter::CopyDirect() {
     }
     if (step == TDirectTableCopy::TStep::Failed) {
       // The reader goes past the copied rows and counts them itself.
-      Debug("TGridDataConverter.CopyDirect row by row from row " + IntToStr(FDirectRows + 1));
+      LogDebug("TGridDataConverter.CopyDirect row by row from row " + IntToStr(FDirectRows + 1));
       FDirect->PlaceReader(FDirectRows);
       FDirectRows = 0;
       CalcTotalRows();
@@ -148,10 +143,10 @@ void TGridDataConverter::CopyDirect() {
 void TGridDataConverter::EndConvert() {
   try {
     if (WriterEndsHere()) {
-      Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+      LogDebug("TGridDataConverter.EndConvert DataWriter.AfterWork");
       FDataWriter->AfterWork();
     }
-    Debug("TGridDataConverter.EndConvert Done");
+    LogDebug("TGridDataConverter.EndConvert Done");
   } catch (const Exception& e) {
     ReportError(e);
     FFinishError = e.what();
@@ -213,7 +208,7 @@ void TGridDataConverter::ConvertOneRecord() {
         log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
                   FDataReader->GetPositionText() + ": " + e.what());
     } else if (FStatus->ErrorCount == 20) {
-      Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+      LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
     }
     WriteError(e);
   }

@@ -14,12 +14,6 @@
 namespace {
 constexpr int kQueryFetchRows = 50;
 
-void LogDebug(std::string_view a, std::string_view b = {}) {
-  TLogger& log = TLog::GlobalLogger();
-  if (!log.IsEnabled(llDebug)) return;
-  log.Debug(std::string(a) + std::string(b));
-}
-
 std::unique_ptr<TUniQuery> NewQuery(TUniConnection* connection, int fetchRows) {
   auto q = std::make_unique<TUniQuery>(connection);
   q->SetFetchRows(fetchRows);

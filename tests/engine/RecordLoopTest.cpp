@@ -179,10 +179,11 @@ TEST_F(RecordLoopTest, CountsRowsPastTwoBillionWithoutWrapping) {
     EXPECT_EQ(st.ErrorCount, c.Errors);
     EXPECT_EQ(st.TotalRows, c.Errors ? kOffset + 5 : c.Converted);
     EXPECT_EQ(Rows(), std::to_string(5 - c.Errors));
-    if (c.Errors)
+    if (c.Errors) {
       EXPECT_NE(errors.find("On record index 2147483651, Please see the Bad File"),
                 std::string::npos)
           << errors;
+    }
     Item.Reader = &Reader;
   }
 }

@@ -16,15 +16,6 @@
 #include "UStrUtils.h"
 #include "UUniDBWriter.h"
 
-namespace {
-
-void Debug(const std::string& text) {
-  TLogger& log = TLog::GlobalLogger();
-  if (log.IsEnabled(llDebug)) log.Debug(text);
-}
-
-}  // namespace
-
 TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>()) {}
 
 TConvertItem::~TConvertItem() = default;
@@ -45,29 +36,29 @@ void TConvertItem::Prepare() {
   FWindowedReader = nullptr;
   FPartRowReader.reset();
 
-  Debug("SourceOptions.PrepareConvert");
+  LogDebug("SourceOptions.PrepareConvert");
   FSourceOptions->PrepareRun();
-  Debug("SourceOptions.DataReader");
+  LogDebug("SourceOptions.DataReader");
   FDataReader = FSourceOptions->DataReader();
 
   if (!FDestOptions->IsNTo1 || FDestOptions->IsFirstItem) {
-    Debug("DestOptions.PrepareConvert");
+    LogDebug("DestOptions.PrepareConvert");
     FDestOptions->PrepareRun();
-    Debug("DestOptions.DataWriter");
+    LogDebug("DestOptions.DataWriter");
     FDataWriter = FDestOptions->DataWriter;
   }
   if (!FDataWriter) throw Exception("TConvertItem.Prepare: no data writer");
   SetUpCarrying();
 
-  Debug("ConfigDataReaderWithConvertRowsSelectOptions");
+  LogDebug("ConfigDataReaderWithConvertRowsSelectOptions");
   ConfigDataReaderWithConvertRowsSelectOptions();
 
   if (FDataWriter->NeedInitBySourceTableStruct()) {
-    Debug("FDataWriter.InitBySourceTableStruct");
+    LogDebug("FDataWriter.InitBySourceTableStruct");
     FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());
   }
   if (FDataWriter->NeedReadSourceSample()) {
-    Debug("FDataWriter.ReadSourceSample");
+    LogDebug("FDataWriter.ReadSourceSample");
     FDataWriter->ReadSourceSample(FSourceOptions->SampleRows());
   }
 

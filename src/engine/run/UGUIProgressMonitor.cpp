@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "UConvertStatus.h"
-#include "UOutputer.h"
+#include "UDBFunctions.h"
 #include "UProgressBarControl.h"
 #include "UStrUtils.h"
 #include "UTextControl.h"
@@ -66,8 +66,8 @@ void TGUIProgressMonitor::Update(TRowCount p) {
   double remaining = 0;
   if (p > 0 && FTotal > 0) remaining = elapsed / (double(p) / double(FTotal)) - elapsed;
   SetStatusText(IntToStr(p) + " " + UnitWord + " / " + totalText + " " + UnitWord +
-                "    Elapsed: " + TOutputer::FormatElapsed(elapsed) +
-                "    Remaining: " + TOutputer::FormatElapsed(remaining));
+                "    Elapsed: " + FormatElapsed(elapsed) +
+                "    Remaining: " + FormatElapsed(remaining));
 }
 
 void TGUIProgressMonitor::FinishAt(TRowCount p) {

@@ -30,8 +30,8 @@ void TProgressBatchOutputer::SelectItem(const std::string& sourceItemName) {
   FCurrentDest.clear();
 }
 
-void TProgressBatchOutputer::SetItemStatus(const std::string& word) {
-  if (word != "Failed") ++FItemsDone;
+void TProgressBatchOutputer::SetItemStatus(TItemStatus status) {
+  if (status != TItemStatus::Failed) ++FItemsDone;
   Refresh();
 }
 

@@ -22,7 +22,7 @@ class TProgressBatchOutputer : public TBatchOutputer {
             const std::string& unitWord, TTextControl* percentLabel, TTextControl* errorLabel);
 
   void SelectItem(const std::string& sourceItemName) override;
-  void SetItemStatus(const std::string& word) override;
+  void SetItemStatus(TItemStatus status) override;
   void SetItemRows(TRowCount count) override;
   void SetItemDest(const std::string& destItemName) override;
   void ClearResults() override;

@@ -1,6 +1,7 @@
 #include "UProgressConvertOutputer.h"
 
 #include "UConvertStatus.h"
+#include "UDBFunctions.h"
 #include "UMessageListControl.h"
 #include "UStrUtils.h"
 

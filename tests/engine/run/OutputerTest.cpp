@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "UConvertStatus.h"
+#include "UDBFunctions.h"
 #include "UGUIProgressMonitor.h"
 #include "ULogConvertOutputer.h"
 #include "UMessageListControl.h"
@@ -51,7 +52,7 @@ TEST(FormatElapsedTest, FormatsHoursMinutesAndRoundedSeconds) {
   } cases[] = {{0, "00:00:00"},       {1499, "00:00:01"},    {2500, "00:00:02"},
                {3500, "00:00:04"},    {59999, "00:00:60"},   {61000, "00:01:01"},
                {3600000, "01:00:00"}, {3725000, "01:02:05"}, {-5, "00:00:00"}};
-  for (const Case& c : cases) EXPECT_EQ(TOutputer::FormatElapsed(c.ms), c.text) << c.ms;
+  for (const Case& c : cases) EXPECT_EQ(FormatElapsed(c.ms), c.text) << c.ms;
 }
 
 TEST(ProgressConvertOutputerTest, StepFollowsTheTotal) {
@@ -182,11 +183,11 @@ TEST(ProgressBatchOutputerTest, FailedItemsDoNotAdvanceTheBar) {
   out.Monitor().Clock = [] { return 0.0; };
   out.ClearResults();
   out.SetItemCount(3);
-  const char* words[] = {"Success", "Failed", "Partly"};
+  const TItemStatus statuses[] = {TItemStatus::Success, TItemStatus::Failed, TItemStatus::Partly};
   const char* names[] = {"a", "b", "c"};
   for (int i = 0; i < 3; ++i) {
     out.SelectItem(names[i]);
-    out.SetItemStatus(words[i]);
+    out.SetItemStatus(statuses[i]);
     out.SetItemDest(names[i]);
   }
   EXPECT_EQ(out.ItemsDone(), 2);

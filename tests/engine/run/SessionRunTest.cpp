@@ -29,7 +29,9 @@ namespace {
 class RecordingBatchOutputer : public TBatchOutputer {
  public:
   void SelectItem(const std::string& n) override { Calls.push_back("select " + n); }
-  void SetItemStatus(const std::string& w) override { Calls.push_back("status " + w); }
+  void SetItemStatus(TItemStatus s) override {
+    Calls.push_back("status " + std::string(ItemStatusWord(s)));
+  }
   void SetItemRows(TRowCount c) override { Calls.push_back("rows " + IntToStr(c)); }
   void SetItemDest(const std::string& n) override { Calls.push_back("dest " + n); }
   void ClearResults() override { Calls.push_back("clear"); }
