@@ -125,15 +125,16 @@ std::string ExpandDateMacros(std::string_view text) {
                             t.tm_sec);
 }
 
-std::string FormatElapsed(int64_t milliseconds) {
-  const int64_t hours = milliseconds / 3600000;
-  int64_t rest = milliseconds % 3600000;
-  const int64_t minutes = rest / 60000;
-  rest %= 60000;
-  const auto seconds = static_cast<int64_t>(std::nearbyint(double(rest) / 1000.0));
+std::string FormatElapsed(double milliseconds) {
+  if (!(milliseconds > 0)) milliseconds = 0;
+  const auto total = static_cast<long long>(milliseconds);
+  const long long hours = total / 3600000;
+  const long long minutes = (total % 3600000) / 60000;
+  const double restMs = milliseconds - double(hours * 3600000 + minutes * 60000);
+  // nearbyint rounds halves to even in the default rounding mode.
+  const long long seconds = static_cast<long long>(std::nearbyint(restMs / 1000.0));
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2lld:%.2lld:%.2lld", static_cast<long long>(hours),
-                static_cast<long long>(minutes), static_cast<long long>(seconds));
+  std::snprintf(buf, sizeof buf, "%.2lld:%.2lld:%.2lld", hours, minutes, seconds);
   return buf;
 }
 

@@ -44,9 +44,10 @@ std::string ExpandDateMacros(std::string_view text);
 std::string ExpandDateMacrosAt(std::string_view text, int year, int month, int day, int hour,
                                int minute, int second);
 
-// "hh:mm:ss" of a duration in milliseconds; seconds are rounded half to even,
-// so a rest of 59 500 ms or more shows 60 seconds.
-std::string FormatElapsed(int64_t milliseconds);
+// "hh:mm:ss" of a duration in milliseconds: whole hours, whole minutes of
+// the rest, and the remaining seconds rounded half to even, so a rest of
+// 59 500 ms or more shows 60 seconds. Less than 0 counts as 0.
+std::string FormatElapsed(double milliseconds);
 // Milliseconds still needed when done of total took elapsed milliseconds; 0
 // when done or total is 0.
 int64_t EstimateRemaining(int64_t done, int64_t total, int64_t elapsed);

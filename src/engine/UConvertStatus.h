@@ -6,6 +6,7 @@
 #include <string>
 
 #include "UObject.h"
+#include "URowCount.h"
 
 // One status object belongs to one record loop object and is reused for
 // every item: Start clears the counters and texts of the item, Finish
@@ -23,11 +24,11 @@ class TConvertStatus : public TObject {
   TStatusEvent OnProgress;
 
   // Rows expected; -1 when unknown.
-  int TotalRows = -1;
+  TRowCount TotalRows = -1;
   // Rows copied so far: the row index minus the errors, never below 0.
-  int ConvertedRows = 0;
+  TRowCount ConvertedRows = 0;
   // Rows rejected so far.
-  int ErrorCount = 0;
+  TRowCount ErrorCount = 0;
   // Millisecond tick counts of the item's start and end.
   double StartTick = 0;
   double EndTick = 0;

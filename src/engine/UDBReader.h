@@ -29,7 +29,7 @@ class TDBReader : public TDataReader, public TDBReaderBinding {
   const TStringList& FieldNames() const { return FFieldNames; }
 
   // Rows of the source counted at open; -1 when unknown, 0 after Close.
-  int GetRecordCount() const override { return FRecordCount; }
+  TRowCount GetRecordCount() const override { return FRecordCount; }
   // The number of field names.
   int GetFieldCount() const override { return FFieldNames.Count(); }
   // "From Query: " + Sql for a source that is not a table; "From Table: "
@@ -50,6 +50,6 @@ class TDBReader : public TDataReader, public TDBReaderBinding {
   std::string FSql;
   std::string FSchemaName;
   std::string FTableName;
-  int FRecordCount = 0;
+  TRowCount FRecordCount = 0;
   TStringList FFieldNames;
 };

@@ -6,6 +6,7 @@
 
 #include "UFieldValue.h"
 #include "UObject.h"
+#include "URowCount.h"
 
 // A reader delivers rows one at a time; column indexes are 0-based, row
 // indexes 1-based. Call order of the record loop: Open, GetFieldCount,
@@ -20,7 +21,7 @@ class TDataReader : public TObject {
  public:
   // The 1-based index of the row the reader stands on (0 before the first
   // open).
-  virtual int GetRowIndex() const { return FRowIndex; }
+  virtual TRowCount GetRowIndex() const { return FRowIndex; }
   // " Row " followed by the row index, for error texts.
   virtual std::string GetPositionText() const;
   // Whether the source has a header line; database readers never have one.
@@ -35,7 +36,7 @@ class TDataReader : public TObject {
   // Opens for a sample of at most count rows; the base calls Open.
   virtual void OpenFirst(int count);
   // Moves forward to the given row; never moves backwards.
-  virtual void GotoIndex(int row) = 0;
+  virtual void GotoIndex(TRowCount row) = 0;
   // True while the reader stands on a row.
   virtual bool HasNext() const = 0;
   virtual void Next() = 0;
@@ -49,7 +50,7 @@ class TDataReader : public TObject {
   std::string FilteredValue(int column) { return std::string(FilteredFieldValue(column).Text()); }
 
   // Rows in the source; -1 when unknown.
-  virtual int GetRecordCount() const = 0;
+  virtual TRowCount GetRecordCount() const = 0;
   virtual int GetFieldCount() const = 0;
   virtual std::string GetDesc() const = 0;
   // The file that receives the rows this reader's copy rejects.
@@ -57,5 +58,5 @@ class TDataReader : public TObject {
 
  protected:
   bool FHasHeader = false;
-  int FRowIndex = 0;
+  TRowCount FRowIndex = 0;
 };

@@ -24,11 +24,6 @@ namespace {
 constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
 
-void Debug(const std::string& text) {
-  TLogger& log = TLog::GlobalLogger();
-  if (log.IsEnabled(llDebug)) log.Debug(text);
-}
-
 // Two names of one existing file.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -38,24 +33,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec) && !ec;
-}
-
-// The storage classes (bit per TStorageClass) a column of the declared type
-// mostly holds, by SQLite's affinity rules; all of them for a column
-// without affinity.
-unsigned ExpectedClasses(const std::string& declaredType) {
-  const auto bit = [](TStorageClass c) { return 1u << unsigned(c); };
-  const std::string t = UpperCase(declaredType);
-  const unsigned null = bit(TStorageClass::Null);
-  if (t.find("INT") != std::string::npos) return null | bit(TStorageClass::Integer);
-  if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
-      t.find("TEXT") != std::string::npos)
-    return null | bit(TStorageClass::Text);
-  if (t.empty() || t.find("BLOB") != std::string::npos) return ~0u;
-  if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos ||
-      t.find("DOUB") != std::string::npos)
-    return null | bit(TStorageClass::Float);
-  return null | bit(TStorageClass::Integer) | bit(TStorageClass::Float);
 }
 
 }  // namespace
@@ -70,7 +47,7 @@ TDirectTableCopy::~TDirectTableCopy() { *FSelf = nullptr; }
 
 bool TDirectTableCopy::Decline(std::string reason) {
   FDeclined = std::move(reason);
-  Debug("TDirectTableCopy: row by row, " + FDeclined);
+  LogDebug("TDirectTableCopy: row by row, " + FDeclined);
   return false;
 }
 
@@ -196,15 +173,13 @@ bool TDirectTableCopy::AttachSource(TUniConnection& source, TUniConnection& targ
 
 bool TDirectTableCopy::Start() {
   FActive = false;
-  if (!FTarget || !FWriter || FTarget != FWriter->Connection() || !FDeclined.empty())
-    return false;
+  if (!FTarget || !FWriter || FTarget != FWriter->Connection() || !FDeclined.empty()) return false;
   if (!FWriter->CanInsertFromSelect()) return Decline("the run is no plain insert");
   const TDBHelper& helper = *FReader->DBHelper();
   static const TStorageClass kClasses[] = {TStorageClass::Null, TStorageClass::Integer,
                                            TStorageClass::Float, TStorageClass::Text,
                                            TStorageClass::Blob};
   static const char* const kTypeNames[] = {"'null'", "'integer'", "'real'", "'text'", "'blob'"};
-  constexpr unsigned kAllClasses = (1u << std::size(kClasses)) - 1;
   // Two forms of the statement. The typed one looks at each value's type
   // and sends the classes a rule may change through the rules. The quick
   // one sends a column's values as they are when the classes its declared
@@ -225,24 +200,26 @@ bool TDirectTableCopy::Start() {
     }
     const std::string column = helper.QuoteName(FReader->GetFieldName(i));
     const std::string converted = std::string(kFunction) + "(" + IntToStr(i) + ", " + column + ")";
-    unsigned kept = 0;
+    TStorageClassSet kept = 0;
     std::string branches;
     for (size_t c = 0; c < std::size(kClasses); ++c) {
       if (!FReader->HasReadRule(i) && FWriter->KeepsValue(i, kClasses[c])) {
-        kept |= 1u << c;
+        kept |= StorageClassBit(kClasses[c]);
         continue;
       }
       branches += std::string(" when ") + kTypeNames[c] + " then " + converted;
     }
-    if (kept == kAllClasses) {
+    if (kept == kAllStorageClasses) {
       typed.push_back(column);
       quick.push_back(column);
       continue;
     }
-    typed.push_back(kept <= 1u ? converted
-                               : "case typeof(" + column + ")" + branches + " else " + column +
-                                     " end");
-    if ((ExpectedClasses(FReader->Query()->FieldDeclaredType(i)) & ~kept) == 0) {
+    typed.push_back((kept & ~StorageClassBit(TStorageClass::Null)) == 0
+                        ? converted
+                        : "case typeof(" + column + ")" + branches + " else " + column + " end");
+    // The classes the source column's affinity leads to; the row function
+    // checks that no other comes.
+    if ((StorageClassesOfDeclaredType(FReader->Query()->FieldDeclaredType(i)) & ~kept) == 0) {
       quick.push_back(column);
       checked += ", " + column;
       FCheckedKinds.push_back(kept);
@@ -264,8 +241,8 @@ bool TDirectTableCopy::Start() {
     });
     FFunctionMade = true;
     FTyped = std::make_unique<TUniQuery>(FTarget);
-    FTyped->SetSQL(FWriter->InsertFromSelectSql(
-        typed, from + kRowFunction + "(" + FRowid + ")" + order));
+    FTyped->SetSQL(
+        FWriter->InsertFromSelectSql(typed, from + kRowFunction + "(" + FRowid + ")" + order));
     FTyped->Prepare();
     // Functions take a limited number of arguments.
     if (!FCheckedKinds.empty() && FCheckedKinds.size() < 100) {
@@ -282,7 +259,7 @@ bool TDirectTableCopy::Start() {
   FStatement = FQuick ? FQuick.get() : FTyped.get();
   FFrom = INT64_MIN;
   FActive = true;
-  Debug("TDirectTableCopy: " + FStatement->SQL());
+  LogDebug("TDirectTableCopy: " + FStatement->SQL());
   return true;
 }
 
@@ -291,7 +268,7 @@ void TDirectTableCopy::CountRow(TUniFunctionCall& call) {
   ++FRowsRead;
   const int checked = call.ArgCount() - 1;
   for (int j = 0; j < checked; ++j) {
-    if (FCheckedKinds[size_t(j)] & (1u << unsigned(call.StorageClass(j + 1)))) continue;
+    if (FCheckedKinds[size_t(j)] & StorageClassBit(call.StorageClass(j + 1))) continue;
     FWrongKind = true;
     throw Exception("a value needs the rules of its field");
   }
@@ -311,15 +288,15 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
   call.SetResult(FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored)));
 }
 
-TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRows) {
+TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount maxRows) {
   if (!FActive) return TStep::Done;
-  int64_t limit = std::min(FWriter->RowsToNextCommit(), kMaxBatchRows);
+  TRowCount limit = std::min<TRowCount>(FWriter->RowsToNextCommit(), kMaxBatchRows);
   if (maxRows >= 0) limit = std::min(limit, maxRows);
   if (limit <= 0) {
     FActive = false;
     return TStep::Done;
   }
-  int64_t copied = 0;
+  TRowCount copied = 0;
   for (;;) {
     FStatement->ParamByName("from").SetInt64(FFrom);
     FStatement->ParamByName("count").SetInt64(limit);
@@ -335,14 +312,14 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRo
       if (FWrongKind && FStatement != FTyped.get()) {
         // A value of a class the quick statement does not convert: this
         // batch and the rest go by the typed one.
-        Debug("TDirectTableCopy: values of mixed types, " + FTyped->SQL());
+        LogDebug("TDirectTableCopy: values of mixed types, " + FTyped->SQL());
         FStatement = FTyped.get();
         continue;
       }
       // A value the writer rejects, or a constraint: the statement left
       // nothing, and the record loop takes over from here.
       FActive = false;
-      Debug(std::string("TDirectTableCopy: row by row from here, ") + e.what());
+      LogDebug(std::string("TDirectTableCopy: row by row from here, ") + e.what());
       return TStep::Failed;
     }
   }
@@ -355,7 +332,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(int64_t& rows, int64_t maxRo
   return TStep::More;
 }
 
-int64_t TDirectTableCopy::RowsAtMost() {
+TRowCount TDirectTableCopy::RowsAtMost() {
   try {
     TUniQuery q(FTarget);
     // Each aggregate alone is one lookup at an end of the table.
@@ -365,12 +342,12 @@ int64_t TDirectTableCopy::RowsAtMost() {
     if (q.Eof() || q.IsNull(0)) return 0;
     return q.AsInt64(0);
   } catch (const std::exception& e) {
-    Debug(std::string("TDirectTableCopy: ") + e.what());
+    LogDebug(std::string("TDirectTableCopy: ") + e.what());
     return -1;
   }
 }
 
-void TDirectTableCopy::PlaceReader(int64_t copiedRows) {
+void TDirectTableCopy::PlaceReader(TRowCount copiedRows) {
   const std::string sql = FReader->Sql();
   FReader->SetCountOnOpen(true);
   FReader->SetSql(sql + " order by " + FRowid);
@@ -381,7 +358,7 @@ void TDirectTableCopy::PlaceReader(int64_t copiedRows) {
     throw;
   }
   FReader->SetSql(sql);
-  FReader->GotoIndex(int(copiedRows) + 1);
+  FReader->GotoIndex(copiedRows + 1);
 }
 
 void TDirectTableCopy::Detach(TUniConnection& target) {
@@ -390,7 +367,7 @@ void TDirectTableCopy::Detach(TUniConnection& target) {
   } catch (const std::exception& e) {
     // It stays attached, read-only; the next item or the session's end
     // tries again.
-    Debug(std::string("TDirectTableCopy: ") + e.what());
+    LogDebug(std::string("TDirectTableCopy: ") + e.what());
   }
 }
 

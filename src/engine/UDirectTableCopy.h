@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "UFieldTypes.h"
+#include "URowCount.h"
+
 class TDataReader;
 class TDataWriter;
 class TUniConnection;
@@ -78,17 +81,17 @@ class TDirectTableCopy {
   // After Start: no fewer than the rows the source table holds, from its
   // smallest and greatest rowid (two index lookups, no scan); -1 when they
   // cannot be read. For the progress while the rows go over.
-  int64_t RowsAtMost();
+  TRowCount RowsAtMost();
   // Copies the rows up to the writer's next commit (kMaxBatchRows at most,
   // and no more than maxRows unless it is negative) and adds them to rows.
   // Done after the last row; Failed when the
   // statement failed for a value or a constraint (it left nothing). Raises
   // EDatabaseStorageError when the file fails.
-  TStep CopyBatch(int64_t& rows, int64_t maxRows = -1);
+  TStep CopyBatch(TRowCount& rows, TRowCount maxRows = -1);
   // After Failed: reopens the reader in rowid order (counting its rows) and
   // moves it past the copied rows, so that it stands on the first row not
   // copied.
-  void PlaceReader(int64_t copiedRows);
+  void PlaceReader(TRowCount copiedRows);
   // Ends the item: the function goes, and the source is detached unless a
   // transaction that stays open (rows carried to the next item) holds it.
   void Finish();
@@ -122,16 +125,16 @@ class TDirectTableCopy {
   std::unique_ptr<TUniQuery> FTyped;
   std::unique_ptr<TUniQuery> FQuick;
   TUniQuery* FStatement = nullptr;
-  // Per column that the quick statement sends as it is: bit c set for the
-  // storage classes that need no rule.
-  std::vector<unsigned> FCheckedKinds;
+  // Per column that the quick statement sends as it is: the storage
+  // classes that need no rule.
+  std::vector<TStorageClassSet> FCheckedKinds;
   // The quick statement met a value of another class.
   bool FWrongKind = false;
   // The first source rowid of the next statement; the last rowid and the
   // rows the running statement read.
   int64_t FFrom = 0;
   int64_t FLastRowid = 0;
-  int64_t FRowsRead = 0;
+  TRowCount FRowsRead = 0;
   std::string FDeclined;
   // This object for the functions it makes; null once it is gone.
   std::shared_ptr<TDirectTableCopy*> FSelf;

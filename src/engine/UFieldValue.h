@@ -2,11 +2,11 @@
 // contract between the two families.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "UFieldTypes.h"
+#include "UStrUtils.h"
 
 // Text() is the value's text by the readers' fixed rendering rules; every
 // rule that works on a value's text (date and number detection, NULL-if
@@ -84,13 +84,10 @@ struct TFieldValue {
   }
 
  private:
-  // Exact integer, or the shortest text that reads back to the same double
-  // (to_chars without a precision).
+  // Exact integer, or the shortest text that reads back to the same double.
   void Render() const {
-    const auto r = StorageClass == TStorageClass::Integer
-                       ? std::to_chars(Buf_, Buf_ + sizeof Buf_, Integer_)
-                       : std::to_chars(Buf_, Buf_ + sizeof Buf_, Real_);
-    Rendered_ = uint8_t(r.ptr - Buf_);
+    Rendered_ = uint8_t(StorageClass == TStorageClass::Integer ? WriteNumberText(Buf_, Integer_)
+                                                               : WriteNumberText(Buf_, Real_));
   }
 
   std::string_view Text_;
@@ -101,5 +98,5 @@ struct TFieldValue {
   // number renders empty).
   mutable uint8_t Rendered_ = 0;
   // "-9223372036854775808" and "-2.2250738585072014e-308" both fit.
-  mutable char Buf_[32];
+  mutable char Buf_[kNumberTextSize];
 };

@@ -11,7 +11,7 @@ class TFilterDataReader : public TDataReader {
 
   TDataReader* DataReader() const { return FDataReader; }
 
-  int GetRowIndex() const override { return FDataReader->GetRowIndex(); }
+  TRowCount GetRowIndex() const override { return FDataReader->GetRowIndex(); }
   std::string GetPositionText() const override;
   bool GetHasHeader() const override { return FDataReader->GetHasHeader(); }
   // "FilterDataReader class " + class name + "\r\n" + " " + the inner
@@ -21,7 +21,7 @@ class TFilterDataReader : public TDataReader {
   void Close() override { FDataReader->Close(); }
   void OpenAll() override { FDataReader->OpenAll(); }
   void OpenFirst(int count) override { FDataReader->OpenFirst(count); }
-  void GotoIndex(int row) override { FDataReader->GotoIndex(row); }
+  void GotoIndex(TRowCount row) override { FDataReader->GotoIndex(row); }
   bool HasNext() const override { return FDataReader->HasNext(); }
   void Next() override { FDataReader->Next(); }
   std::string GetFieldName(int column) const override { return FDataReader->GetFieldName(column); }
@@ -29,7 +29,7 @@ class TFilterDataReader : public TDataReader {
   TFieldValue FilteredFieldValue(int column) override {
     return FDataReader->FilteredFieldValue(column);
   }
-  int GetRecordCount() const override { return FDataReader->GetRecordCount(); }
+  TRowCount GetRecordCount() const override { return FDataReader->GetRecordCount(); }
   int GetFieldCount() const override { return FDataReader->GetFieldCount(); }
   std::string GetDesc() const override { return FDataReader->GetDesc(); }
   std::string GetBadFileName() const override { return FDataReader->GetBadFileName(); }

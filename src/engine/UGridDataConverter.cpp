@@ -1,7 +1,5 @@
 #include "UGridDataConverter.h"
 
-#include <climits>
-
 #include "UAppHooks.h"
 #include "UBadFileCreator.h"
 #include "UDBFunctions.h"
@@ -18,13 +16,6 @@
 namespace {
 
 TLogger& Log() { return TLog::GlobalLogger(); }
-
-int ClampRows(int64_t rows) { return rows > INT_MAX ? INT_MAX : int(rows); }
-
-void Debug(std::string_view text) {
-  TLogger& log = Log();
-  if (log.IsEnabled(llDebug)) log.Debug(text);
-}
 
 }  // namespace
 
@@ -47,32 +38,32 @@ void TGridDataConverter::Init() {
   FDataWriter = nullptr;
   FBadFileCreator = nullptr;
   if (!FConvertItem) throw Exception("TGridDataConverter: no convert item");
-  Debug("TGridDataConverter.Init ConvertItem.Prepare");
+  LogDebug("TGridDataConverter.Init ConvertItem.Prepare");
   FConvertItem->Prepare();
-  Debug("TGridDataConverter.Init DataReader");
+  LogDebug("TGridDataConverter.Init DataReader");
   FDataReader = FConvertItem->DataReader();
-  Debug("TGridDataConverter.Init DataWriter");
+  LogDebug("TGridDataConverter.Init DataWriter");
   FDataWriter = FConvertItem->DataWriter();
-  Debug("TGridDataConverter.Init BadFileCreator");
+  LogDebug("TGridDataConverter.Init BadFileCreator");
   FBadFileCreator = FConvertItem->BadFileCreator();
   FErrorsToAllow = FConvertItem->ErrorsToAllow();
   if (!FDataReader) throw Exception("TGridDataConverter: no data reader");
   if (!FDataWriter) throw Exception("TGridDataConverter: no data writer");
   FStatus->SourceDesc = FDataReader->GetDesc();
   FStatus->DestDesc = FDataWriter->GetDesc();
-  Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
+  LogDebug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
   // A table that SQLite may copy itself is not counted first: the copy
   // learns its rows without reading the source an extra time.
   auto* dbReader = dynamic_cast<TUniDBReader*>(FDataReader);
   if (dbReader)
     dbReader->SetCountOnOpen(
         !TDirectTableCopy::MayCopy(FDataReader, FDataWriter, FConvertItem->IsNTo1()));
-  Debug("TGridDataConverter.Init DataReader.Open");
+  LogDebug("TGridDataConverter.Init DataReader.Open");
   FDataReader->Open();
   if (dbReader) dbReader->SetCountOnOpen(true);
-  Debug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
+  LogDebug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
   FConvertItem->DoAfterDataReaderOpen();
-  Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
+  LogDebug("TGridDataConverter.Init BadFileCreator.StartCreate");
   if (FBadFileCreator) FBadFileCreator->StartCreate();
   FColumnCount = FDataReader->GetFieldCount();
 }
@@ -92,21 +83,19 @@ void TGridDataConverter::StartConvert() {
   const bool direct = FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1());
   try {
     if (WriterStartsHere()) {
-      Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+      LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
     }
-    Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
+    LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
-    Debug("TGridDataConverter.StartConvert Done");
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+    LogDebug("TGridDataConverter.StartConvert Done");
+  } catch (const Exception& e) {
     ReportError(e);
     throw Exception(e.what());
   }
   if (direct && FDirect->Start()) {
     // A count the reader gives is kept; otherwise the rowids bound it.
-    if (FStatus->TotalRows < 0) FStatus->TotalRows = ClampRows(FDirect->RowsAtMost());
+    if (FStatus->TotalRows < 0) FStatus->TotalRows = FDirect->RowsAtMost();
     CopyDirect();
   } else if (FStatus->TotalRows < 0) {
     CountSourceRows();
@@ -127,13 +116,13 @@ void TGridDataConverter::CopyDirect() {
       FDirectDone = true;
       return;
     }
-    int64_t rows = 0;
+    TRowCount rows = 0;
     // As in the loop, a known total is not passed.
-    const int64_t left = FStatus->TotalRows < 0 ? -1 : FStatus->TotalRows - FDirectRows;
+    const TRowCount left = FStatus->TotalRows < 0 ? -1 : FStatus->TotalRows - FDirectRows;
     const TDirectTableCopy::TStep step = FDirect->CopyBatch(rows, left);
     FDirectRows += rows;
     FDirectRowsTotal += rows;
-    FStatus->ConvertedRows = int(FDirectRows);
+    FStatus->ConvertedRows = FDirectRows;
     FStatus->RaiseProgress();
     TAppHooks::ProcessMessages();
     if (step == TDirectTableCopy::TStep::Done) {
@@ -142,7 +131,7 @@ void TGridDataConverter::CopyDirect() {
     }
     if (step == TDirectTableCopy::TStep::Failed) {
       // The reader goes past the copied rows and counts them itself.
-      Debug("TGridDataConverter.CopyDirect row by row from row " + IntToStr(FDirectRows + 1));
+      LogDebug("TGridDataConverter.CopyDirect row by row from row " + IntToStr(FDirectRows + 1));
       FDirect->PlaceReader(FDirectRows);
       FDirectRows = 0;
       CalcTotalRows();
@@ -154,13 +143,11 @@ void TGridDataConverter::CopyDirect() {
 void TGridDataConverter::EndConvert() {
   try {
     if (WriterEndsHere()) {
-      Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+      LogDebug("TGridDataConverter.EndConvert DataWriter.AfterWork");
       FDataWriter->AfterWork();
     }
-    Debug("TGridDataConverter.EndConvert Done");
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+    LogDebug("TGridDataConverter.EndConvert Done");
+  } catch (const Exception& e) {
     ReportError(e);
     FFinishError = e.what();
     return;
@@ -180,8 +167,8 @@ bool TGridDataConverter::HasNext() { return !FDirectDone && FDataReader->HasNext
 
 void TGridDataConverter::Next() { FDataReader->Next(); }
 
-int TGridDataConverter::GetRowIndex() {
-  return FDataReader ? FDataReader->GetRowIndex() + int(FDirectRows) : 0;
+TRowCount TGridDataConverter::GetRowIndex() {
+  return FDataReader ? FDataReader->GetRowIndex() + FDirectRows : 0;
 }
 
 void TGridDataConverter::ConvertOneRecord() {
@@ -190,11 +177,9 @@ void TGridDataConverter::ConvertOneRecord() {
     TFieldValue value;
     try {
       value = FDataReader->FilteredFieldValue(c);
-    } catch (const EAbort&) {
-      throw;
     } catch (const EDatabaseStorageError&) {
       throw;  // the file fails, not the row: the item ends
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + IntToStr(c) +
@@ -204,9 +189,7 @@ void TGridDataConverter::ConvertOneRecord() {
     }
     try {
       FDataWriter->SetValue(c, value);
-    } catch (const EAbort&) {
-      throw;
-    } catch (const std::exception& e) {
+    } catch (const Exception& e) {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + IntToStr(c) + ")");
@@ -216,18 +199,16 @@ void TGridDataConverter::ConvertOneRecord() {
   }
   try {
     FDataWriter->Write();
-  } catch (const EAbort&) {
-    throw;
   } catch (const EDatabaseStorageError&) {
     throw;  // the file fails, not the row: the item ends
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     TLogger& log = Log();
     if (FStatus->ErrorCount < 20) {
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
                   FDataReader->GetPositionText() + ": " + e.what());
     } else if (FStatus->ErrorCount == 20) {
-      Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+      LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
     }
     WriteError(e);
   }

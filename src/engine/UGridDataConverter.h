@@ -44,7 +44,7 @@ class TGridDataConverter : public TIterativeConverter {
   // transaction kept attached to the target.
   void EndSession();
   // Rows of the last item that SQLite copied itself.
-  int64_t DirectRows() const { return FDirectRowsTotal; }
+  TRowCount DirectRows() const { return FDirectRowsTotal; }
 
  protected:
   void Init() override;
@@ -55,7 +55,7 @@ class TGridDataConverter : public TIterativeConverter {
   void Next() override;
   void ConvertOneRecord() override;
   void CalcTotalRows() override;
-  int GetRowIndex() override;
+  TRowCount GetRowIndex() override;
 
  private:
   void ReadError(const std::exception& e);
@@ -76,7 +76,7 @@ class TGridDataConverter : public TIterativeConverter {
   std::unique_ptr<TDirectTableCopy> FDirect;
   // Rows copied by SQLite that the reader has not moved past; all rows of
   // the item were copied so (the loop has nothing to read).
-  int64_t FDirectRows = 0;
-  int64_t FDirectRowsTotal = 0;
+  TRowCount FDirectRows = 0;
+  TRowCount FDirectRowsTotal = 0;
   bool FDirectDone = false;
 };

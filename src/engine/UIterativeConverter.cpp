@@ -67,7 +67,7 @@ bool TIterativeConverter::ShouldStop() {
 }
 
 void TIterativeConverter::DoAfterConvertOneRecord() {
-  const int converted = GetRowIndex() - FStatus->ErrorCount;
+  const TRowCount converted = GetRowIndex() - FStatus->ErrorCount;
   FStatus->ConvertedRows = converted < 0 ? 0 : converted;
   FStatus->RaiseProgress();
   // Keeps the window responsive and lets a Stop button act.

@@ -10,6 +10,7 @@
 
 #include "UConvertStatus.h"
 #include "UObject.h"
+#include "URowCount.h"
 
 class TIterativeConverter : public TObject {
  public:
@@ -20,7 +21,8 @@ class TIterativeConverter : public TObject {
   // in every case. Raises when the item cannot be run (Init or StartConvert
   // failed), and when its writer could not finish (a failed final commit):
   // the rows of that item are not all stored, so the item must not count as
-  // a success. Rows that fail are counted and skipped, never raised.
+  // a success. Rows that fail (an Exception) are counted and skipped, never
+  // raised; a stop (EAbort) and any other exception pass through untouched.
   bool Execute();
   // The loop ends after the current record.
   void Stop() { FStopRequested = true; }
@@ -31,7 +33,7 @@ class TIterativeConverter : public TObject {
   // Records processed in this item, from 0, and the step in progress
   // ("HasNext", "ConvertOneRecord", "DoAfterConvertOneRecord", "Next"):
   // read by the executor when Execute raises.
-  int DataIndex() const { return FDataIndex; }
+  TRowCount DataIndex() const { return FDataIndex; }
   // The step of the loop that was running: a fixed text, set per row
   // without copying.
   std::string_view MaybeExceptReason() const { return FMaybeExceptReason; }
@@ -49,7 +51,7 @@ class TIterativeConverter : public TObject {
   virtual void Next() = 0;
   virtual void ConvertOneRecord() = 0;
   virtual void CalcTotalRows() = 0;
-  virtual int GetRowIndex() = 0;
+  virtual TRowCount GetRowIndex() = 0;
   virtual void DoAfterConvertOneRecord();
 
   // True when the loop must end before the next record: a stop request,
@@ -68,7 +70,7 @@ class TIterativeConverter : public TObject {
   int FErrorsToAllow = 0;
   std::unique_ptr<TConvertStatus> FStatus;
   int FErrorLogCount = 0;
-  int FDataIndex = 0;
+  TRowCount FDataIndex = 0;
   std::string_view FMaybeExceptReason;
   // The writer's finishing failed (see Execute).
   std::string FFinishError;

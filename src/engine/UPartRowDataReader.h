@@ -18,24 +18,24 @@ class TPartRowDataReader : public TFilterDataReader {
  public:
   // reader is not owned. startIndex is the first source row delivered
   // (rows to skip + 1); loadRows the most rows delivered.
-  TPartRowDataReader(TDataReader* reader, int startIndex, int loadRows);
+  TPartRowDataReader(TDataReader* reader, TRowCount startIndex, TRowCount loadRows);
 
-  int StartIndex() const { return FStartIndex; }
-  void SetStartIndex(int startIndex) { FStartIndex = startIndex; }
-  int LoadRows() const { return FLoadRows; }
-  void SetLoadRows(int loadRows) { FLoadRows = loadRows; }
+  TRowCount StartIndex() const { return FStartIndex; }
+  void SetStartIndex(TRowCount startIndex) { FStartIndex = startIndex; }
+  TRowCount LoadRows() const { return FLoadRows; }
+  void SetLoadRows(TRowCount loadRows) { FLoadRows = loadRows; }
 
   // The inner index - StartIndex + 1.
-  int GetRowIndex() const override;
+  TRowCount GetRowIndex() const override;
   // Goes to source row row + StartIndex - 1.
-  void GotoIndex(int row) override;
+  void GotoIndex(TRowCount row) override;
   // The source has a row and the window is not yet full.
   bool HasNext() const override;
   // For a known source count: the count + 1 - StartIndex, lowered to
   // LoadRows, raised to 0. -1 when the source count is unknown.
-  int GetRecordCount() const override;
+  TRowCount GetRecordCount() const override;
 
  private:
-  int FStartIndex;
-  int FLoadRows;
+  TRowCount FStartIndex;
+  TRowCount FLoadRows;
 };

@@ -209,12 +209,6 @@ int DigitsValue(std::string_view s, int def) {
   return v;
 }
 
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && (unsigned char)s.front() <= ' ') s.remove_prefix(1);
-  while (!s.empty() && (unsigned char)s.back() <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 enum class THalfDay { None, Am, Pm, Unknown };
 
 THalfDay HalfDayOf(std::string_view word) {

@@ -1,7 +1,5 @@
 #include "UUniDBReader.h"
 
-#include <climits>
-
 #include "UAppStores.h"
 #include "UDBFunctions.h"
 #include "UDBObjectFactory.h"
@@ -15,14 +13,6 @@
 
 namespace {
 constexpr int kQueryFetchRows = 50;
-
-int CountAsInt(int64_t count) { return count <= INT_MAX ? int(count) : -1; }
-
-void LogDebug(std::string_view a, std::string_view b = {}) {
-  TLogger& log = TLog::GlobalLogger();
-  if (!log.IsEnabled(llDebug)) return;
-  log.Debug(std::string(a) + std::string(b));
-}
 
 std::unique_ptr<TUniQuery> NewQuery(TUniConnection* connection, int fetchRows) {
   auto q = std::make_unique<TUniQuery>(connection);
@@ -116,7 +106,7 @@ bool TUniDBReader::CanUseRecordCount() const {
 void TUniDBReader::CountRecords() {
   if (CanUseRecordCount()) {
     try {
-      FRecordCount = CountAsInt(FQuery->RecordCount());
+      FRecordCount = FQuery->RecordCount();
       return;
     } catch (const Exception&) {
       // The query cannot count this result: the count query below decides.
@@ -127,7 +117,7 @@ void TUniDBReader::CountRecords() {
     TUniQuery counter(FQuery->Connection());
     counter.SetSQL(countSql);
     counter.Open();
-    FRecordCount = counter.Eof() ? -1 : CountAsInt(counter.AsInt64(0));
+    FRecordCount = counter.Eof() ? -1 : counter.AsInt64(0);
   } catch (const Exception& e) {
     LogDebug("count query error: " + countSql + "\r\n", e.Message());
     FRecordCount = -1;
@@ -140,7 +130,7 @@ void TUniDBReader::Close() {
   FRecordCount = 0;
 }
 
-void TUniDBReader::GotoIndex(int row) {
+void TUniDBReader::GotoIndex(TRowCount row) {
   if (TLog::GlobalLogger().IsEnabled(llDebug))
     LogDebug("TUniDBReader.GotoIndex, param index: " + IntToStr(row) +
              ", self index: " + IntToStr(FRowIndex) + ", RecNo: " + IntToStr(FQuery->RecNo()));

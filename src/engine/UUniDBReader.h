@@ -44,7 +44,7 @@ class TUniDBReader : public TDBReader {
   // Moves forward with Next up to row. GotoIndex(1) on a reader that is not
   // on row 1 first raises "Query is nil", "Query is not active" or
   // "Query is end" when there is no row to go to.
-  void GotoIndex(int row) override;
+  void GotoIndex(TRowCount row) override;
   bool HasNext() const override;
   void Next() override;
   std::string GetFieldName(int column) const override;

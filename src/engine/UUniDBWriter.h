@@ -11,8 +11,11 @@
 
 #include "UDBWriter.h"
 #include "UDBWriterBinding.h"
-#include "UFieldTypes.h"
+#include "URowCount.h"
+#include "UValueBinder.h"
+#include "UWriteTransaction.h"
 
+class Exception;
 class TDBHelper;
 class TUniConnection;
 class TUniParam;
@@ -20,30 +23,15 @@ class TUniQuery;
 
 // A run: BeforeWork (opens a transaction and empties the table in it for
 // "Replace", so that a run failing before its first commit leaves the table
-// as it was; builds and prepares the statement, looks its parameters up
-// once, opens the transaction if none is open) -> rows
-// (BeginRecord, SetValue..., Write; a commit and a new transaction after
-// every GetCommitInterval executed rows) -> AfterWork (final commit,
-// statement released). Rows of an abandoned run stay in the open
-// transaction until the next PrepareStatement rolls it back.
+// as it was; builds and prepares the statement and binds its parameters,
+// opens the transaction if none is open) -> rows (BeginRecord,
+// SetValue..., Write) -> AfterWork (final commit, statement released).
+// Rows of an abandoned run stay in the open transaction until the next
+// BeforeWork rolls them back.
 //
-// Values (see TDataWriter for the NULL flag):
-//  - NULL (flagged, the field's null text, or for a bare text "null" and
-//    "(null)") is bound as NULL whatever the field's kind.
-//  - A blob is bound as its bytes; a field without a declared type keeps
-//    the value's storage class.
-//  - Booleans: "True"/"False" in any case or a number (non-zero is true);
-//    other texts false; empty and "N/A" NULL.
-//  - Numbers: blanks trimmed, "(42)" read as 42, empty, "-", "--" and "N/A"
-//    NULL; the notation of each column is detected from its first text and
-//    kept. Integers are bound exactly (full 64-bit range); reals keep every
-//    digit, and a decimal text with more digits than a double holds is
-//    bound as its text for SQLite's affinity to decide. A text that is no
-//    number rejects the row.
-//  - Dates: converted by the field's date format; for a bare text the
-//    null-date texts ("1899-12-30" ...) are NULL.
-// A value that cannot be set raises "Set value to field " + name + CR LF +
-// the reason.
+// Two parts do the work: the value binder (TValueBinder: how each value is
+// bound, the value rules) and the write transaction (TWriteTransaction:
+// batches, carried transactions, what was committed and what was lost).
 class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
  public:
   TUniDBWriter();
@@ -60,39 +48,30 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // statement text + CR LF + the error when emptying or preparing fails.
   void BeforeWork() override;
   void AfterWork() override;
-  void BeginRecord() override {}
   // Executes the statement; raises the statement text + CR LF + the error
   // (an EDatabaseStorageError when the file failed or the failure rolled
-  // back the open transaction, see Execute).
+  // back the open transaction: the rows since the last commit are not
+  // stored, and the item ends).
   void Write() override;
 
-  // Carrying (off by default) lets the rows of consecutive runs on one
-  // connection share a transaction: a run that ends with fewer than
-  // GetCommitInterval rows in the open transaction leaves them there, and
-  // the next run continues it behind a savepoint of its own. A batch is
-  // still committed after every GetCommitInterval rows of a run, and at the
-  // end of a run once the transaction holds that many rows.
-  void SetCarryTransaction(bool on) { FCarry = on; }
-  bool CarriesTransaction() const { return FCarry; }
-  // True when a transaction is carried: rows of finished runs (or what was
-  // done after them) wait in it.
-  bool HasCarriedRows() const;
-  // True when the rows of the last finished run are among them (no commit
-  // since).
-  bool LastRunCarried() const { return FLastRunCarried && HasCarriedRows(); }
-  // Ends a run that stopped without AfterWork: its rows since its start
-  // (or since its last commit) are rolled back, the rows of earlier runs
-  // stay carried. BeforeWork does it for a run left unfinished.
+  // The rows' transactions; carrying is set there (off by default).
+  TWriteTransaction& Transaction() { return FTransaction; }
+  const TWriteTransaction& Transaction() const { return FTransaction; }
+  void SetCarryTransaction(bool on) { FTransaction.SetCarry(on); }
+  bool HasCarriedRows() const { return FTransaction.HasCarriedRows(); }
+  // Ends a run that stopped without AfterWork (see
+  // TWriteTransaction::AbandonRun); BeforeWork does it for a run left
+  // unfinished.
   void AbandonRun();
   // Commits the carried rows; a failure rolls them back and raises
   // EDatabaseStorageError. Does nothing when no rows are carried.
   void CommitCarried();
   // Commits that succeeded since the writer was made.
-  int64_t Commits() const { return FCommits; }
+  int64_t Commits() const { return FTransaction.Commits(); }
   // Rows of the current or last run that a commit has stored. A run that
   // fails after some of its batches were committed leaves these rows in the
   // target; the caller tells them rather than reporting none.
-  int64_t CommittedRowsOfRun() const { return FRunCommitted; }
+  TRowCount CommittedRowsOfRun() const { return FTransaction.RunCommitted(); }
 
   // Rows may also reach a run through statements of the writer's
   // connection that insert what a SELECT gives (TDirectTableCopy), between
@@ -111,86 +90,55 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // parameter. Raises as SetValue does.
   const TUniParam& ConvertedValue(int index, const TFieldValue& value);
   // True when ConvertedValue gives every value of storage class
-  // storageClass for field index exactly as it is (no rule of the field
-  // changes it), so that a caller may hand such a value over untouched.
-  bool KeepsValue(int index, TStorageClass storageClass) const;
+  // storageClass for field index exactly as it is (TValueBinder's table).
+  bool KeepsValue(int index, TStorageClass storageClass) const {
+    return FBinder.KeepsValue(index, storageClass);
+  }
   // Rows the run writes before its next commit.
-  int RowsToNextCommit() const;
+  TRowCount RowsToNextCommit() const { return FTransaction.RowsToNextCommit(); }
   // Runs statement, an insert of at most RowsToNextCommit rows, as rows of
   // the run: the rows it read (rowsRead, asked after it ran; a trigger may
   // keep a row from being stored, as with Write) count as written and
   // stored, and the batch is committed when they complete it. Returns that
-  // number. An
-  // EDatabaseStorageError (also raised when the failure took the open
-  // transaction with it) ends the item as a failing Write does; any other
-  // failure leaves the transaction as it was before the statement.
-  int64_t WriteRows(TUniQuery& statement, const std::function<int64_t()>& rowsRead);
+  // number. An EDatabaseStorageError (also raised when the failure took
+  // the open transaction with it) ends the item as a failing Write does;
+  // any other failure leaves the transaction as it was before the
+  // statement.
+  TRowCount WriteRows(TUniQuery& statement, const std::function<TRowCount()>& rowsRead);
 
   // Rows executed in this run, the failed ones included.
-  int WriteCount() const { return FWriteCount; }
-  int CommitCount() const { return FCommitCount; }
+  TRowCount WriteCount() const { return FTransaction.RunRows(); }
+  int CommitCount() const { return FTransaction.Interval(); }
   const std::string& Sql() const;
 
  protected:
   void DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) override;
 
-  virtual void PrepareStatement();
-  virtual void FinishStatement();
-  // True when the statement has no large-object field.
-  virtual bool CanPrepare();
-  virtual void DoBeforeWork() {}
-  virtual void DoBeforePrepare() {}
-  virtual void ReleaseStatement();
-
  private:
-  void SetParam(int index, const TFieldValue& value, bool hasNullFlag);
-  bool BindNumber(int index, TUniParam& p, TFieldType kind, const TFieldValue& value);
-  void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
-  [[noreturn]] void RaiseStatementError(const std::exception& e) const;
+  [[noreturn]] void RaiseStatementError(const Exception& e) const;
   // Runs statement; a failure raises its text + CR LF + the error. A
   // failure of the file, or one that took the open transaction with it,
-  // raises EDatabaseStorageError: the rows since the last commit are not
-  // stored, and the item ends.
+  // raises EDatabaseStorageError.
   void Execute(TUniQuery& statement);
-  // Commits the open batch; a failure rolls it back and raises
-  // EDatabaseStorageError, which ends the item.
-  void CommitBatch();
-  // Starts a run: behind a savepoint when carried rows wait.
-  void BeginRun();
-  // Rolls the open transaction back and forgets what it held.
-  void RollbackAll();
-  void ForgetTransaction();
+  // Empties the table for "Replace", inside the transaction that the first
+  // batch joins when one can be opened for it.
+  void EmptyTable();
+  void PrepareStatement();
+  // Rolls back an open transaction unless it carries rows of finished
+  // runs, and unprepares the statement.
+  void ReleaseStatement();
+  // After each row: its dates are forgotten, and the dates of the first 20
+  // rows of a run are kept for the log of a failing row.
+  void EndRow();
 
-  std::string FAllDates;
-  std::string FProviderName;
-  int FFieldCount = 0;
-  std::unique_ptr<TDBHelper> FDBHelper;
-  std::vector<TUniParam*> FParams;
-  std::vector<TFieldType> FKinds;
-  std::unique_ptr<TUniQuery> FQuery;
   TUniConnection* FConnection = nullptr;
-  int FCommitCount = 1000;
-  int FWriteCount = 0;
-  bool FUseUnicode = false;
-  bool FSkipWork = false;
-  bool FLogDates = false;
-  bool FCarry = false;
-  bool FInRun = false;
-  bool FRunSavepoint = false;
-  // Rows executed in the open transaction, and those of them that belong
-  // to finished runs.
-  int FTxRows = 0;
-  // Rows this run executed without error, and how many of them a commit
-  // has stored.
-  int64_t FRunStored = 0;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  std::unique_ptr<TUniQuery> FQuery;
+  TValueBinder FBinder;
+  TWriteTransaction FTransaction;
   // BeforeWork emptied the table ("Replace") inside the transaction that
   // the first batch joins.
   bool FDeleteInTransaction = false;
-  int64_t FRunCommitted = 0;
-  int FCarriedRows = 0;
-  bool FCarrying = false;
-  bool FLastRunCarried = false;
-  int64_t FCommits = 0;
-  // Reused per value.
-  std::string FScratch;
+  // The log takes error lines: the dates of failing rows are kept for it.
+  bool FLogDates = false;
 };

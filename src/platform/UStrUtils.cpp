@@ -58,7 +58,13 @@ bool ContainsText(std::string_view s, std::string_view needle) {
 
 static bool IsTrimmed(char c) { return (unsigned char)c <= ' '; }
 
-std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 std::string TrimLeft(std::string_view s) {
   size_t i = 0;
@@ -124,20 +130,27 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
 }
 
 std::string IntToStr(int64_t v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
+  char buf[kNumberTextSize];
+  return std::string(buf, WriteNumberText(buf, v));
 }
 
-bool TryStrToInt64(std::string_view s, int64_t& out) {
-  std::string t = Trim(s);
-  if (t.empty()) return false;
-  const char* b = t.data();
-  const char* e = t.data() + t.size();
-  if (*b == '+') ++b;
-  if (b == e) return false;
-  auto res = std::from_chars(b, e, out);
-  return res.ec == std::errc() && res.ptr == e;
+size_t WriteNumberText(char* buf, int64_t value) {
+  return size_t(std::to_chars(buf, buf + kNumberTextSize, value).ptr - buf);
+}
+
+size_t WriteNumberText(char* buf, double value) {
+  // Without a precision to_chars writes the shortest text that reads back
+  // to the same double.
+  return size_t(std::to_chars(buf, buf + kNumberTextSize, value).ptr - buf);
+}
+
+bool TryStrToInt64(std::string_view s, int64_t& out) { return ParseInt64(TrimView(s), out); }
+
+bool ParseInt64(std::string_view s, int64_t& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+  return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
 int64_t StrToInt64Def(std::string_view s, int64_t def) {

@@ -22,6 +22,8 @@ bool ContainsText(std::string_view s, std::string_view needle);
 
 // Removes blanks and control characters (<= ' ') at both ends / one end.
 std::string Trim(std::string_view s);
+// The same as a view into s: nothing is copied.
+std::string_view TrimView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
@@ -33,11 +35,21 @@ std::vector<std::string> Split(std::string_view s, char sep);
 std::string Join(const std::vector<std::string>& parts, std::string_view sep);
 
 std::string IntToStr(int64_t v);
+// Room for every text WriteNumberText writes.
+constexpr size_t kNumberTextSize = 32;
+// Writes the exact decimal text of an integer, or the shortest text that
+// reads back to the same double, into buf (kNumberTextSize bytes) and
+// returns its length. Allocates nothing.
+size_t WriteNumberText(char* buf, int64_t value);
+size_t WriteNumberText(char* buf, double value);
 // Whole text must be an optionally signed decimal integer (blanks around are
 // allowed); otherwise the default.
 int64_t StrToInt64Def(std::string_view s, int64_t def);
 int StrToIntDef(std::string_view s, int def);
 bool TryStrToInt64(std::string_view s, int64_t& out);
+// The whole text, without blanks, as an optionally signed decimal 64-bit
+// integer; false when it is none or out of range. Allocates nothing.
+bool ParseInt64(std::string_view s, int64_t& out);
 
 // True when the whole text is a plain decimal number: an optional sign,
 // digits with an optional fraction, and an optional exponent ("-1.5e10").

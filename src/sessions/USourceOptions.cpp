@@ -34,10 +34,11 @@ void TSourceOptions::PrepareConvert() {
   TDataReader& r = Reader();
   r.OpenFirst(kSampleRowCount);
   try {
-    int count = r.GetRecordCount();
+    const TRowCount count = r.GetRecordCount();
     int n = r.GetFieldCount();
     for (int i = 0; i < n; ++i) FOriginColumns.Add(r.GetFieldName(i));
-    int rows = count >= 0 ? std::min(count, kSampleRowCount) : kSampleRowCount;
+    const int rows =
+        count >= 0 ? int(std::min<TRowCount>(count, kSampleRowCount)) : kSampleRowCount;
     for (int k = 0; k < rows && r.HasNext(); ++k) {
       if (k > 0) {
         r.Next();

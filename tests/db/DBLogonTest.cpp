@@ -36,9 +36,7 @@ constexpr const char* kPassword = "Pw-4711-never-logged";
 // so a test can tell which file a connection opened.
 void MakeDatabase(const std::string& path, const std::string& marker) {
   TUniConnection c;
-  c.SetDatabase(path);
-  c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-  c.Connect();
+  tabulo::test::OpenTestDatabase(c, path);
   c.ExecSQL("create table marker(name text)");
   TUniQuery q(&c);
   q.SetSQL("insert into marker values (:name)");

@@ -15,9 +15,7 @@ namespace {
 class UniSqlExecutorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Conn.SetDatabase(Dir.File("exec.db"));
-    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    Conn.Connect();
+    tabulo::test::OpenTestDatabase(Conn, Dir.File("exec.db"));
     Executor.SetConnection(&Conn);
   }
 

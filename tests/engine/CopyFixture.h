@@ -72,10 +72,7 @@ class CopyFixture : public ::testing::Test {
   }
 
   void OpenDb(TUniConnection& c, const std::string& name) {
-    c.SetProviderName("SQLite");
-    c.SetDatabase(Dir.File(name));
-    c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    c.Connect();
+    tabulo::test::OpenTestDatabase(c, Dir.File(name));
   }
   void UseSourceTable(const std::string& table) {
     Reader.SetSourceType("Table");

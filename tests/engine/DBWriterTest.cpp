@@ -59,13 +59,8 @@ TEST(SqlCreatorTest, RefusesAnUpdateWhoseKeyMatchesNoField) {
     s.SetUpdateKey(key);
     TSqlCreator c;
     c.SetTableStruct(&s);
-    try {
-      c.GetSql();
-      ADD_FAILURE() << "an update without a key was built for key '" << key << "'";
-    } catch (const Exception& e) {
-      EXPECT_NE(std::string(e.what()).find("an update without a key is refused"),
-                std::string::npos);
-    }
+    SCOPED_TRACE(key);
+    tabulo::test::ExpectFailure([&] { c.GetSql(); }, "an update without a key is refused");
   }
 }
 
@@ -330,6 +325,82 @@ TEST_F(WriterValueTest, CommitsAfterEvery1000RowsAndAtTheEnd) {
   Writer.AfterWork();
   seen.push_back(committed());
   EXPECT_EQ(seen, (std::vector<std::string>{"0", "1000", "1000", "2000", "2000", "2500"}));
+}
+
+// The value table: a reader's value that a field passes as it is is stored
+// exactly as SQLite stores that value itself in a column of the field's
+// type, and the table passes every class for a column without a type.
+TEST_F(WriterValueTest, ValuesTheTablePassesAreStoredAsSqliteStoresThem) {
+  const std::string blob("\0\xff", 2);
+  const struct {
+    TFieldValue Value;
+    const char* Literal;
+  } values[] = {
+      {TFieldValue::OfInteger(42), "42"},
+      {TFieldValue::OfReal(1.5), "1.5"},
+      {TFieldValue{"12", TStorageClass::Integer}, "12"},
+      {TFieldValue::OfText("abc"), "'abc'"},
+      {TFieldValue::OfText("12"), "'12'"},
+      {TFieldValue{blob, TStorageClass::Blob}, "x'00ff'"},
+  };
+  int passed = 0;
+  for (const char* type : {"", "text", "varchar(9)", "integer", "bigint", "real", "numeric",
+                           "boolean", "date", "blob"}) {
+    for (const auto& v : values) {
+      Dst.ExecSQL(std::string("drop table if exists t; drop table if exists u; create table t(v ") +
+                  type + "); create table u(v " + type + "); insert into u values (" + v.Literal +
+                  ")");
+      UseDestTable("t");
+      Writer.BeforeWork();
+      const bool keeps = Writer.KeepsValue(0, v.Value.StorageClass);
+      if (keeps) {
+        Writer.SetValue(0, v.Value);
+        Writer.Write();
+      }
+      Writer.AfterWork();
+      if (*type == 0) {
+        EXPECT_TRUE(keeps) << v.Literal;
+      }
+      if (!keeps) continue;
+      ++passed;
+      EXPECT_EQ(Scalar(Dst, "select typeof(v) || ':' || quote(v) from t"),
+                Scalar(Dst, "select typeof(v) || ':' || quote(v) from u"))
+          << "type '" << type << "', value " << v.Literal;
+    }
+  }
+  EXPECT_GT(passed, 20);
+}
+
+// Rows that a statement of the writer's connection inserted count as rows
+// of the run, as many as the statement reports: here enough to carry the
+// run's count past 2,147,483,647 without writing that many rows.
+TEST_F(WriterValueTest, CountsAndCommitsRunsOfMoreThanTwoBillionRows) {
+  Dst.ExecSQL("create table t(id integer)");
+  UseDestTable("t");
+  TUniConnection other;
+  OpenDb(other, "target.db");
+  auto committed = [&] { return Scalar(other, "select count(*) from t"); };
+  Writer.BeforeWork();
+  TUniQuery many(&Dst);
+  many.SetSQL("insert into t values (0)");
+  EXPECT_EQ(Writer.WriteRows(many, [] { return TRowCount(2147483000); }), 2147483000);
+  EXPECT_EQ(committed(), "1");  // a multiple of the interval: committed
+  EXPECT_EQ(Writer.RowsToNextCommit(), 1000);
+  for (int i = 1; i <= 1352; ++i) {
+    Writer.SetValue(0, TFieldValue{std::to_string(i), TStorageClass::Integer});
+    Writer.Write();
+    if (i == 648) {
+      EXPECT_EQ(Writer.RowsToNextCommit(), 352);
+    } else if (i == 999) {
+      EXPECT_EQ(committed(), "1");
+    } else if (i == 1000) {
+      EXPECT_EQ(committed(), "1001");  // row 2,147,484,000
+    }
+  }
+  EXPECT_EQ(Writer.WriteCount(), 2147484352);
+  EXPECT_EQ(Writer.RowsToNextCommit(), 648);
+  Writer.AfterWork();
+  EXPECT_EQ(committed(), "1353");
 }
 
 }  // namespace

@@ -18,10 +18,7 @@
 class ReaderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Conn.SetProviderName("SQLite");
-    Conn.SetDatabase(Dir.File("source.db"));
-    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    Conn.Connect();
+    tabulo::test::OpenTestDatabase(Conn, Dir.File("source.db"));
     RegisterDbClasses();
     Reader.SetConnection(&Conn);
     TLog::GlobalLogger().AddAppender(&Log);

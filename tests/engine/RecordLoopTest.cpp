@@ -5,6 +5,7 @@
 
 #include "CopyFixture.h"
 #include "UAppConfig.h"
+#include "UFilterDataReader.h"
 #include "UGridDataConverter.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST_F(RecordLoopTest, StopRequestEndsACopyBySqliteAfterItsBatch) {
 // A reader that reports fewer rows than its source holds.
 class TShortCountReader : public TUniDBReader {
  public:
-  int GetRecordCount() const override { return 10; }
+  TRowCount GetRecordCount() const override { return 10; }
 };
 
 TEST_F(RecordLoopTest, StopsOnceTheRowIndexPassesTheReportedTotal) {
@@ -136,6 +137,77 @@ TEST_F(RecordLoopTest, StopsOnceTheRowIndexPassesTheReportedTotal) {
   Item.Reader = &shortReader;
   Converter.Execute();
   EXPECT_EQ(Rows(), "10");
+}
+
+// A source whose first rows lie far behind: its rows are numbered from
+// Offset + 1 and its count includes the Offset rows before them, as for a
+// table of more than two billion rows whose last rows are read.
+class TFarRowsReader : public TFilterDataReader {
+ public:
+  TFarRowsReader(TDataReader* reader, TRowCount offset)
+      : TFilterDataReader(reader), Offset(offset) {}
+  TRowCount GetRowIndex() const override { return FDataReader->GetRowIndex() + Offset; }
+  void GotoIndex(TRowCount row) override {
+    FDataReader->GotoIndex(row <= Offset ? 1 : row - Offset);
+  }
+  TRowCount GetRecordCount() const override {
+    const TRowCount inner = FDataReader->GetRecordCount();
+    return inner < 0 ? -1 : inner + Offset;
+  }
+  TRowCount Offset;
+};
+
+TEST_F(RecordLoopTest, CountsRowsPastTwoBillionWithoutWrapping) {
+  constexpr TRowCount kOffset = 2147483645;  // the 3rd row of the source is row 2^31
+  struct Case {
+    const char* Bad;
+    TRowCount Converted, Errors;
+  };
+  for (const Case& c : {Case{"0", kOffset + 5, 0}, Case{"4", kOffset + 4, 1}}) {
+    SCOPED_TRACE(c.Bad);
+    Src.ExecSQL("drop table if exists s");
+    Dst.ExecSQL("drop table if exists d");
+    MakeSource(5, c.Bad);
+    MakeTarget();
+    TFarRowsReader far(&Reader, kOffset);
+    Item.Reader = &far;
+    std::string errors;
+    Converter.Status().OnError = [&](TConvertStatus& s) { errors += s.ErrorText; };
+    Converter.Execute();
+    const TConvertStatus& st = Converter.Status();
+    EXPECT_EQ(st.ConvertedRows, c.Converted);
+    EXPECT_EQ(st.ErrorCount, c.Errors);
+    EXPECT_EQ(st.TotalRows, c.Errors ? kOffset + 5 : c.Converted);
+    EXPECT_EQ(Rows(), std::to_string(5 - c.Errors));
+    if (c.Errors) {
+      EXPECT_NE(errors.find("On record index 2147483651, Please see the Bad File"),
+                std::string::npos)
+          << errors;
+    }
+    Item.Reader = &Reader;
+  }
+}
+
+// Stops the copy (EAbort) when the record loop reads the given row.
+class TStopAtRowReader : public TFilterDataReader {
+ public:
+  TStopAtRowReader(TDataReader* reader, TRowCount row) : TFilterDataReader(reader), Row(row) {}
+  TFieldValue FilteredFieldValue(int column) override {
+    if (GetRowIndex() == Row) throw EAbort();
+    return TFilterDataReader::FilteredFieldValue(column);
+  }
+  TRowCount Row;
+};
+
+TEST_F(RecordLoopTest, AStopRaisedInARowPassesThroughAndRejectsNothing) {
+  MakeSource(5);
+  MakeTarget();
+  TStopAtRowReader stopping(&Reader, 3);
+  Item.Reader = &stopping;
+  EXPECT_THROW(Converter.Execute(), EAbort);
+  EXPECT_EQ(Converter.Status().ErrorCount, 0);
+  EXPECT_EQ(Converter.Status().ErrorText, "");
+  EXPECT_FALSE(std::filesystem::exists(Bad.FileName()));
 }
 
 TEST_F(RecordLoopTest, AnEmptySourceSettlesTheTotalToZero) {

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -10,6 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "UException.h"
+#include "UUniConnection.h"
 
 namespace tabulo::test {
 
@@ -127,5 +132,23 @@ RunResult RunTabulo(const std::vector<std::string>& args, const std::vector<std:
 }
 
 RunResult RunShell(const std::string& command) { return RunArgv({"/bin/sh", "-c", command}, {}); }
+
+void OpenTestDatabase(TUniConnection& connection, const std::string& path) {
+  connection.SetProviderName("SQLite");
+  connection.SetDatabase(path);
+  connection.SpecificOptions().SetValue("ForceCreateDatabase", "True");
+  connection.Connect();
+}
+
+void ExpectFailure(const std::function<void()>& body, const std::string& text) {
+  try {
+    body();
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find(text), std::string::npos)
+        << "the failure \"" << e.what() << "\" does not say \"" << text << "\"";
+    return;
+  }
+  ADD_FAILURE() << "no failure; expected one saying \"" << text << "\"";
+}
 
 }  // namespace tabulo::test

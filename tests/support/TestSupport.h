@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+class TUniConnection;
 
 namespace tabulo::test {
 
@@ -41,6 +44,14 @@ class EnvScope {
   std::string Old_;
   bool HadOld_;
 };
+
+// Opens the SQLite database file path on connection, creating it when it
+// does not exist.
+void OpenTestDatabase(TUniConnection& connection, const std::string& path);
+
+// Runs body and expects it to raise an Exception whose message contains
+// text; reports a test failure otherwise.
+void ExpectFailure(const std::function<void()>& body, const std::string& text);
 
 // Reads a whole file as bytes; empty when it does not exist.
 std::string ReadFile(const std::string& path);

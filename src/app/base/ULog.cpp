@@ -14,3 +14,15 @@ TLogger& TLog::GetLogger(std::string_view name) {
   if (!slot) slot = std::make_unique<TLogger>(std::string(name));
   return *slot;
 }
+
+void LogDebug(std::string_view a, std::string_view b) {
+  TLogger& log = TLog::GlobalLogger();
+  if (!log.IsEnabled(llDebug)) return;
+  if (b.empty()) {
+    log.Debug(a);
+    return;
+  }
+  std::string text(a);
+  text += b;
+  log.Debug(text);
+}

@@ -13,3 +13,7 @@ class TLog {
   static TLogger& GetLogger(std::string_view name);
   static TLogger& GlobalLogger() { return GetLogger("Global"); }
 };
+
+// A debug line a + b to the global logger; the text is put together only
+// when the logger takes debug lines.
+void LogDebug(std::string_view a, std::string_view b = {});

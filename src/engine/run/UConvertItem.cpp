@@ -1,7 +1,7 @@
 #include "UConvertItem.h"
 
-#include <climits>
 #include <cstdio>
+#include <limits>
 
 #include "UBadFileCreator.h"
 #include "UConvertMiscOptions.h"
@@ -15,15 +15,6 @@
 #include "USourceOptions.h"
 #include "UStrUtils.h"
 #include "UUniDBWriter.h"
-
-namespace {
-
-void Debug(const std::string& text) {
-  TLogger& log = TLog::GlobalLogger();
-  if (log.IsEnabled(llDebug)) log.Debug(text);
-}
-
-}  // namespace
 
 TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>()) {}
 
@@ -45,29 +36,29 @@ void TConvertItem::Prepare() {
   FWindowedReader = nullptr;
   FPartRowReader.reset();
 
-  Debug("SourceOptions.PrepareConvert");
+  LogDebug("SourceOptions.PrepareConvert");
   FSourceOptions->PrepareRun();
-  Debug("SourceOptions.DataReader");
+  LogDebug("SourceOptions.DataReader");
   FDataReader = FSourceOptions->DataReader();
 
   if (!FDestOptions->IsNTo1 || FDestOptions->IsFirstItem) {
-    Debug("DestOptions.PrepareConvert");
+    LogDebug("DestOptions.PrepareConvert");
     FDestOptions->PrepareRun();
-    Debug("DestOptions.DataWriter");
+    LogDebug("DestOptions.DataWriter");
     FDataWriter = FDestOptions->DataWriter;
   }
   if (!FDataWriter) throw Exception("TConvertItem.Prepare: no data writer");
   SetUpCarrying();
 
-  Debug("ConfigDataReaderWithConvertRowsSelectOptions");
+  LogDebug("ConfigDataReaderWithConvertRowsSelectOptions");
   ConfigDataReaderWithConvertRowsSelectOptions();
 
   if (FDataWriter->NeedInitBySourceTableStruct()) {
-    Debug("FDataWriter.InitBySourceTableStruct");
+    LogDebug("FDataWriter.InitBySourceTableStruct");
     FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());
   }
   if (FDataWriter->NeedReadSourceSample()) {
-    Debug("FDataWriter.ReadSourceSample");
+    LogDebug("FDataWriter.ReadSourceSample");
     FDataWriter->ReadSourceSample(FSourceOptions->SampleRows());
   }
 
@@ -102,11 +93,12 @@ void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
   FWindowedReader = FDataReader;
   const int limit = FRowsSelectOptions->RowLimit();
   FPartRowReader = std::make_unique<TPartRowDataReader>(
-      FDataReader, FRowsSelectOptions->RowsToSkip() + 1, limit < 0 ? INT_MAX : limit);
+      FDataReader, TRowCount(FRowsSelectOptions->RowsToSkip()) + 1,
+      limit < 0 ? std::numeric_limits<TRowCount>::max() : limit);
   FDataReader = FPartRowReader.get();
 }
 
-void TConvertItem::CheckSkipRows(int count) const {
+void TConvertItem::CheckSkipRows(TRowCount count) const {
   const int skip = FRowsSelectOptions->SkipRows;
   if (count > 0 && count <= skip)
     throw Exception("Error: Skip rows (" + IntToStr(skip) + ") >= Total rows (" + IntToStr(count) +

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "URecordLoopItem.h"
+#include "URowCount.h"
 
 class TBadFileCreator;
 class TConvertMiscOptions;
@@ -66,7 +67,7 @@ class TConvertItem : public TRecordLoopItem {
  private:
   // Raises the skip error when the source is known to hold no row after
   // the skipped ones.
-  void CheckSkipRows(int count) const;
+  void CheckSkipRows(TRowCount count) const;
   // Hands the carrying choice to the item's database writer.
   void SetUpCarrying();
 

@@ -2,22 +2,65 @@
 // truthfully (the command line, the execution screen).
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "URowCount.h"
+
+// What became of one item: all its rows stored ("Success"), some of them
+// ("Partly": rows rejected, or the run stopped in it), or none kept by the
+// item's end ("Failed"; batches it committed before may stay).
+enum class TItemStatus { Success, Partly, Failed };
+
+// "Success", "Partly" or "Failed".
+inline std::string_view ItemStatusWord(TItemStatus status) {
+  switch (status) {
+    case TItemStatus::Success:
+      return "Success";
+    case TItemStatus::Partly:
+      return "Partly";
+    case TItemStatus::Failed:
+      break;
+  }
+  return "Failed";
+}
+
+// One item's settled result. An item is settled once, after its last
+// commit: when its rows wait in a transaction carried into later items,
+// only that transaction's commit or loss settles it.
+struct TItemResult {
+  // The item's position in the session, from 0.
+  int Index = 0;
+  // The source's description (or "Item on index: " + Index when the item
+  // could not be configured).
+  std::string Name;
+  std::string SourceItem;
+  std::string DestItem;
+  TItemStatus Status = TItemStatus::Success;
+  // Rows stored in the target: all copied rows, or for a failed item the
+  // rows its committed batches left there.
+  TRowCount Rows = 0;
+};
+
 struct TConvertRunResult {
   // Items of the session for the run.
   int ItemCount = 0;
   // Items started (fewer than ItemCount after a stop).
   int Started = 0;
-  // Items by status word.
+  // Items by status.
   int Succeeded = 0;
   int Partly = 0;
   int Failed = 0;
   // Rows copied in all items.
-  long long TotalRows = 0;
+  TRowCount TotalRows = 0;
   // False when the run failed outside its items (no outputer, no item
   // count) and no item ran as planned.
   bool Completed = false;
   // The run was stopped before its last item.
   bool Stopped = false;
+  // The settled items, in session order.
+  std::vector<TItemResult> Items;
 
   // The run completed, was not stopped, and every item is "Success".
   bool AllSucceeded() const {

@@ -1,7 +1,6 @@
 #include "UConvertSessionExecutor.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "UAppFolders.h"
 #include "UAppStores.h"
@@ -20,6 +19,7 @@
 #include "USessionFile.h"
 #include "USourceSetOptions.h"
 #include "UStrUtils.h"
+#include "UStringList.h"
 #include "UUniConnection.h"
 #include "UUniDBWriter.h"
 
@@ -27,9 +27,8 @@ namespace {
 
 TLogger& Log() { return TLog::GlobalLogger(); }
 
-void Debug(const std::string& text) {
-  if (Log().IsEnabled(llDebug)) Log().Debug(text);
-}
+// Why waiting rows were lost when no failure of the writer says it.
+constexpr const char* kRolledBack = "The transaction that held their rows was rolled back.";
 
 // Unbinds the status events from the outputer when a run ends, so that an
 // outputer freed before the executor leaves no handler behind.
@@ -71,7 +70,7 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
 
 void TConvertSessionExecutor::Output(const std::string& text) {
   FOutputer->Output(text);
-  Debug(text);
+  LogDebug(text);
 }
 
 bool TConvertSessionExecutor::Execute() {
@@ -92,9 +91,7 @@ bool TConvertSessionExecutor::Execute() {
     FConvertOutputer->Attach();
     Convert();
     FResult.Completed = true;
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     if (FOutputer) FOutputer->Output(e.what());
     Log().Error(std::string("In TConvertSessionExecutor.Execute, ") + e.what());
   }
@@ -111,18 +108,14 @@ void TConvertSessionExecutor::RestoreJournalMode() {
   try {
     if (connection->InTransaction()) connection->Rollback();
     connection->RestoreJournalMode();
-  } catch (const std::exception& e) {
+  } catch (const Exception& e) {
     Log().Error(std::string("Cannot restore the journal mode: ") + e.what());
   }
 }
 
 void TConvertSessionExecutor::Convert() {
   const std::string word = ItemsWord(FConvertSession->ConvertTypeOptions().SourceType);
-  FTotal = 0;
-  FFailedNames.clear();
-  FSucceededNames.clear();
-  FCarried.clear();
-  FCommitsSeen = -1;
+  FWaiting.clear();
   TConvertItem& item = FConvertSession->ConvertItem();
   // Items of a few rows each share transactions instead of committing one
   // by one; every commit still holds whole items or whole batches.
@@ -131,71 +124,7 @@ void TConvertSessionExecutor::Convert() {
   int started = 0;
   for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
     ++started;
-    std::string name;
-    try {
-      FConvertSession->ConfigOne(i);
-      name = FConvertSession->SourceSetOptions().SourceOptions().GetSourceDescription();
-    } catch (const EAbort&) {
-      throw;
-    } catch (const std::exception& e) {
-      ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(i) + ")");
-      FFailedNames.emplace_back(i, "Item on index: " + IntToStr(i));
-      ++FResult.Failed;
-      SettleCarried();
-      continue;
-    }
-    const bool needConvertData = FConvertSession->NeedConvertData();
-    if (needConvertData) {
-      try {
-        FConverter->Execute();
-      } catch (const EAbort&) {
-        throw;
-      } catch (const std::exception& e) {
-        // The item's rows since its start or its last commit are not kept;
-        // those of earlier items stay.
-        if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
-        std::string reason(FConverter->MaybeExceptReason());
-        if (reason.empty()) reason = e.what();
-        Debug("MaybeExceptReason: " + reason +
-              " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
-        ReportItemFailure(e, "GridDataConverter.Execute");
-        ReportCommittedRowsOfFailedItem(name);
-        FFailedNames.emplace_back(i, name);
-        ++FResult.Failed;
-        SettleCarried();
-        continue;
-      }
-    }
-    try {
-      FConvertSession->AfterConvertOne(i);
-    } catch (const EAbort&) {
-      throw;
-    } catch (const std::exception& e) {
-      Debug("ConvertSession.AfterConvertOne(" + IntToStr(i) + "): " + e.what());
-    }
-    std::string status = "Success";
-    long long rows = 0;
-    if (needConvertData) {
-      const TConvertStatus& s = FConverter->Status();
-      rows = s.ConvertedRows;
-      FTotal += rows;
-      if (FConverter->IsStopped() || s.ErrorCount > 0) status = "Partly";
-    }
-    if (status == "Partly") {
-      FFailedNames.emplace_back(i, name);
-      ++FResult.Partly;
-    } else {
-      FSucceededNames.emplace_back(i, name);
-      ++FResult.Succeeded;
-    }
-    ReportItemStatus(status);
-    SettleCarried();
-    if (TUniDBWriter* writer = item.CarryingWriter(); writer && writer->LastRunCarried()) {
-      const long long committed = writer->CommittedRowsOfRun();
-      FCarried.push_back({i, name, FConvertSession->GetCurrentSourceItemName(),
-                          FConvertSession->GetCurrentDestItemName(), rows - committed, committed,
-                          status == "Partly"});
-    }
+    RunItem(i);
   }
   CommitCarried();
   FConverter->EndSession();
@@ -203,31 +132,180 @@ void TConvertSessionExecutor::Convert() {
   FResult.Stopped = FStopRequested;
   FStopRequested = false;
   FResult.Started = started;
-  FResult.TotalRows = FTotal;
-  Output("Total Convert Records: " + IntToStr(FTotal));
-  Output("End Convert");
-  std::sort(FFailedNames.begin(), FFailedNames.end());
-  if (FItemCount > 1) {
-    const int failed = int(FFailedNames.size());
-    Output("Total " + IntToStr(FItemCount) + " " + word);
-    Output("Converted " + IntToStr(started) + " " + word);
-    Output("Succeeded " + IntToStr(started - failed) + " " + word);
-    Output("Failed (partly) " + IntToStr(failed) + " " + word);
-    if (failed > 0) {
-      Output("Failed (partly) " + word + ":");
-      for (const auto& n : FFailedNames) Output(n.second);
-    }
-  }
-  if (FBatchOutputer) FBatchOutputer->Finish(FTotal);
+  std::stable_sort(FResult.Items.begin(), FResult.Items.end(),
+                   [](const TItemResult& a, const TItemResult& b) { return a.Index < b.Index; });
+  PrintSummary(word);
+  if (FBatchOutputer) FBatchOutputer->Finish(FResult.TotalRows);
   TStringList succeededNames;
-  for (const auto& n : FSucceededNames) succeededNames.Add(n.second);
+  for (const TItemResult& r : FResult.Items)
+    if (r.Status == TItemStatus::Success) succeededNames.Add(r.Name);
   FConvertSession->SourceSetOptions().MarkSucceededItems(succeededNames);
 }
 
-void TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name) {
+void TConvertSessionExecutor::RunItem(int index) {
+  TConvertItem& item = FConvertSession->ConvertItem();
+  std::string name;
+  try {
+    FConvertSession->ConfigOne(index);
+    name = FConvertSession->SourceSetOptions().SourceOptions().GetSourceDescription();
+  } catch (const Exception& e) {
+    ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(index) + ")");
+    Settle(CurrentItem(index, "Item on index: " + IntToStr(index), TItemStatus::Failed));
+    SettleWaiting(kRolledBack);
+    return;
+  }
+  const bool needConvertData = FConvertSession->NeedConvertData();
+  if (needConvertData) {
+    const TUniDBWriter* dbWriter = item.DatabaseWriter();
+    const int runBefore = dbWriter ? dbWriter->Transaction().Run() : 0;
+    try {
+      FConverter->Execute();
+    } catch (const Exception& e) {
+      // The item's rows since its start or its last commit are not kept;
+      // those of earlier items stay.
+      if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
+      std::string reason(FConverter->MaybeExceptReason());
+      if (reason.empty()) reason = e.what();
+      LogDebug("MaybeExceptReason: " + reason +
+               " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
+      ReportItemFailure(e, "GridDataConverter.Execute");
+      TItemResult result = CurrentItem(index, name, TItemStatus::Failed);
+      // Only a run of this item has committed rows of it.
+      dbWriter = item.DatabaseWriter();
+      if (dbWriter && dbWriter->Transaction().Run() != runBefore)
+        result.Rows = ReportCommittedRowsOfFailedItem(name);
+      Settle(std::move(result));
+      SettleWaiting(kRolledBack);
+      return;
+    }
+  }
+  try {
+    FConvertSession->AfterConvertOne(index);
+  } catch (const Exception& e) {
+    LogDebug("ConvertSession.AfterConvertOne(" + IntToStr(index) + "): " + e.what());
+  }
+  TItemResult result = CurrentItem(index, name, TItemStatus::Success);
+  if (needConvertData) {
+    const TConvertStatus& s = FConverter->Status();
+    result.Rows = s.ConvertedRows;
+    if (FConverter->IsStopped() || s.ErrorCount > 0) result.Status = TItemStatus::Partly;
+  }
+  TUniDBWriter* writer = item.CarryingWriter();
+  if (writer && writer->Transaction().LastRunCarried()) {
+    const TRowCount committed = writer->CommittedRowsOfRun();
+    const TRowCount waiting = result.Rows - committed;
+    FWaiting.push_back(
+        {std::move(result), writer, writer->Transaction().Run(), waiting, committed});
+  } else {
+    Settle(std::move(result));
+  }
+  SettleWaiting(kRolledBack);
+}
+
+TItemResult TConvertSessionExecutor::CurrentItem(int index, std::string name,
+                                                 TItemStatus status) const {
+  TItemResult r;
+  r.Index = index;
+  r.Name = std::move(name);
+  r.SourceItem = FConvertSession->GetCurrentSourceItemName();
+  r.DestItem = FConvertSession->GetCurrentDestItemName();
+  r.Status = status;
+  return r;
+}
+
+void TConvertSessionExecutor::Settle(TItemResult result) {
+  switch (result.Status) {
+    case TItemStatus::Success:
+      ++FResult.Succeeded;
+      break;
+    case TItemStatus::Partly:
+      ++FResult.Partly;
+      break;
+    case TItemStatus::Failed:
+      ++FResult.Failed;
+      break;
+  }
+  FResult.TotalRows += result.Rows;
+  if (FBatchOutputer) {
+    FBatchOutputer->SelectItem(result.SourceItem);
+    FBatchOutputer->SetItemStatus(result.Status);
+    if (result.Status != TItemStatus::Failed || result.Rows > 0)
+      FBatchOutputer->SetItemRows(result.Rows);
+    FBatchOutputer->SetItemDest(result.DestItem);
+  }
+  FResult.Items.push_back(std::move(result));
+}
+
+void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
+  TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
+  const std::vector<TWriteTransaction::TSettledRun> settled =
+      writer ? writer->Transaction().TakeSettled() : std::vector<TWriteTransaction::TSettledRun>();
+  std::vector<TWaitingItem> waiting;
+  std::vector<TWaitingItem> stored;
+  std::vector<TWaitingItem> lost;
+  waiting.swap(FWaiting);
+  for (TWaitingItem& w : waiting) {
+    // Rows of a writer that no longer carries were committed when carrying
+    // ended.
+    if (w.Writer != writer) {
+      stored.push_back(std::move(w));
+      continue;
+    }
+    const auto it =
+        std::find_if(settled.begin(), settled.end(), [&](const auto& s) { return s.Run == w.Run; });
+    if (it == settled.end())
+      FWaiting.push_back(std::move(w));
+    else if (it->Stored)
+      stored.push_back(std::move(w));
+    else
+      lost.push_back(std::move(w));
+  }
+  for (TWaitingItem& w : stored) Settle(std::move(w.Result));
+  ReportLoss(lost, message);
+}
+
+void TConvertSessionExecutor::CommitCarried() {
+  std::string message = kRolledBack;
+  if (TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter()) {
+    try {
+      writer->CommitCarried();
+    } catch (const Exception& e) {
+      message = e.what();
+    }
+  }
+  SettleWaiting(message);
+  // Nothing of the run is left waiting.
+  for (TWaitingItem& w : FWaiting) Settle(std::move(w.Result));
+  FWaiting.clear();
+}
+
+void TConvertSessionExecutor::ReportLoss(const std::vector<TWaitingItem>& lost,
+                                         const std::string& message) {
+  if (lost.empty()) return;
+  FOutputer->Output("Convert Failed");
+  FOutputer->Output("ConvertSessionExecutor.Convert DataWriter.Commit Exception");
+  FOutputer->Output(message);
+  Log().Error("In DataWriter.Commit, " + message);
+  for (const TWaitingItem& w : lost) {
+    if (w.Committed > 0)
+      FOutputer->Output(w.Result.Name + ": " + IntToStr(w.Waiting) + " rows are not stored; " +
+                        IntToStr(w.Committed) +
+                        " rows committed before stay in the target. Copy this item again with "
+                        "load type Replace or Upsert.");
+    else
+      FOutputer->Output(w.Result.Name + ": " + IntToStr(w.Waiting) +
+                        " rows are not stored. Copy this item again.");
+    TItemResult result = w.Result;
+    result.Status = TItemStatus::Failed;
+    result.Rows = w.Committed;
+    Settle(std::move(result));
+  }
+}
+
+TRowCount TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name) {
   const TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
-  const int64_t kept = writer ? writer->CommittedRowsOfRun() : 0;
-  if (kept <= 0) return;
+  const TRowCount kept = writer ? writer->CommittedRowsOfRun() : 0;
+  if (kept <= 0) return 0;
   // Batches committed before the failure are in the target: telling the
   // item as "0 rows" would invite a rerun that appends them a second time.
   const std::string text = name + ": " + IntToStr(kept) +
@@ -235,73 +313,7 @@ void TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string&
                            "load type Replace or Upsert to complete it.";
   FOutputer->Output(text);
   Log().Error(text);
-  FTotal += kept;
-  if (FBatchOutputer) FBatchOutputer->SetItemRows(int(kept));
-}
-
-void TConvertSessionExecutor::SettleCarried() {
-  TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
-  if (!writer) {
-    FCarried.clear();
-    return;
-  }
-  if (writer->Commits() != FCommitsSeen) {
-    // A commit stores everything the transaction held.
-    FCommitsSeen = writer->Commits();
-    FCarried.clear();
-  }
-  if (!FCarried.empty() && !writer->HasCarriedRows())
-    ReportCarriedLoss("The transaction that held their rows was rolled back.");
-}
-
-void TConvertSessionExecutor::CommitCarried() {
-  TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
-  if (!writer) return;
-  try {
-    writer->CommitCarried();
-  } catch (const EAbort&) {
-    throw;
-  } catch (const std::exception& e) {
-    ReportCarriedLoss(e.what());
-  }
-  SettleCarried();
-  FCarried.clear();
-}
-
-void TConvertSessionExecutor::ReportCarriedLoss(const std::string& message) {
-  std::vector<TCarriedItem> lost;
-  lost.swap(FCarried);
-  if (lost.empty()) return;
-  FOutputer->Output("Convert Failed");
-  FOutputer->Output("ConvertSessionExecutor.Convert DataWriter.Commit Exception");
-  FOutputer->Output(message);
-  Log().Error("In DataWriter.Commit, " + message);
-  for (const TCarriedItem& c : lost) {
-    if (c.Committed > 0)
-      FOutputer->Output(c.Name + ": " + IntToStr(c.Rows) + " rows are not stored; " +
-                        IntToStr(c.Committed) +
-                        " rows committed before stay in the target. Copy this item again with "
-                        "load type Replace or Upsert.");
-    else
-      FOutputer->Output(c.Name + ": " + IntToStr(c.Rows) +
-                        " rows are not stored. Copy this item again.");
-    FTotal -= c.Rows;
-    if (c.Partly) {
-      --FResult.Partly;
-    } else {
-      --FResult.Succeeded;
-      auto it = std::find(FSucceededNames.begin(), FSucceededNames.end(),
-                          std::make_pair(c.Index, c.Name));
-      if (it != FSucceededNames.end()) FSucceededNames.erase(it);
-      FFailedNames.emplace_back(c.Index, c.Name);
-    }
-    ++FResult.Failed;
-    if (FBatchOutputer) {
-      FBatchOutputer->SelectItem(c.SourceItem);
-      FBatchOutputer->SetItemStatus("Failed");
-      FBatchOutputer->SetItemDest(c.DestItem);
-    }
-  }
+  return kept;
 }
 
 void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const std::string& where) {
@@ -311,16 +323,22 @@ void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const s
   FOutputer->Output(message);
   if (Trim(message) == "I/O error 32")
     FOutputer->Output("Please close data file if it is opened in other application.");
-  ReportItemStatus("Failed");
   Log().Error("In " + where + ", " + message);
 }
 
-void TConvertSessionExecutor::ReportItemStatus(const std::string& word) {
-  if (!FBatchOutputer) return;
-  FBatchOutputer->SelectItem(FConvertSession->GetCurrentSourceItemName());
-  FBatchOutputer->SetItemStatus(word);
-  if (word != "Failed") FBatchOutputer->SetItemRows(FConverter->Status().ConvertedRows);
-  FBatchOutputer->SetItemDest(FConvertSession->GetCurrentDestItemName());
+void TConvertSessionExecutor::PrintSummary(const std::string& word) {
+  Output("Total Convert Records: " + IntToStr(FResult.TotalRows));
+  Output("End Convert");
+  if (FItemCount <= 1) return;
+  const int failed = FResult.Partly + FResult.Failed;
+  Output("Total " + IntToStr(FItemCount) + " " + word);
+  Output("Converted " + IntToStr(FResult.Started) + " " + word);
+  Output("Succeeded " + IntToStr(FResult.Started - failed) + " " + word);
+  Output("Failed (partly) " + IntToStr(failed) + " " + word);
+  if (failed == 0) return;
+  Output("Failed (partly) " + word + ":");
+  for (const TItemResult& r : FResult.Items)
+    if (r.Status != TItemStatus::Success) Output(r.Name);
 }
 
 void TConvertSessionExecutor::Stop() {
@@ -334,8 +352,8 @@ void TConvertSessionExecutor::DumpRecentSession() {
   std::string path;
   try {
     path = GetAppDataFolder("Tabulo") + "recent." + FConvertSession->DefaultExt();
-  } catch (const std::exception& e) {
-    Debug(std::string("Cannot create template session file: ") + e.what());
+  } catch (const Exception& e) {
+    LogDebug(std::string("Cannot create template session file: ") + e.what());
     return;
   }
   // The copy may hold logon settings: it is the owner's alone before
@@ -349,13 +367,13 @@ void TConvertSessionExecutor::DumpRecentSession() {
   }
   if (error.empty()) error = TryCreateFile(path);
   if (!error.empty()) {
-    Debug("Cannot create template session file \"" + path + "\": " + error);
+    LogDebug("Cannot create template session file \"" + path + "\": " + error);
     return;
   }
   try {
     FConvertSession->SaveOptions(path);
-    Debug(TSessionFile::MaskPasswords(ReadTextFile(path)));
-  } catch (const std::exception& e) {
-    Debug(std::string("Cannot dump session file: ") + e.what());
+    LogDebug(TSessionFile::MaskPasswords(ReadTextFile(path)));
+  } catch (const Exception& e) {
+    LogDebug(std::string("Cannot dump session file: ") + e.what());
   }
 }

@@ -1,24 +1,24 @@
 // Runs a copy session: every item in order is configured, copied by the
-// record loop and given a status word ("Success", "Partly", "Failed"); a
-// failing item never stops the run. Messages go to the convert outputer,
-// per-item results to the optional batch outputer; the end gives the total
-// rows and, for several items, the summary lines.
+// record loop and settled with a status (TItemStatus); a failing item never
+// stops the run. Messages go to the convert outputer, per-item results to
+// the optional batch outputer; the end gives the total rows and, for
+// several items, the summary lines.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "UConvertRunResult.h"
 #include "USessionExecutor.h"
-#include "UStringList.h"
 
 class TBatchOutputer;
 class TConvertOutputer;
 class TConvertSession;
 class TGridDataConverter;
+class TUniDBWriter;
 
 class TConvertSessionExecutor : public TSessionExecutor {
  public:
@@ -34,7 +34,7 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // Runs the session. In window mode the session's options are first
   // written to "recent." + its extension in the per-user data folder. The
   // result is true only when the run completed and every item is
-  // "Success"; LastResult tells the counts either way.
+  // "Success"; LastResult tells the counts and the items either way.
   bool Execute() override;
   // The item in progress ends after its current record; no further item
   // starts.
@@ -48,49 +48,50 @@ class TConvertSessionExecutor : public TSessionExecutor {
   static std::string ItemsWord(const std::string& sourceType);
 
  private:
-  void Convert();
-  void Output(const std::string& text);
-  void ReportItemFailure(const std::exception& e, const std::string& where);
-  void ReportItemStatus(const std::string& word);
-  void DumpRecentSession();
   // An item whose rows wait uncommitted in a transaction carried into the
-  // next items (TConvertItem::SetCarryTransaction).
-  struct TCarriedItem {
-    int Index = 0;
-    std::string Name;
-    std::string SourceItem;
-    std::string DestItem;
-    // Rows of the item that wait in the open transaction, and the rows
-    // of it that its own batches committed before.
-    long long Rows = 0;
-    long long Committed = 0;
-    bool Partly = false;
+  // next items (TConvertItem::SetCarryTransaction): its result is settled
+  // when the writer's transaction tells that they were stored or lost.
+  struct TWaitingItem {
+    TItemResult Result;
+    TUniDBWriter* Writer = nullptr;
+    int Run = 0;
+    // The rows that wait, and those its own batches committed before.
+    TRowCount Waiting = 0;
+    TRowCount Committed = 0;
   };
-  // After each item: forgets the carried items once a commit stored them,
-  // and reports them failed when their transaction was lost.
-  // Tells the rows a failed item's committed batches left in the target
-  // and counts them in the total.
-  void ReportCommittedRowsOfFailedItem(const std::string& name);
-  void SettleCarried();
+
+  // Runs the items; every item is settled by the end.
+  void Convert();
+  // One item: configured, copied, then settled or left waiting.
+  void RunItem(int index);
+  // The item as the session's current item describes it.
+  TItemResult CurrentItem(int index, std::string name, TItemStatus status) const;
+  // Counts the item's result, tells the batch outputer, and keeps it.
+  void Settle(TItemResult result);
+  // Settles the waiting items whose rows the writer's transaction stored or
+  // lost; message says why when they were lost.
+  void SettleWaiting(const std::string& message);
   // Commits what is still carried at the end of the run.
   void CommitCarried();
+  void ReportItemFailure(const std::exception& e, const std::string& where);
+  // Tells the rows a failed item's committed batches left in the target.
+  TRowCount ReportCommittedRowsOfFailedItem(const std::string& name);
+  // The waiting items' rows are not stored: each of them becomes "Failed"
+  // and its waiting rows leave the total.
+  void ReportLoss(const std::vector<TWaitingItem>& lost, const std::string& message);
+  // The end: total rows, and for several items the summary lines.
+  void PrintSummary(const std::string& word);
+  void Output(const std::string& text);
   // Gives the target file its own journal mode back after the run.
   void RestoreJournalMode();
-  // Rows of the carried items are not stored: each of them becomes
-  // "Failed" and its rows leave the total.
-  void ReportCarriedLoss(const std::string& message);
+  void DumpRecentSession();
 
   int FItemCount = 0;
-  long long FTotal = 0;
   bool FStopRequested = false;
   TConvertSession* FConvertSession = nullptr;
   std::unique_ptr<TGridDataConverter> FConverter;
   TConvertOutputer* FConvertOutputer = nullptr;
   TBatchOutputer* FBatchOutputer = nullptr;
   TConvertRunResult FResult;
-  // Items by run order, for the summary lists.
-  std::vector<std::pair<int, std::string>> FFailedNames;
-  std::vector<std::pair<int, std::string>> FSucceededNames;
-  std::vector<TCarriedItem> FCarried;
-  long long FCommitsSeen = -1;
+  std::vector<TWaitingItem> FWaiting;
 };

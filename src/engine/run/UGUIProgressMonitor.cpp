@@ -1,10 +1,11 @@
 #include "UGUIProgressMonitor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "UConvertStatus.h"
-#include "UOutputer.h"
+#include "UDBFunctions.h"
 #include "UProgressBarControl.h"
 #include "UStrUtils.h"
 #include "UTextControl.h"
@@ -22,26 +23,35 @@ void TGUIProgressMonitor::Bind(TProgressBarControl* progressBar, TTextControl* s
   Reset();
 }
 
-void TGUIProgressMonitor::SetTotal(int n) {
+int TGUIProgressMonitor::BarUnits(TRowCount v) const {
+  return int(std::clamp<TRowCount>(v / FBarScale, 0, INT_MAX - 1));
+}
+
+void TGUIProgressMonitor::SetTotal(TRowCount n) {
   FUnknownTotal = n == -1;
-  if (FProgressBar) FProgressBar->SetMax(FUnknownTotal ? 0 : n);
+  FBarScale = n > INT_MAX - 1 ? n / (INT_MAX - 1) + 1 : 1;
+  if (FProgressBar) FProgressBar->SetMax(FUnknownTotal ? 0 : BarUnits(n));
   FTotal = n;
 }
 
-void TGUIProgressMonitor::SetBarPosition(int v) {
+void TGUIProgressMonitor::SetBarPosition(TRowCount v) {
   if (!FProgressBar) return;
-  if (FUnknownTotal) FProgressBar->SetMax(v + 1);
-  FProgressBar->SetPosition(std::clamp(v, 0, std::max(0, FProgressBar->Max())));
+  if (FUnknownTotal) {
+    // The bar's range follows the position: past its end, in larger steps.
+    if (v + 1 > INT_MAX - 1) FBarScale = std::max(FBarScale, (v + 1) / (INT_MAX - 1) + 1);
+    FProgressBar->SetMax(BarUnits(v + 1));
+  }
+  FProgressBar->SetPosition(std::clamp(BarUnits(v), 0, std::max(0, FProgressBar->Max())));
 }
 
-void TGUIProgressMonitor::ShowPercent(int p) {
+void TGUIProgressMonitor::ShowPercent(TRowCount p) {
   if (!FPercentLabel) return;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.0f %%", double(p) * 100.0 / double(FTotal));
   FPercentLabel->SetText(buf);
 }
 
-void TGUIProgressMonitor::Update(int p) {
+void TGUIProgressMonitor::Update(TRowCount p) {
   const int step = Step == 0 ? 1 : Step;
   if (p % step != 0) return;
   SetBarPosition(p);
@@ -56,13 +66,13 @@ void TGUIProgressMonitor::Update(int p) {
   double remaining = 0;
   if (p > 0 && FTotal > 0) remaining = elapsed / (double(p) / double(FTotal)) - elapsed;
   SetStatusText(IntToStr(p) + " " + UnitWord + " / " + totalText + " " + UnitWord +
-                "    Elapsed: " + TOutputer::FormatElapsed(elapsed) +
-                "    Remaining: " + TOutputer::FormatElapsed(remaining));
+                "    Elapsed: " + FormatElapsed(elapsed) +
+                "    Remaining: " + FormatElapsed(remaining));
 }
 
-void TGUIProgressMonitor::FinishAt(int p) {
+void TGUIProgressMonitor::FinishAt(TRowCount p) {
   SetBarPosition(p);
-  if (FUnknownTotal && FProgressBar) FProgressBar->SetMax(p);
+  if (FUnknownTotal && FProgressBar) FProgressBar->SetMax(BarUnits(p));
   if (FTotal > 0) ShowPercent(p);
 }
 

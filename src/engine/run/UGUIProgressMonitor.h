@@ -21,11 +21,13 @@ class TGUIProgressMonitor : public TProgressMonitor {
   void Bind(TProgressBarControl* progressBar, TTextControl* statusLabel, TTextControl* percentLabel,
             TTextControl* errorLabel);
 
-  // n = -1: unknown total (the bar grows with the position).
-  void SetTotal(int n) override;
+  // n = -1: unknown total (the bar grows with the position). A total
+  // beyond the bar's range moves the bar in steps of several rows; the
+  // labels always tell exact counts.
+  void SetTotal(TRowCount n) override;
   // Changes the display only when p is a multiple of Step (0 counts as 1).
-  void Update(int p) override;
-  void FinishAt(int p) override;
+  void Update(TRowCount p) override;
+  void FinishAt(TRowCount p) override;
   void Reset() override;
   void SetErrorText(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
@@ -40,17 +42,21 @@ class TGUIProgressMonitor : public TProgressMonitor {
   // test gives another.
   std::function<double()> Clock;
 
-  int Total() const { return FTotal; }
+  TRowCount Total() const { return FTotal; }
   bool UnknownTotal() const { return FUnknownTotal; }
 
  private:
-  void SetBarPosition(int v);
-  void ShowPercent(int p);
+  void SetBarPosition(TRowCount v);
+  void ShowPercent(TRowCount p);
+  // A count as a position of the bar.
+  int BarUnits(TRowCount v) const;
 
   TProgressBarControl* FProgressBar = nullptr;
   TTextControl* FStatusLabel = nullptr;
   TTextControl* FPercentLabel = nullptr;
   TTextControl* FErrorLabel = nullptr;
-  int FTotal = 0;
+  TRowCount FTotal = 0;
   bool FUnknownTotal = false;
+  // Rows per unit of the bar: 1 unless the total exceeds its range.
+  TRowCount FBarScale = 1;
 };

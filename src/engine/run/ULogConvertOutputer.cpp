@@ -1,6 +1,7 @@
 #include "ULogConvertOutputer.h"
 
 #include "UConvertStatus.h"
+#include "UDBFunctions.h"
 #include "UStrUtils.h"
 
 void TLogConvertOutputer::DoError() { Output(FStatus->ErrorText); }

@@ -5,9 +5,9 @@
 
 class TMockProgressMonitor : public TProgressMonitor {
  public:
-  void SetTotal(int) override {}
-  void Update(int) override {}
-  void FinishAt(int) override {}
+  void SetTotal(TRowCount) override {}
+  void Update(TRowCount) override {}
+  void FinishAt(TRowCount) override {}
   void Reset() override {}
   void SetErrorText(const std::string&) override {}
   void SetStatusText(const std::string&) override {}

@@ -20,11 +20,6 @@ class TOutputer : public TObject {
   void SetLogFile(std::string name) { FLogFile = std::move(name); }
   const std::string& LogFile() const { return FLogFile; }
 
-  // "hh:mm:ss" of a duration: whole hours, whole minutes of the rest, and
-  // the remaining seconds rounded to the nearest whole number (halves to
-  // even), so 59,999 ms gives "00:00:60".
-  static std::string FormatElapsed(double milliseconds);
-
  protected:
   std::string FLogFile;
 };

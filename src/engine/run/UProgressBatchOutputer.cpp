@@ -30,12 +30,12 @@ void TProgressBatchOutputer::SelectItem(const std::string& sourceItemName) {
   FCurrentDest.clear();
 }
 
-void TProgressBatchOutputer::SetItemStatus(const std::string& word) {
-  if (word != "Failed") ++FItemsDone;
+void TProgressBatchOutputer::SetItemStatus(TItemStatus status) {
+  if (status != TItemStatus::Failed) ++FItemsDone;
   Refresh();
 }
 
-void TProgressBatchOutputer::SetItemRows(int count) {
+void TProgressBatchOutputer::SetItemRows(TRowCount count) {
   FItemRows = count;
   Refresh();
 }
@@ -49,6 +49,6 @@ void TProgressBatchOutputer::Refresh() {
   if (!FCurrentSource.empty() && !FCurrentDest.empty()) FMonitor->Update(FItemsDone);
 }
 
-void TProgressBatchOutputer::Finish(long long totalRows) {
+void TProgressBatchOutputer::Finish(TRowCount totalRows) {
   FMonitor->AppendStatusText("Total Records: " + IntToStr(totalRows));
 }

@@ -22,16 +22,16 @@ class TProgressBatchOutputer : public TBatchOutputer {
             const std::string& unitWord, TTextControl* percentLabel, TTextControl* errorLabel);
 
   void SelectItem(const std::string& sourceItemName) override;
-  void SetItemStatus(const std::string& word) override;
-  void SetItemRows(int count) override;
+  void SetItemStatus(TItemStatus status) override;
+  void SetItemRows(TRowCount count) override;
   void SetItemDest(const std::string& destItemName) override;
   void ClearResults() override;
   void SetItemCount(int n) override;
-  void Finish(long long totalRows) override;
+  void Finish(TRowCount totalRows) override;
 
   TGUIProgressMonitor& Monitor() { return *FMonitor; }
   int ItemsDone() const { return FItemsDone; }
-  int ItemRows() const { return FItemRows; }
+  TRowCount ItemRows() const { return FItemRows; }
 
  private:
   void Refresh();
@@ -40,5 +40,5 @@ class TProgressBatchOutputer : public TBatchOutputer {
   std::string FCurrentSource;
   std::string FCurrentDest;
   int FItemsDone = 0;
-  int FItemRows = 0;
+  TRowCount FItemRows = 0;
 };

@@ -1,6 +1,7 @@
 #include "UProgressConvertOutputer.h"
 
 #include "UConvertStatus.h"
+#include "UDBFunctions.h"
 #include "UMessageListControl.h"
 #include "UStrUtils.h"
 
@@ -28,9 +29,9 @@ void TProgressConvertOutputer::Clear() {
 
 void TProgressConvertOutputer::DoError() { Output(FStatus->ErrorText); }
 
-int TProgressConvertOutputer::StepFor(int totalRows) {
+int TProgressConvertOutputer::StepFor(TRowCount totalRows) {
   if (totalRows < 100) return 1;
-  if (totalRows <= 10000) return (totalRows + 99) / 100;
+  if (totalRows <= 10000) return int((totalRows + 99) / 100);
   return 100;
 }
 

@@ -39,7 +39,7 @@ class TProgressConvertOutputer : public TConvertOutputer {
   TGUIProgressMonitor& Monitor() { return *FMonitor; }
 
   // The monitor's step for a total number of rows.
-  static int StepFor(int totalRows);
+  static int StepFor(TRowCount totalRows);
 
  private:
   std::unique_ptr<TGUIProgressMonitor> FMonitor;

@@ -5,14 +5,57 @@
 #include <string_view>
 
 enum TFieldType {
-  ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat,
-  ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes,
-  ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle,
-  ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT,
-  ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
-  ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar,
-  ftWideMemo, ftOraTimeStamp, ftOraInterval, ftLongWord, ftShortint, ftByte,
-  ftExtended, ftConnection, ftParams, ftStream, ftTimeStampOffset, ftObject,
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  ftFixedChar,
+  ftWideString,
+  ftLargeint,
+  ftADT,
+  ftArray,
+  ftReference,
+  ftDataSet,
+  ftOraBlob,
+  ftOraClob,
+  ftVariant,
+  ftInterface,
+  ftIDispatch,
+  ftGuid,
+  ftTimeStamp,
+  ftFMTBcd,
+  ftFixedWideChar,
+  ftWideMemo,
+  ftOraTimeStamp,
+  ftOraInterval,
+  ftLongWord,
+  ftShortint,
+  ftByte,
+  ftExtended,
+  ftConnection,
+  ftParams,
+  ftStream,
+  ftTimeStampOffset,
+  ftObject,
   ftSingle
 };
 
@@ -30,6 +73,11 @@ enum class TStorageClass { Null, Integer, Float, Text, Blob };
 
 std::string_view StorageClassName(TStorageClass c);
 
+// A set of storage classes, one bit per class (bit 1 << int(class)).
+using TStorageClassSet = unsigned;
+constexpr TStorageClassSet StorageClassBit(TStorageClass c) { return 1u << unsigned(c); }
+constexpr TStorageClassSet kAllStorageClasses = (1u << (unsigned(TStorageClass::Blob) + 1)) - 1;
+
 // The field kind of a column from its declared SQLite type, by the first
 // matching rule of one table (a case-insensitive "contains" test, in table
 // order, so "BIGINT" is ftLargeint and "DATETIME" ftDateTime). useUnicode
@@ -37,6 +85,14 @@ std::string_view StorageClassName(TStorageClass c);
 // no rule: the caller then takes the kind from the storage class of the
 // column's first non-NULL value (FieldTypeFromStorageClass).
 TFieldType FieldTypeFromDeclaredType(std::string_view declaredType, bool useUnicode);
+
+// The storage classes a column of the declared type holds by the column
+// affinity its rule of the same table leads to (NULL always): INTEGER for
+// the integer kinds, TEXT for the text kinds, REAL for REAL, FLOA and DOUB,
+// every class for BLOB and for no declared type, and INTEGER or REAL (the
+// NUMERIC affinity) for every other type. Values of other classes may
+// still occur; callers check them.
+TStorageClassSet StorageClassesOfDeclaredType(std::string_view declaredType);
 
 // The field kind of a column without a (known) declared type, from the
 // storage class of its first non-NULL value; Null (no value seen) gives the

@@ -10,6 +10,7 @@
 
 #include "UEncryptedDatabase.h"
 #include "UException.h"
+#include "USqliteStatement.h"
 #include "UStrUtils.h"
 #include "UUniQuery.h"
 
@@ -75,10 +76,10 @@ void TUniConnection::CheckPathBeforeOpen(const std::string& path, bool create) c
 // without complaint; SQLite only notices when it first reads the schema.
 // Reading it here turns that into a failure of Connect.
 void TUniConnection::CheckIsDatabase() {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(Db_, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
+  TSqliteStatement stmt;
+  int rc = PrepareSqliteStatement(Db_, "SELECT count(*) FROM sqlite_master", stmt);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+  stmt.reset();
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   RaiseError(rc, "Cannot open database " + Quoted(Database_));
 }
@@ -174,14 +175,13 @@ void CallFunction(sqlite3_context* context, int argCount, sqlite3_value** args) 
 // Runs one statement that takes texts as its parameters ?1, ?2, ... (never
 // as SQL text); SQLITE_DONE when it ran.
 int RunWithTexts(sqlite3* db, const char* sql, std::initializer_list<std::string_view> texts) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  TSqliteStatement stmt;
+  int rc = PrepareSqliteStatement(db, sql, stmt);
   int i = 0;
   for (std::string_view t : texts)
     if (rc == SQLITE_OK)
-      rc = sqlite3_bind_text64(stmt, ++i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
+      rc = sqlite3_bind_text64(stmt.get(), ++i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
   return rc;
 }
 
@@ -307,16 +307,16 @@ bool TUniConnection::InTransaction() const { return Db_ && !sqlite3_get_autocomm
 
 std::string TUniConnection::JournalMode() {
   if (!Db_) throw Exception("Cannot read the journal mode: the connection is not open.");
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(Db_, "PRAGMA main.journal_mode", -1, &stmt, nullptr);
+  TSqliteStatement stmt;
+  int rc = PrepareSqliteStatement(Db_, "PRAGMA main.journal_mode", stmt);
   std::string mode;
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
   if (rc == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
     mode = LowerCase(text ? reinterpret_cast<const char*>(text) : "");
     rc = SQLITE_OK;
   }
-  sqlite3_finalize(stmt);
+  stmt.reset();
   if (rc != SQLITE_OK) RaiseError(rc, "Cannot read the journal mode");
   return mode;
 }

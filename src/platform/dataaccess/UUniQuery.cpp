@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-
 #include "UException.h"
 #include "USqliteValue.h"
 #include "UStrUtils.h"
@@ -17,11 +15,6 @@ std::string_view StripStatementEnd(std::string_view s) {
   return s;
 }
 
-// Releases a statement of a second, short-lived run on every path.
-struct TStmtGuard {
-  sqlite3_stmt* Stmt;
-  ~TStmtGuard() { sqlite3_finalize(Stmt); }
-};
 }  // namespace
 
 TUniQuery::TUniQuery(TUniConnection* connection) { SetConnection(connection); }
@@ -56,14 +49,9 @@ void TUniQuery::Fail(int rc, sqlite3_stmt* stmt) const {
   TUniConnection::ThrowFor(rc, std::move(msg));
 }
 
-sqlite3_stmt* TUniQuery::PrepareCopy(const std::string& sql) const {
-  sqlite3_stmt* stmt = nullptr;
-  const int rc =
-      sqlite3_prepare_v2(Connection_->Handle(), sql.data(), int(sql.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    return nullptr;
-  }
+TSqliteStatement TUniQuery::PrepareCopy(const std::string& sql) const {
+  TSqliteStatement stmt;
+  if (PrepareSqliteStatement(Connection_->Handle(), sql, stmt) != SQLITE_OK) stmt.reset();
   return stmt;
 }
 
@@ -72,34 +60,26 @@ void TUniQuery::Prepare() {
   CheckConnected();
   sqlite3* db = Connection_->Handle();
   const char* tail = nullptr;
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v3(db, Sql_.data(), int(Sql_.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                              &tail);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    Connection_->RaiseError(rc);
-  }
+  TSqliteStatement stmt;
+  int rc = PrepareSqliteStatement(db, Sql_, stmt, SQLITE_PREPARE_PERSISTENT, &tail);
+  if (rc != SQLITE_OK) Connection_->RaiseError(rc);
   if (!stmt) throw Exception("The SQL text is empty.");
   // Only blanks and comments may follow the statement.
-  sqlite3_stmt* extra = nullptr;
-  const int rest = int(Sql_.data() + Sql_.size() - tail);
-  rc = sqlite3_prepare_v2(db, tail, rest, &extra, nullptr);
-  const bool more = rc != SQLITE_OK || extra != nullptr;
-  sqlite3_finalize(extra);
-  if (more) {
-    sqlite3_finalize(stmt);
+  TSqliteStatement extra;
+  rc = PrepareSqliteStatement(db, std::string_view(tail, size_t(Sql_.data() + Sql_.size() - tail)),
+                              extra);
+  if (rc != SQLITE_OK || extra)
     throw Exception("The SQL text holds more than one statement; run it as a script.");
-  }
-  Stmt_ = stmt;
+  Stmt_ = std::move(stmt);
   StmtSql_.assign(StripStatementEnd(std::string_view(Sql_.data(), size_t(tail - Sql_.data()))));
 
   // Parameters: keep the values of names already known.
   std::vector<std::unique_ptr<TUniParam>> old = std::move(Params_);
   Params_.clear();
-  const int n = sqlite3_bind_parameter_count(Stmt_);
+  const int n = sqlite3_bind_parameter_count(Stmt_.get());
   ParamOfIndex_.assign(size_t(n), nullptr);
   for (int i = 1; i <= n; ++i) {
-    const char* raw = sqlite3_bind_parameter_name(Stmt_, i);
+    const char* raw = sqlite3_bind_parameter_name(Stmt_.get(), i);
     std::string name = raw ? std::string(raw + 1) : std::string();
     TUniParam* p = name.empty() ? nullptr : FindParam(name);
     if (!p) {
@@ -122,13 +102,12 @@ void TUniQuery::Prepare() {
 void TUniQuery::Unprepare() {
   Close();
   if (!Stmt_) return;
-  sqlite3_finalize(Stmt_);
-  Stmt_ = nullptr;
+  Stmt_.reset();
   ParamOfIndex_.clear();
   Fields_.clear();
 }
 
-bool TUniQuery::ReturnsRows() const { return Stmt_ && sqlite3_column_count(Stmt_) > 0; }
+bool TUniQuery::ReturnsRows() const { return Stmt_ && sqlite3_column_count(Stmt_.get()) > 0; }
 
 void TUniQuery::ConnectionClosing() { Unprepare(); }
 
@@ -193,15 +172,15 @@ void TUniQuery::BindParams(sqlite3_stmt* stmt, bool copyValues) const {
 }
 
 void TUniQuery::BuildFields() {
-  const int n = sqlite3_column_count(Stmt_);
+  const int n = sqlite3_column_count(Stmt_.get());
   const bool wide = Connection_->UseUnicode();
   Fields_.resize(size_t(n));
   NumberText_.resize(size_t(n));
   KindsResolved_ = true;
   for (int i = 0; i < n; ++i) {
     TFieldInfo& f = Fields_[size_t(i)];
-    const char* name = sqlite3_column_name(Stmt_, i);
-    const char* decl = sqlite3_column_decltype(Stmt_, i);
+    const char* name = sqlite3_column_name(Stmt_.get(), i);
+    const char* decl = sqlite3_column_decltype(Stmt_.get(), i);
     f.Name = name ? name : "";
     f.DeclaredType = decl ? decl : "";
     f.Kind = FieldTypeFromDeclaredType(f.DeclaredType, wide);
@@ -221,16 +200,16 @@ void TUniQuery::Open() {
     ExecSQL();
     return;
   }
-  sqlite3_reset(Stmt_);
-  BindParams(Stmt_, true);
+  sqlite3_reset(Stmt_.get());
+  BindParams(Stmt_.get(), true);
   BuildFields();
-  const int rc = sqlite3_step(Stmt_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc, Stmt_);
+  const int rc = sqlite3_step(Stmt_.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc, Stmt_.get());
   Active_ = true;
   RowsAffected_ = 0;
   RecordCount_ = -1;
   if (rc == SQLITE_DONE) {
-    sqlite3_reset(Stmt_);  // releases the read lock at once
+    sqlite3_reset(Stmt_.get());  // releases the read lock at once
     Eof_ = true;
     return;
   }
@@ -238,13 +217,13 @@ void TUniQuery::Open() {
   RecNo_ = 1;
   for (int i = 0; i < FieldCount(); ++i)
     if (Fields_[size_t(i)].KindFromValue)
-      Fields_[size_t(i)].FirstClass = StorageClassOfSqliteType(sqlite3_column_type(Stmt_, i));
+      Fields_[size_t(i)].FirstClass = StorageClassOfSqliteType(sqlite3_column_type(Stmt_.get(), i));
 }
 
 // The statement is reset whenever the query is not active (Open, ExecSQL
 // and the failure paths reset it), so only an active fetch needs a reset.
 void TUniQuery::Close() {
-  if (Stmt_ && Active_) sqlite3_reset(Stmt_);
+  if (Stmt_ && Active_) sqlite3_reset(Stmt_.get());
   Active_ = false;
   Eof_ = true;
   RecNo_ = 0;
@@ -253,46 +232,46 @@ void TUniQuery::Close() {
 
 void TUniQuery::Next() {
   if (!Active_ || Eof_) return;
-  const int rc = sqlite3_step(Stmt_);
+  const int rc = sqlite3_step(Stmt_.get());
   if (rc == SQLITE_ROW) {
     ++RecNo_;
     return;
   }
   Eof_ = true;
   if (rc == SQLITE_DONE) {
-    sqlite3_reset(Stmt_);
+    sqlite3_reset(Stmt_.get());
     return;
   }
-  Fail(rc, Stmt_);
+  Fail(rc, Stmt_.get());
 }
 
 void TUniQuery::ExecSQL() {
   Close();
   Prepare();
   sqlite3* db = Connection_->Handle();
-  BindParams(Stmt_, false);
+  BindParams(Stmt_.get(), false);
   const int64_t before = sqlite3_total_changes64(db);
   int rc;
-  while ((rc = sqlite3_step(Stmt_)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(Stmt_.get())) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) Fail(rc, Stmt_);
+  if (rc != SQLITE_DONE) Fail(rc, Stmt_.get());
   // sqlite3_changes keeps the count of the last data-changing statement, so
   // a statement that changed nothing must not report it.
   RowsAffected_ = sqlite3_total_changes64(db) != before ? sqlite3_changes64(db) : 0;
-  sqlite3_reset(Stmt_);
+  sqlite3_reset(Stmt_.get());
 }
 
 int64_t TUniQuery::RecordCount() {
   if (!Active_) throw Exception("The record count needs an open query.");
   if (RecordCount_ >= 0) return RecordCount_;
-  if (!sqlite3_stmt_readonly(Stmt_))
+  if (!sqlite3_stmt_readonly(Stmt_.get()))
     throw Exception(
         "The rows of a statement that changes data cannot be counted without running it again.");
-  sqlite3_stmt* stmt = PrepareCopy("SELECT count(*) FROM (\n" + StmtSql_ + "\n)");
-  const bool bySubquery = stmt != nullptr;
-  if (!bySubquery) stmt = PrepareCopy(StmtSql_);
-  if (!stmt) throw Exception("The rows of the statement cannot be counted.");
-  TStmtGuard guard{stmt};
+  TSqliteStatement copy = PrepareCopy("SELECT count(*) FROM (\n" + StmtSql_ + "\n)");
+  const bool bySubquery = copy != nullptr;
+  if (!bySubquery) copy = PrepareCopy(StmtSql_);
+  if (!copy) throw Exception("The rows of the statement cannot be counted.");
+  sqlite3_stmt* stmt = copy.get();
   BindParams(stmt, false);
   int64_t count = 0;
   int rc;
@@ -322,10 +301,10 @@ void TUniQuery::ResolveKindsFromValues() {
     else
       open.push_back(i);
   }
-  if (open.empty() || !Active_ || !sqlite3_stmt_readonly(Stmt_)) return;
-  sqlite3_stmt* stmt = PrepareCopy(StmtSql_);
-  if (!stmt) return;
-  TStmtGuard guard{stmt};
+  if (open.empty() || !Active_ || !sqlite3_stmt_readonly(Stmt_.get())) return;
+  const TSqliteStatement copy = PrepareCopy(StmtSql_);
+  if (!copy) return;
+  sqlite3_stmt* stmt = copy.get();
   BindParams(stmt, false);
   while (!open.empty() && sqlite3_step(stmt) == SQLITE_ROW) {
     for (size_t k = 0; k < open.size();) {
@@ -378,12 +357,12 @@ void TUniQuery::FailRow(int i) const {
 
 bool TUniQuery::IsNull(int i) const {
   CheckRow(i);
-  return sqlite3_column_type(Stmt_, i) == SQLITE_NULL;
+  return sqlite3_column_type(Stmt_.get(), i) == SQLITE_NULL;
 }
 
 TStorageClass TUniQuery::StorageClass(int i) const {
   CheckRow(i);
-  return StorageClassOfSqliteType(sqlite3_column_type(Stmt_, i));
+  return StorageClassOfSqliteType(sqlite3_column_type(Stmt_.get(), i));
 }
 
 std::string_view TUniQuery::Text(int i) const {
@@ -392,16 +371,10 @@ std::string_view TUniQuery::Text(int i) const {
   double real = 0;
   auto& buf = NumberText_[size_t(i)];
   switch (Read(i, bytes, integer, real)) {
-    case TStorageClass::Integer: {
-      const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), integer);
-      return {buf.data(), size_t(r.ptr - buf.data())};
-    }
-    case TStorageClass::Float: {
-      // Without a precision to_chars writes the shortest text that reads
-      // back to the same double.
-      const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), real);
-      return {buf.data(), size_t(r.ptr - buf.data())};
-    }
+    case TStorageClass::Integer:
+      return {buf.data(), WriteNumberText(buf.data(), integer)};
+    case TStorageClass::Float:
+      return {buf.data(), WriteNumberText(buf.data(), real)};
     default:
       return bytes;
   }
@@ -426,15 +399,15 @@ struct TColumnSource {
 TStorageClass TUniQuery::Read(int i, std::string_view& bytes, int64_t& integer,
                               double& real) const {
   CheckRow(i);
-  return ReadSqliteValue(TColumnSource{Stmt_, i}, bytes, integer, real);
+  return ReadSqliteValue(TColumnSource{Stmt_.get(), i}, bytes, integer, real);
 }
 
 int64_t TUniQuery::AsInt64(int i) const {
   CheckRow(i);
-  return sqlite3_column_int64(Stmt_, i);
+  return sqlite3_column_int64(Stmt_.get(), i);
 }
 
 double TUniQuery::AsDouble(int i) const {
   CheckRow(i);
-  return sqlite3_column_double(Stmt_, i);
+  return sqlite3_column_double(Stmt_.get(), i);
 }

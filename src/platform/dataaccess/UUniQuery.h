@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "UFieldTypes.h"
+#include "USqliteStatement.h"
+#include "UStrUtils.h"
 #include "UStringList.h"
 #include "UUniParam.h"
 
@@ -144,7 +146,7 @@ class TUniQuery {
     TStorageClass FirstClass = TStorageClass::Null;
   };
 
-  sqlite3_stmt* PrepareCopy(const std::string& sql) const;
+  TSqliteStatement PrepareCopy(const std::string& sql) const;
   void CheckConnected() const;
   void BuildFields();
   void BindParams(sqlite3_stmt* stmt, bool copyValues) const;
@@ -164,7 +166,7 @@ class TUniQuery {
   std::string StmtSql_;
   TStringList SpecificOptions_;
   int FetchRows_ = 50;
-  sqlite3_stmt* Stmt_ = nullptr;
+  TSqliteStatement Stmt_;
   std::vector<std::unique_ptr<TUniParam>> Params_;
   // Parameter of each SQLite parameter index (index - 1).
   std::vector<TUniParam*> ParamOfIndex_;
@@ -176,5 +178,5 @@ class TUniQuery {
   int64_t RowsAffected_ = 0;
   int64_t RecordCount_ = -1;
   // Per column: the text of a number of the current row.
-  mutable std::vector<std::array<char, 32>> NumberText_;
+  mutable std::vector<std::array<char, kNumberTextSize>> NumberText_;
 };

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "UConvertStatus.h"
+#include "UDBFunctions.h"
 #include "UGUIProgressMonitor.h"
 #include "ULogConvertOutputer.h"
 #include "UMessageListControl.h"
@@ -51,7 +52,7 @@ TEST(FormatElapsedTest, FormatsHoursMinutesAndRoundedSeconds) {
   } cases[] = {{0, "00:00:00"},       {1499, "00:00:01"},    {2500, "00:00:02"},
                {3500, "00:00:04"},    {59999, "00:00:60"},   {61000, "00:01:01"},
                {3600000, "01:00:00"}, {3725000, "01:02:05"}, {-5, "00:00:00"}};
-  for (const Case& c : cases) EXPECT_EQ(TOutputer::FormatElapsed(c.ms), c.text) << c.ms;
+  for (const Case& c : cases) EXPECT_EQ(FormatElapsed(c.ms), c.text) << c.ms;
 }
 
 TEST(ProgressConvertOutputerTest, StepFollowsTheTotal) {
@@ -100,6 +101,26 @@ TEST(GUIProgressMonitorTest, UnknownTotalShowsTheLowerBoundAndNoRemainingTime) {
   EXPECT_EQ(status.text, "40 records / > 40 records    Elapsed: 00:00:05    Remaining: 00:00:00");
   m.FinishAt(40);
   EXPECT_EQ(bar.max, 40);
+}
+
+TEST(GUIProgressMonitorTest, CountsBeyondTheBarsRangeKeepTheBarInRangeAndTellExactRows) {
+  Bar bar;
+  Label status, percent, error;
+  TGUIProgressMonitor m;
+  m.Bind(&bar, &status, &percent, &error);
+  m.Clock = [] { return 1000.0; };
+  m.StartTick = 0;
+  m.SetTotal(6000000000);
+  m.Update(3000000000);
+  EXPECT_GT(bar.max, 0);
+  EXPECT_EQ(bar.pos, bar.max / 2);
+  EXPECT_EQ(percent.text, "50 %");
+  EXPECT_THAT(status.text, HasSubstr("3000000000 records / 6000000000 records"));
+  m.SetTotal(-1);
+  m.Update(2147483700);
+  EXPECT_GT(bar.max, 0);
+  EXPECT_LE(bar.pos, bar.max);
+  EXPECT_THAT(status.text, HasSubstr("2147483700 records / > 2147483700 records"));
 }
 
 TEST(LogConvertOutputerTest, EndLineCarriesRowsElapsedAndRejectedRows) {
@@ -162,11 +183,11 @@ TEST(ProgressBatchOutputerTest, FailedItemsDoNotAdvanceTheBar) {
   out.Monitor().Clock = [] { return 0.0; };
   out.ClearResults();
   out.SetItemCount(3);
-  const char* words[] = {"Success", "Failed", "Partly"};
+  const TItemStatus statuses[] = {TItemStatus::Success, TItemStatus::Failed, TItemStatus::Partly};
   const char* names[] = {"a", "b", "c"};
   for (int i = 0; i < 3; ++i) {
     out.SelectItem(names[i]);
-    out.SetItemStatus(words[i]);
+    out.SetItemStatus(statuses[i]);
     out.SetItemDest(names[i]);
   }
   EXPECT_EQ(out.ItemsDone(), 2);

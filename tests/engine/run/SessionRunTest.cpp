@@ -29,12 +29,14 @@ namespace {
 class RecordingBatchOutputer : public TBatchOutputer {
  public:
   void SelectItem(const std::string& n) override { Calls.push_back("select " + n); }
-  void SetItemStatus(const std::string& w) override { Calls.push_back("status " + w); }
-  void SetItemRows(int c) override { Calls.push_back("rows " + IntToStr(c)); }
+  void SetItemStatus(TItemStatus s) override {
+    Calls.push_back("status " + std::string(ItemStatusWord(s)));
+  }
+  void SetItemRows(TRowCount c) override { Calls.push_back("rows " + IntToStr(c)); }
   void SetItemDest(const std::string& n) override { Calls.push_back("dest " + n); }
   void ClearResults() override { Calls.push_back("clear"); }
   void SetItemCount(int n) override { Calls.push_back("count " + IntToStr(n)); }
-  void Finish(long long t) override { Calls.push_back("finish " + IntToStr(t)); }
+  void Finish(TRowCount t) override { Calls.push_back("finish " + IntToStr(t)); }
   std::vector<std::string> Calls;
 };
 

@@ -23,9 +23,7 @@ inline std::string ConnectError(TUniConnection& c) {
 class DataAccessFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Conn.SetDatabase(Dir.File("test.db"));
-    Conn.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-    Conn.Connect();
+    tabulo::test::OpenTestDatabase(Conn, Dir.File("test.db"));
   }
   tabulo::test::TempDir Dir;
   TUniConnection Conn;

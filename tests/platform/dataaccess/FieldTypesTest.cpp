@@ -43,6 +43,28 @@ TEST(FieldTypes, DeclaredTypesMapByFirstMatchingRule) {
   }
 }
 
+TEST(FieldTypes, DeclaredTypesGiveTheStorageClassesOfTheirAffinity) {
+  const auto bit = StorageClassBit;
+  const TStorageClassSet null = bit(TStorageClass::Null);
+  const TStorageClassSet integer = null | bit(TStorageClass::Integer);
+  const TStorageClassSet text = null | bit(TStorageClass::Text);
+  const TStorageClassSet real = null | bit(TStorageClass::Float);
+  const TStorageClassSet numeric = integer | real;
+  struct Case {
+    const char* Declared;
+    TStorageClassSet Classes;
+  } cases[] = {
+      {"INTEGER", integer},         {"bigint", integer},
+      {"VARCHAR(9)", text},         {"CLOB", text},
+      {"BLOB", kAllStorageClasses}, {"", kAllStorageClasses},
+      {"DOUBLE PRECISION", real},   {"REAL", real},
+      {"decimal(10,2)", numeric},   {"BOOLEAN", numeric},
+      {"DATETIME", numeric},        {"JSON", numeric},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StorageClassesOfDeclaredType(c.Declared), c.Classes) << c.Declared;
+}
+
 TEST(FieldTypes, StorageClassGivesKindOfUndeclaredColumns) {
   EXPECT_EQ(FieldTypeFromStorageClass(TStorageClass::Integer, false), ftLargeint);
   EXPECT_EQ(FieldTypeFromStorageClass(TStorageClass::Float, false), ftFloat);

@@ -16,9 +16,7 @@ namespace {
 
 void CreateDatabase(const std::string& path, std::string_view sql) {
   TUniConnection c;
-  c.SetDatabase(path);
-  c.SpecificOptions().SetValue("ForceCreateDatabase", "True");
-  c.Connect();
+  tabulo::test::OpenTestDatabase(c, path);
   c.ExecSQL(sql);
 }
 }  // namespace

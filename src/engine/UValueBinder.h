@@ -1,0 +1,88 @@
+// How a database writer turns each value of a row into the parameter of
+// its field: the value rules of the writer, in one place.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UFieldTypes.h"
+#include "UFieldValue.h"
+
+class TSqlCreator;
+class TUniParam;
+class TUniQuery;
+
+// The rules, per value (see TDataWriter for the NULL flag):
+//  - NULL (flagged, the field's null text, or for a bare text "null" and
+//    "(null)") is bound as NULL whatever the field's kind.
+//  - A blob is bound as its bytes; a field without a declared type keeps
+//    the value's storage class.
+//  - Booleans: "True"/"False" in any case or a number (non-zero is true);
+//    other texts false; empty and "N/A" NULL.
+//  - Numbers: blanks trimmed, "(42)" read as 42, empty, "-", "--" and "N/A"
+//    NULL; the notation of each column is detected from its first text and
+//    kept. Integers are bound exactly (full 64-bit range); reals keep every
+//    digit, and a decimal text with more digits than a double holds is
+//    bound as its text for SQLite's affinity to decide. A text that is no
+//    number rejects the row.
+//  - Dates: converted by the field's date format; for a bare text the
+//    null-date texts ("1899-12-30" ...) are NULL.
+// A value that cannot be set raises "Set value to field " + name + CR LF +
+// the reason.
+//
+// Which values need no rule at all is one table (PassesAsItIs): a reader's
+// value of a storage class that the table passes for its field's class,
+// with no null text on the field, is bound as it is. The copy inside SQLite
+// reads the same table (KeepsValue) to send such values untouched.
+class TValueBinder {
+ public:
+  // The field classes of the value table.
+  enum class TFieldClass { Untyped, Text, Blob, Boolean, Number, DateTime };
+
+  // The class of a field of the given kind; a field without a declared
+  // type (untyped) is Untyped whatever its kind.
+  static TFieldClass ClassOf(TFieldType kind, bool untyped);
+  // The value table: true when a reader's value of storageClass goes into
+  // a field of fieldClass as it is (the field's rules would bind it so).
+  static bool PassesAsItIs(TFieldClass fieldClass, TStorageClass storageClass);
+
+  // Binds to the fields of fields' statement, prepared in statement: the
+  // parameter of every field is looked up once and given the field's kind.
+  // fields and statement must outlive the binding (until Detach).
+  void Attach(TSqlCreator& fields, TUniQuery& statement);
+  void Detach();
+  int FieldCount() const { return int(FFields.size()); }
+
+  // Sets field index's parameter from value by the field's rules;
+  // hasNullFlag tells a reader's value from a bare text.
+  void SetValue(int index, const TFieldValue& value, bool hasNullFlag);
+  const TUniParam& Param(int index) const { return *FFields[size_t(index)].Param; }
+  // True when SetValue binds every reader's value of storageClass for
+  // field index as it is: the table says so and no null text is set.
+  bool KeepsValue(int index, TStorageClass storageClass) const;
+
+  // The date texts of the current row, "name=>"text"    " per date field,
+  // collected while LogDates is on, for the log line of a failed row.
+  void SetLogDates(bool on) { FLogDates = on; }
+  const std::string& RowDates() const { return FRowDates; }
+  void ClearRowDates() { FRowDates.clear(); }
+
+ private:
+  struct TField {
+    TUniParam* Param = nullptr;
+    TFieldType Kind = ftUnknown;
+    TFieldClass Class = TFieldClass::Text;
+    bool HasNullText = false;
+  };
+  void Bind(int index, const TField& field, const TFieldValue& value, bool hasNullFlag);
+  bool BindNumber(const TField& field, const TFieldValue& value);
+  void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
+
+  TSqlCreator* FSql = nullptr;
+  std::vector<TField> FFields;
+  bool FLogDates = false;
+  std::string FRowDates;
+  // Reused per value.
+  std::string FScratch;
+};
