@@ -110,14 +110,14 @@ void TCmdLineRunReport::SelectItem(const std::string& sourceItemName) {
   FSelected = -1;
 }
 
-void TCmdLineRunReport::SetItemStatus(const std::string& word) {
+void TCmdLineRunReport::SetItemStatus(TItemStatus status) {
   if (FSelected < 0) return;
   TItem& item = FItems[size_t(FSelected)];
-  item.Status = word;
-  if (word == "Failed") item.RowsStored = 0;
+  item.Status = std::string(ItemStatusWord(status));
+  if (status == TItemStatus::Failed) item.RowsStored = 0;
 }
 
-void TCmdLineRunReport::SetItemRows(int count) {
+void TCmdLineRunReport::SetItemRows(TRowCount count) {
   if (FSelected >= 0) FItems[size_t(FSelected)].RowsStored = count;
 }
 

@@ -63,12 +63,12 @@ class TCmdLineRunReport : public TBatchOutputer {
 
   // TBatchOutputer: the executor's result of each item.
   void SelectItem(const std::string& sourceItemName) override;
-  void SetItemStatus(const std::string& word) override;
-  void SetItemRows(int count) override;
+  void SetItemStatus(TItemStatus status) override;
+  void SetItemRows(TRowCount count) override;
   void SetItemDest(const std::string& destItemName) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
-  void Finish(long long) override {}
+  void Finish(TRowCount) override {}
 
   // Error lines of the run; attach it to the "cmdline" logger.
   TLogAppender& ErrorSink() { return *FErrorSink; }

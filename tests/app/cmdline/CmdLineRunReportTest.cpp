@@ -14,7 +14,7 @@ TEST(CmdLineRunReportTest, ItemsGetTheirResultsInEveryOrderTheExecutorGivesThem)
   report.ItemEnded(90, 10, 1234);
   report.ItemBadFile("/docs/Tabulo/orders_bad.csv");
   report.SelectItem("orders");
-  report.SetItemStatus("Partly");
+  report.SetItemStatus(TItemStatus::Partly);
   report.SetItemRows(90);
   report.SetItemDest("orders");
   // An item whose table could not be set up never starts its loop.
@@ -25,7 +25,7 @@ TEST(CmdLineRunReportTest, ItemsGetTheirResultsInEveryOrderTheExecutorGivesThem)
   report.ItemFailed("disk I/O error");
   // The rows of the first item were carried in a transaction that was lost.
   report.SelectItem("orders");
-  report.SetItemStatus("Failed");
+  report.SetItemStatus(TItemStatus::Failed);
 
   const auto& items = report.Items();
   ASSERT_EQ(items.size(), 3u);
