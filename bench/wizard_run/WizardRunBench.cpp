@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     const TConvertRunResult& result =
         wizard.ViewConfiguration().ExecuteController().Executor().LastResult();
     if (!result.AllSucceeded() || result.TotalRows != rows)
-      std::fprintf(stderr, "window run: %lld rows, not all succeeded:\n%s\n", result.TotalRows,
+      std::fprintf(stderr, "window run: %lld rows, not all succeeded:\n%s\n", static_cast<long long>(result.TotalRows),
                    wizard.ConvertDialog()
                        ->findChild<QPlainTextEdit*>("memOutput")
                        ->toPlainText()

@@ -95,24 +95,24 @@ void TCmdLineRunReport::ItemFailed(const std::string& message) {
 }
 
 void TCmdLineRunReport::SelectItem(const std::string& sourceItemName) {
-  // The result of the item just run, or a later word about an earlier one
-  // (its rows were carried in a transaction that was lost).
-  if (FOpen && !FItems.empty()) {
-    FSelected = int(FItems.size()) - 1;
-    FOpen = false;
-    return;
-  }
-  for (int i = int(FItems.size()) - 1; i >= 0; --i)
-    if (FItems[size_t(i)].Source == sourceItemName) {
-      FSelected = i;
-      return;
-    }
+  // The executor's word on an item may come after later items started (the
+  // rows of items sharing a transaction are settled when it commits): the
+  // earliest item of that name still without a word takes it. A later word
+  // about an item that has one (its transaction was lost) goes to the last
+  // item of that name. A word matching no name is the item just run.
   FSelected = -1;
+  for (size_t i = 0; i < FItems.size() && FSelected < 0; ++i)
+    if (FItems[i].Source == sourceItemName && !FItems[i].HasResult) FSelected = int(i);
+  for (int i = int(FItems.size()) - 1; i >= 0 && FSelected < 0; --i)
+    if (FItems[size_t(i)].Source == sourceItemName) FSelected = i;
+  if (FSelected < 0 && FOpen && !FItems.empty()) FSelected = int(FItems.size()) - 1;
+  if (FSelected >= 0 && FSelected == int(FItems.size()) - 1) FOpen = false;
 }
 
 void TCmdLineRunReport::SetItemStatus(TItemStatus status) {
   if (FSelected < 0) return;
   TItem& item = FItems[size_t(FSelected)];
+  item.HasResult = true;
   item.Status = std::string(ItemStatusWord(status));
   if (status == TItemStatus::Failed) item.RowsStored = 0;
 }

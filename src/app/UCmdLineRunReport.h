@@ -42,6 +42,8 @@ class TCmdLineRunReport : public TBatchOutputer {
     int64_t ElapsedMs = 0;
     // Why the item failed or stopped early; empty when it did not.
     std::string Message;
+    // The executor has given its word on the item.
+    bool HasResult = false;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
