@@ -17,7 +17,7 @@ const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
 
 // One time field: its name in messages, its range, and the first value
 // its three-letter names stand for (none when it has no names).
-struct TFieldSpec {
+struct TCronField {
   const char* Name;
   int Min;
   int Max;
@@ -26,11 +26,11 @@ struct TFieldSpec {
   int FirstNamed;
 };
 
-const TFieldSpec kMinuteSpec{"Minute", 0, 59, nullptr, 0, 0};
-const TFieldSpec kHourSpec{"Hour", 0, 23, nullptr, 0, 0};
-const TFieldSpec kDayOfMonthSpec{"Day of month", 1, 31, nullptr, 0, 0};
-const TFieldSpec kMonthSpec{"Month", 1, 12, kMonthNames, 12, 1};
-const TFieldSpec kDayOfWeekSpec{"Day of week", 0, 7, kDayNames, 7, 0};
+const TCronField kMinuteField{"Minute", 0, 59, nullptr, 0, 0};
+const TCronField kHourField{"Hour", 0, 23, nullptr, 0, 0};
+const TCronField kDayOfMonthField{"Day of month", 1, 31, nullptr, 0, 0};
+const TCronField kMonthField{"Month", 1, 12, kMonthNames, 12, 1};
+const TCronField kDayOfWeekField{"Day of week", 0, 7, kDayNames, 7, 0};
 
 // "@" words and the five fields they stand for ("@reboot" has none).
 struct TAtWord {
@@ -53,50 +53,53 @@ std::vector<std::string> Fields(const std::string& text) {
   return fields;
 }
 
-int ParseValue(const std::string& text, const TFieldSpec& spec) {
+[[noreturn]] void ThrowOutOfRange(const std::string& text, const TCronField& field) {
+  throw Exception(std::string(field.Name) + ": " + text + " is out of range " +
+                  IntToStr(field.Min) + "-" + IntToStr(field.Max) + ".");
+}
+
+int ParseValue(const std::string& text, const TCronField& field) {
   int64_t value = 0;
   bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
                                              [](char c) { return c >= '0' && c <= '9'; });
   if (digits && TryStrToInt64(text, value) && value <= 1000) {
-    if (value < spec.Min || value > spec.Max)
-      throw Exception(std::string(spec.Name) + ": " + text + " is out of range " +
-                      IntToStr(spec.Min) + "-" + IntToStr(spec.Max) + ".");
+    if (value < field.Min || value > field.Max)
+      ThrowOutOfRange(text, field);
     return int(value);
   }
-  for (int i = 0; i < spec.NameCount; ++i)
-    if (SameText(text, std::string(spec.Names[i]).substr(0, 3))) return spec.FirstNamed + i;
+  for (int i = 0; i < field.NameCount; ++i)
+    if (SameText(text, std::string(field.Names[i]).substr(0, 3))) return field.FirstNamed + i;
   if (digits)
-    throw Exception(std::string(spec.Name) + ": " + text + " is out of range " +
-                    IntToStr(spec.Min) + "-" + IntToStr(spec.Max) + ".");
-  throw Exception(std::string(spec.Name) + ": \"" + text + "\" is not a " +
-                  (spec.NameCount ? "number or a three-letter name." : "number."));
+    ThrowOutOfRange(text, field);
+  throw Exception(std::string(field.Name) + ": \"" + text + "\" is not a " +
+                  (field.NameCount ? "number or a three-letter name." : "number."));
 }
 
-std::bitset<64> ParseField(const std::string& text, const TFieldSpec& spec) {
+std::bitset<64> ParseField(const std::string& text, const TCronField& field) {
   std::bitset<64> bits;
   for (const std::string& item : Split(text, ',')) {
     if (item.empty())
-      throw Exception(std::string(spec.Name) + ": \"" + text + "\" has an empty list entry.");
+      throw Exception(std::string(field.Name) + ": \"" + text + "\" has an empty list entry.");
     const size_t slash = item.find('/');
     const std::string base = item.substr(0, slash);
     int step = 1;
     if (slash != std::string::npos) {
       const std::string stepText = item.substr(slash + 1);
       int64_t s = 0;
-      if (!TryStrToInt64(stepText, s) || s < 1 || s > spec.Max)
-        throw Exception(std::string(spec.Name) + ": the step \"" + stepText +
-                        "\" is not a number from 1 to " + IntToStr(spec.Max) + ".");
+      if (!TryStrToInt64(stepText, s) || s < 1 || s > field.Max)
+        throw Exception(std::string(field.Name) + ": the step \"" + stepText +
+                        "\" is not a number from 1 to " + IntToStr(field.Max) + ".");
       step = int(s);
     }
-    int low = spec.Min, high = spec.Max;
+    int low = field.Min, high = field.Max;
     if (base != "*") {
       const size_t dash = base.find('-');
-      low = ParseValue(base.substr(0, dash), spec);
-      high = dash == std::string::npos ? low : ParseValue(base.substr(dash + 1), spec);
+      low = ParseValue(base.substr(0, dash), field);
+      high = dash == std::string::npos ? low : ParseValue(base.substr(dash + 1), field);
       if (high < low)
-        throw Exception(std::string(spec.Name) + ": the range \"" + base + "\" runs backwards.");
+        throw Exception(std::string(field.Name) + ": the range \"" + base + "\" runs backwards.");
       if (slash != std::string::npos && dash == std::string::npos)
-        throw Exception(std::string(spec.Name) + ": a step needs \"*\" or a range before it (\"" +
+        throw Exception(std::string(field.Name) + ": a step needs \"*\" or a range before it (\"" +
                         item + "\").");
     }
     for (int v = low; v <= high; v += step) bits.set(size_t(v));
@@ -199,11 +202,11 @@ TCronSchedule::TCronSchedule(const std::string& text) {
     throw Exception(kShapeError);
   }
   if (fields.size() != 5) throw Exception(kShapeError);
-  const TFieldSpec* specs[] = {&kMinuteSpec, &kHourSpec, &kDayOfMonthSpec, &kMonthSpec,
-                               &kDayOfWeekSpec};
+  const TCronField* fieldRules[] = {&kMinuteField, &kHourField, &kDayOfMonthField,
+                                    &kMonthField, &kDayOfWeekField};
   TField* targets[] = {&FMinute, &FHour, &FDayOfMonth, &FMonth, &FDayOfWeek};
   for (size_t i = 0; i < 5; ++i) {
-    targets[i]->Bits = ParseField(fields[i], *specs[i]);
+    targets[i]->Bits = ParseField(fields[i], *fieldRules[i]);
     targets[i]->Star = fields[i][0] == '*';
   }
   if (FDayOfWeek.Bits.test(7)) FDayOfWeek.Bits.reset(7).set(0);
