@@ -30,6 +30,9 @@ void TTableSourceOptions::LoadFromFile(const std::string& fileName, const std::s
   FTableOptions->LoadFromFile(fileName, section);
   FTableOptions->SchemaName = FSchemaOptions->SchemaName;
   FTableOptions->ShowViews = FSchemaOptions->ShowViews;
+  // A session read from a file names its item as the wizard does: Create
+  // New Table and the destination choice start from it.
+  ItemName = GetSourceItemName();
   if (LowerCase(section) != "unload") return;
   std::string text =
       TSessionIniFile(fileName).ReadStringOr(section, "SelectedFields", "UnloadFields");

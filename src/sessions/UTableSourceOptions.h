@@ -19,6 +19,7 @@ class TTableSourceOptions : public TSourceOptions {
   ~TTableSourceOptions() override;
 
   void SaveToFile(const std::string& fileName, const std::string& section) override;
+  // Also names the source item after the table.
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
   // Schema options, table options, then the base's selected columns.
   bool IsEqual(const TDataConvertModel& other) const override;

@@ -1,6 +1,7 @@
-// The Query To Table wizard's steps and its run step (during and after a
-// run) for tabulo_screenshots, over two SQLite files of the given folder.
+// The Query To Table and Table To Table wizards' steps and run steps for
+// tabulo_screenshots, over two SQLite files of the given folder.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,32 @@ std::unique_ptr<TDBObjectFactory> LogOn(const std::string& file) {
 template <class T>
 T* Find(TWizardDlg* dialog, const char* name) {
   return dialog->findChild<T*>(name);
+}
+
+// The Table To Table wizard on the same files: a target table named like
+// the source table, a view beside the tables, a date column.
+void SaveTableToTableShots(const std::string& folder, TClonaroSessionObjectFactory& names,
+                           TSessionManager& manager) {
+  SourceDBObjectFactory->GetConnection().ExecSQL(
+      "create view Customers_In_Oslo as select * from Customers where City = 'Oslo';");
+  TargetDBObjectFactory->GetConnection().ExecSQL(
+      "create table customers(Id integer primary key, Name text, City text, Joined date);");
+  auto kind = TConvertTypeOptions::CreateFromConvertType("TableToTable");
+  T1To1Wizard wizard(*kind, names, manager);
+  const auto& steps = wizard.Dialogs();
+  wizard.Start();
+  Find<QCheckBox>(steps[0].get(), "chkShowViews")->setChecked(true);
+  auto* table = Find<QComboBox>(steps[0].get(), "cbbSourceTable");
+  table->setCurrentIndex(table->findText("Customers"));
+  SaveShot(*steps[0], "ttt_source");
+  Find<QPushButton>(steps[0].get(), "btnNext")->click();
+  auto* load = Find<QComboBox>(steps[1].get(), "cbbLoadType");
+  load->setCurrentIndex(load->findText("Replace"));
+  SaveShot(*steps[1], "ttt_target");
+  Find<QPushButton>(steps[1].get(), "btnNext")->click();
+  SaveShot(*steps[2], "ttt_summary");
+  Find<QPushButton>(steps[2].get(), "btnNext")->click();
+  SaveShot(*steps[3], "ttt_run_done");
 }
 
 }  // namespace
@@ -91,6 +118,7 @@ void SaveWizardShots(const std::string& folder) {
     Find<QPushButton>(steps[2].get(), "btnNext")->click();
     SaveShot(*steps[3], "wizard_run_done");
   }
+  SaveTableToTableShots(folder, names, manager);
   GlobalSessionObjectFactory = nullptr;
   SourceDBObjectFactory = nullptr;
   TargetDBObjectFactory = nullptr;

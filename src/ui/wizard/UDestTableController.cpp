@@ -5,6 +5,7 @@
 #include "UDestTableOptions.h"
 #include "UDestTableView.h"
 #include "USourceOptions.h"
+#include "UStrUtils.h"
 
 void TDestTableController::CreateView() {
   TDBDictionary* dictionary =
@@ -32,6 +33,7 @@ void TDestTableController::LoadOptionsToView() {
   view.SelectTable(options.DestTable);
   view.SelectLoadType(options.LoadType);
   view.SelectUpdateKey(options.UpdateKey);
+  FFollowedItem = FSource ? FSource->ItemName : std::string();
 }
 
 void TDestTableController::SchemaChanged(const std::string& schema) {
@@ -39,5 +41,8 @@ void TDestTableController::SchemaChanged(const std::string& schema) {
 }
 
 void TDestTableController::SourceChanged() {
-  if (FSource) TableView().SourceChanged(FSource->ItemName);
+  if (!FSource) return;
+  if (!FFollowedItem.empty() && SameText(FFollowedItem, FSource->ItemName)) return;
+  FFollowedItem = FSource->ItemName;
+  TableView().SourceChanged(FSource->ItemName);
 }

@@ -2,6 +2,8 @@
 // table options and the table, load type and update-key combos.
 #pragma once
 
+#include <string>
+
 #include "UDataConvertController.h"
 
 class TDestTableView;
@@ -19,9 +21,14 @@ class TDestTableController : public TDataConvertController {
   // The source the "Create New Table" dialog starts from (not owned).
   void SetSourceOptions(TSourceOptions* source) { FSource = source; }
   void SchemaChanged(const std::string& schema);
+  // Selects the table named like the source item (ignoring case), or none,
+  // when the source item got another name than the one followed last (or
+  // loaded): a source change that keeps the item (a refresh, Show Views)
+  // leaves a table chosen by hand as it is.
   void SourceChanged();
   TDestTableView& TableView() const;
 
  private:
   TSourceOptions* FSource = nullptr;
+  std::string FFollowedItem;
 };

@@ -1,16 +1,28 @@
 #include "UFieldMapController.h"
 
+#include <algorithm>
+
 #include "UAutoMapper.h"
 #include "UDestOptions.h"
 #include "UException.h"
 #include "UFieldMapView.h"
 #include "UOptionListCodec.h"
+#include "USourceColumnViewer.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
+
+namespace {
+const char* const kDetectPerRecord = "Detect Per Record";
+}  // namespace
 
 void TFieldMapController::CreateView() {
   auto view = std::make_unique<TFieldMapView>(PackageAs<TFieldMapUIPackage>(), FShowNullIf);
   view->OnDestChosen = [this](int row) { FieldMapView().SetFormat(row, DetectDateFormat(row)); };
+  view->OnShowValues = [this](int row) {
+    if (FSource)
+      TSourceColumnViewer::Show(FieldMapView().Package().grdFields->window(), *FSource,
+                                FieldMapView().SourceColumn(row));
+  };
   SetView(std::move(view));
   Refill();
 }
@@ -25,6 +37,10 @@ void TFieldMapController::FillDestFields() {
   FieldMapView().SetDestChoices(DestFieldChoices());
   TStringList formats;
   if (FDest && FDest->DateFormatMatcher) formats = FDest->DateFormatMatcher->GetFormatList();
+  // Beside "Auto Detect" (one format for the column from its sample) the
+  // list offers detection of every value by itself.
+  if (!formats.Empty() && formats.IndexOf(kDetectPerRecord) < 0)
+    formats.Insert(std::min(1, formats.Count()), kDetectPerRecord);
   FieldMapView().SetFormatChoices(formats);
 }
 

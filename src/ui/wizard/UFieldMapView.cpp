@@ -1,7 +1,9 @@
 #include "UFieldMapView.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <algorithm>
 
 TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
@@ -34,7 +36,7 @@ QComboBox* TFieldMapView::DestBox(int row) const {
 }
 
 QComboBox* TFieldMapView::FormatBox(int row) const {
-  return static_cast<QComboBox*>(FPackage.grdFields->cellWidget(row, fcFormat));
+  return FPackage.grdFields->cellWidget(row, fcFormat)->findChild<QComboBox*>();
 }
 
 void TFieldMapView::SetRows(const TStringList& sourceColumns) {
@@ -63,14 +65,28 @@ void TFieldMapView::SetRows(const TStringList& sourceColumns) {
       NotifyChange(FPackage.grdFields);
     });
 
-    auto* format = new QComboBox(grid);
+    // The format cell: the editable list and "..." for the column's values.
+    auto* cell = new QWidget(grid);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* format = new QComboBox(cell);
     format->setObjectName(QString("cbbFormat%1").arg(r));
     format->setEditable(true);
     for (int i = 0; i < FFormatChoices.Count(); ++i)
       format->addItem(QString::fromStdString(FFormatChoices[i]));
     format->setCurrentIndex(-1);
     format->setEditText(QString());
-    grid->setCellWidget(r, fcFormat, format);
+    row->addWidget(format, 1);
+    auto* values = new QToolButton(cell);
+    values->setObjectName(QString("btnValues%1").arg(r));
+    values->setText("...");
+    values->setToolTip("Show the values of this source column");
+    row->addWidget(values);
+    grid->setCellWidget(r, fcFormat, cell);
+    QObject::connect(values, &QToolButton::clicked, Context(), [this, r] {
+      if (OnShowValues) OnShowValues(r);
+    });
     RegisterEvent(format, "OnChange");
     QObject::connect(format, &QComboBox::currentTextChanged, Context(),
                      [this] { NotifyChange(FPackage.grdFields); });

@@ -1,7 +1,8 @@
 // The field grid of one destination table: one row per source column with
 // the include box (column 0), the source column (1), the destination field
 // (2, a list of the destination's fields), the date/number format (3, an
-// editable list) and the NULLIF text (4). Select All / Select None check or
+// editable list with "..." for the source column's values) and the NULLIF
+// text (4). Select All / Select None check or
 // uncheck every row and report a change.
 #pragma once
 
@@ -49,6 +50,8 @@ class TFieldMapView : public TDataConvertView {
 
   // Called with the row whose destination field the user chose.
   std::function<void(int row)> OnDestChosen;
+  // Called with the row whose "..." (beside its format) the user clicked.
+  std::function<void(int row)> OnShowValues;
   // Called with the row the user moved to.
   std::function<void(int row)> OnRowEntered;
 

@@ -10,6 +10,7 @@
 #include "UGridPreviewUIPackage.h"
 #include "UNullItemMapController.h"
 #include "UOpenQueryDlg.h"
+#include "UOpenTableDlg.h"
 #include "UOutputDlg.h"
 #include "UPreviewSummaryDlg.h"
 #include "URttiUtil.h"
@@ -160,6 +161,7 @@ std::unique_ptr<TConvertSessionViewConfiguration> TWizardObjectFactory::NewViewC
 std::unique_ptr<TWizardDlg> TWizardObjectFactory::CreateWizardDialog(const std::string& itemKind,
                                                                      const std::string& dialogKind,
                                                                      QWidget* parent) {
+  if (dialogKind == "Source" && itemKind == "Table") return std::make_unique<TOpenTableDlg>(parent);
   if (dialogKind == "Source" && itemKind == "Query") return std::make_unique<TOpenQueryDlg>(parent);
   if (dialogKind == "Dest" && itemKind == "Table") return std::make_unique<TSetTableDlg>(parent);
   if (dialogKind == "Summary" && itemKind == "Table")

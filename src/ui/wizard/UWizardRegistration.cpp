@@ -7,6 +7,8 @@
 #include "UShowDataSourceUIPackage.h"
 #include "UTableDestController.h"
 #include "UTableDestUIPackage.h"
+#include "UTableSourceController.h"
+#include "UTableSourceUIPackage.h"
 
 void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TShowDataSourceUIPackage>();
@@ -15,4 +17,6 @@ void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TQuerySourceController>();
   TRttiUtil::RegisterType<TTableDestUIPackage>();
   TRttiUtil::RegisterType<TTableDestController>();
+  TRttiUtil::RegisterType<TTableSourceUIPackage>();
+  TRttiUtil::RegisterType<TTableSourceController>();
 }
