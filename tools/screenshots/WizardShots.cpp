@@ -42,8 +42,7 @@ T* Find(TWizardDlg* dialog, const char* name) {
 
 // The Table To Table wizard on the same files: a target table named like
 // the source table, a view beside the tables, a date column.
-void SaveTableToTableShots(const std::string& folder, TClonaroSessionObjectFactory& names,
-                           TSessionManager& manager) {
+void SaveTableToTableShots(TClonaroSessionObjectFactory& names, TSessionManager& manager) {
   SourceDBObjectFactory->GetConnection().ExecSQL(
       "create view Customers_In_Oslo as select * from Customers where City = 'Oslo';");
   TargetDBObjectFactory->GetConnection().ExecSQL(
@@ -118,7 +117,7 @@ void SaveWizardShots(const std::string& folder) {
     Find<QPushButton>(steps[2].get(), "btnNext")->click();
     SaveShot(*steps[3], "wizard_run_done");
   }
-  SaveTableToTableShots(folder, names, manager);
+  SaveTableToTableShots(names, manager);
   GlobalSessionObjectFactory = nullptr;
   SourceDBObjectFactory = nullptr;
   TargetDBObjectFactory = nullptr;
