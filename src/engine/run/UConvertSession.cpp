@@ -1,5 +1,7 @@
 #include "UConvertSession.h"
 
+#include <exception>
+
 #include "UConvertItem.h"
 #include "UConvertMiscOptions.h"
 #include "UConvertRowsSelectOptions.h"
@@ -79,13 +81,22 @@ void TConvertSession::SaveOptions(const std::string& fileName) {
 void TConvertSession::LoadFromFile(const std::string& fileName) {
   TTaskSession::LoadFromFile(fileName);
   const std::string& section = Section();
+  // An object that cannot be read or prepared (a table no longer there)
+  // keeps the others from being skipped: the first failure is raised once
+  // all have tried.
+  std::exception_ptr failure;
   for (auto& model : FModels) {
-    model->LoadFromFile(fileName, section);
-    model->PrepareConvert();
+    try {
+      model->LoadFromFile(fileName, section);
+      model->PrepareConvert();
+    } catch (const Exception&) {
+      if (!failure) failure = std::current_exception();
+    }
   }
   if (FConvertTypeOptions->ConvertType.empty() && GlobalSessionObjectFactory)
     FConvertTypeOptions->ConvertType =
         GlobalSessionObjectFactory->GetKindOfExtension(ExtensionOf(fileName));
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool TConvertSession::IsEqual(const TTaskSession& other) const {

@@ -29,7 +29,9 @@ class TConvertSession : public TTaskSession {
   void SaveToFile(const std::string& fileName) override;
   // Every option object reads its keys and prepares itself, in the fixed
   // order; a file without "ConvertType" takes the kind registered for its
-  // extension.
+  // extension. One that fails does not stop the others: the first failure
+  // is raised after all have tried, so the session is read whole either
+  // way.
   void LoadFromFile(const std::string& fileName) override;
   // The other must be a TConvertSession; equal when every option object
   // equals its counterpart.

@@ -2,7 +2,9 @@
 
 #include "UConvertSession.h"
 #include "UConvertSessionFormMapper.h"
+#include "UException.h"
 #include "ULog.h"
+#include "UMessageDlg.h"
 #include "USessionManager.h"
 
 TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& session,
@@ -31,6 +33,13 @@ bool TConvertSessionSaveLoadAgent::Save() {
 }
 
 void TConvertSessionSaveLoadAgent::Load(const std::string& fileName) {
-  FSession.LoadFromFile(fileName);
+  try {
+    FSession.LoadFromFile(fileName);
+  } catch (const Exception& e) {
+    // The session was read whole; what it names that the database no
+    // longer has is told here, and the steps let the user choose again.
+    TLog::GlobalLogger().Error(std::string("Load session file, ") + e.what());
+    TMessageDlg::ShowMessage(nullptr, QString::fromStdString(e.what()));
+  }
   FMapper.LoadToControls();
 }

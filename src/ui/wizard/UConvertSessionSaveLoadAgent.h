@@ -24,7 +24,10 @@ class TConvertSessionSaveLoadAgent {
   // when the session's file exists afterwards.
   bool Save();
   // The session reads the file (and prepares its options), then the
-  // controls show the options, with no change handler fired.
+  // controls show the options, with no change handler fired. An option
+  // that cannot prepare (a table or query the database no longer answers)
+  // is shown in a message and the controls load all the same, so that the
+  // user can choose again.
   void Load(const std::string& fileName);
 
  private:

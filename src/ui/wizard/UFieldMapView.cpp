@@ -1,7 +1,9 @@
 #include "UFieldMapView.h"
 
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -30,6 +32,16 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
   });
   SetFormatChoices({});
 }
+
+namespace {
+// The list of formats opens as wide as its longest name, so that no name is
+// cut short however narrow the column is.
+void FitPopup(QComboBox* box) {
+  QAbstractItemView* list = box->view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+}  // namespace
 
 QComboBox* TFieldMapView::DestBox(int row) const {
   return static_cast<QComboBox*>(FPackage.grdFields->cellWidget(row, fcDest));
@@ -77,6 +89,7 @@ void TFieldMapView::SetRows(const TStringList& sourceColumns) {
       format->addItem(QString::fromStdString(FFormatChoices[i]));
     format->setCurrentIndex(-1);
     format->setEditText(QString());
+    FitPopup(format);
     row->addWidget(format, 1);
     auto* values = new QToolButton(cell);
     values->setObjectName(QString("btnValues%1").arg(r));
@@ -126,6 +139,7 @@ void TFieldMapView::SetFormatChoices(const TStringList& formats) {
     for (int i = 0; i < formats.Count(); ++i) box->addItem(QString::fromStdString(formats[i]));
     box->setCurrentIndex(-1);
     box->setEditText(kept);
+    FitPopup(box);
   }
   FitColumns();
 }

@@ -293,4 +293,28 @@ TEST_F(TableToTableWizardTest, DemoSessionOpensAtTheSummaryRunsAsTheCommandLineA
   }
 }
 
+TEST_F(TableToTableWizardTest, ASessionNamingATableNoLongerThereSaysSoAndAsksForAnother) {
+  const std::string file = Dir.File("gone.uld");
+  WriteFile(file, "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
+                  "SourceTable=gone\nDestTable=customer_totals\nLoadType=1\n");
+  NewWizard("TableToTable").OpenSessionFile(file);
+  const QStringList messages = Dialogs->Messages;
+  EXPECT_EQ(messages, QStringList({"no such table: gone", "Source DB Table: \"gone\" not exists."}));
+  ASSERT_EQ(Current(), kSummary);
+  EXPECT_EQ(Box(kTarget, "cbbDestTable")->currentText(), "customer_totals");
+  EXPECT_EQ(Box(kSource, "cbbSourceTable")->currentText(), "");
+  // The rest of the session is there; the missing table is not selected
+  // and the source step asks for one.
+  Click(kSummary, "btnBack");
+  Click(kTarget, "btnBack");
+  ASSERT_EQ(Current(), kSource);
+  TakeMessage();
+  Click(kSource, "btnNext");
+  EXPECT_EQ(TakeMessage(), "choice or input table name");
+  Choose(kSource, "cbbSourceTable", "customers");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  EXPECT_EQ(Box(kTarget, "cbbDestTable")->currentText(), "customers");
+}
+
 }  // namespace
