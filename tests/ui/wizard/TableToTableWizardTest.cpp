@@ -293,6 +293,24 @@ TEST_F(TableToTableWizardTest, DemoSessionOpensAtTheSummaryRunsAsTheCommandLineA
   }
 }
 
+TEST_F(TableToTableWizardTest, TheSourceStepReadsOnlyTheSampleNeverTheWholeTable) {
+  // A million rows of which every one past the tenth fails when it is
+  // read: the step works only if nothing reads beyond the sample.
+  SourceSql("create view million as with recursive c(n) as (select 1 union all select n + 1"
+            " from c where n < 1000000) select case when n > 10 then"
+            " abs(-9223372036854775807 - 1) else n end as n, 'row ' || n as label from c");
+  NewWizard("TableToTable").Start();
+  Control<QCheckBox>(kSource, "chkShowViews")->setChecked(true);
+  Choose(kSource, "cbbSourceTable", "million");
+  EXPECT_EQ(TakeMessage(), "");
+  EXPECT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
+  auto* data = Control<QTableWidget>(kSource, "grdData");
+  ASSERT_EQ(data->rowCount(), 10);
+  EXPECT_EQ(data->item(9, 2)->text(), "row 10");
+  Click(kSource, "btnNext");
+  EXPECT_EQ(Current(), kTarget) << TakeMessage();
+}
+
 TEST_F(TableToTableWizardTest, ASessionNamingATableNoLongerThereSaysSoAndAsksForAnother) {
   const std::string file = Dir.File("gone.uld");
   WriteFile(file, "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
