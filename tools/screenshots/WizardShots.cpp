@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -56,6 +57,23 @@ void SaveTableToTableShots(TClonaroSessionObjectFactory& names, TSessionManager&
   table->setCurrentIndex(table->findText("Customers"));
   SaveShot(*steps[0], "ttt_source");
   Find<QPushButton>(steps[0].get(), "btnNext")->click();
+  // Create New Table opens the create-table dialog filled from the source
+  // table, and "..." the values of a source column; both are shot open,
+  // then closed without a change.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      SaveShot(*dialog, "ttt_create_table");
+      dialog->close();
+    }
+  });
+  Find<QToolButton>(steps[1].get(), "btnNewTable")->click();
+  QTimer::singleShot(0, [] {
+    if (QWidget* viewer = QApplication::activeModalWidget()) {
+      SaveShot(*viewer, "ttt_column_values");
+      viewer->close();
+    }
+  });
+  Find<QToolButton>(steps[1].get(), "btnValues3")->click();
   auto* load = Find<QComboBox>(steps[1].get(), "cbbLoadType");
   load->setCurrentIndex(load->findText("Replace"));
   SaveShot(*steps[1], "ttt_target");
