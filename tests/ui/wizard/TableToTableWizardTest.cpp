@@ -329,10 +329,12 @@ TEST_F(TableToTableWizardTest, ASessionNamingATableNoLongerThereSaysSoAndAsksFor
   TakeMessage();
   Click(kSource, "btnNext");
   EXPECT_EQ(TakeMessage(), "choice or input table name");
-  Choose(kSource, "cbbSourceTable", "customers");
+  // A typed name counts as chosen when the step is left.
+  Box(kSource, "cbbSourceTable")->setEditText("CUSTOMERS");
   Click(kSource, "btnNext");
   ASSERT_EQ(Current(), kTarget) << TakeMessage();
   EXPECT_EQ(Box(kTarget, "cbbDestTable")->currentText(), "customers");
+  EXPECT_EQ(Fields()->rowCount(), 7);
 }
 
 }  // namespace
