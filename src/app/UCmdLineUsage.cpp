@@ -88,6 +88,13 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "                       " +
          e +
          " session=orders.uld report=orders.json\n"
+         "  verify=true|false  after each item, check that the target holds what was\n"
+         "                     sent (row counts and every value); differences make the\n"
+         "                     item partly copied and go to TABLE_verify.csv beside the\n"
+         "                     bad file; overrides the session's Verify option\n"
+         "                       " +
+         e +
+         " session=orders.uld verify=true\n"
          "  -h, --help         print this text and exit\n"
          "  --version          print the version and exit\n"
          "\n"

@@ -257,6 +257,10 @@ bool TDirectTableCopy::Start() {
     return Decline(e.what());
   }
   FStatement = FQuick ? FQuick.get() : FTyped.get();
+  FSentSql = "select ";
+  for (size_t i = 0; i < typed.size(); ++i)
+    FSentSql += (i ? ", " : "") + typed[i] + " as v" + IntToStr(int64_t(i));
+  FSentSql += " " + from.substr(0, from.size() - 5) + order;
   FFrom = INT64_MIN;
   FActive = true;
   LogDebug("TDirectTableCopy: " + FStatement->SQL());

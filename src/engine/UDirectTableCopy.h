@@ -98,6 +98,12 @@ class TDirectTableCopy {
   // Detaches the source still attached after the last item.
   void ReleaseSource();
 
+  // For the verify after the copy: a select of the values the statements
+  // send, one column "v" + field index per field, for the rows from rowid
+  // :from on, :count of them; and the first rowid of the next CopyBatch.
+  const std::string& SentRowsSql() const { return FSentSql; }
+  int64_t NextFrom() const { return FFrom; }
+
   // Why the last Prepare or Start declined, for the debug log.
   const std::string& Declined() const { return FDeclined; }
 
@@ -125,6 +131,7 @@ class TDirectTableCopy {
   std::unique_ptr<TUniQuery> FTyped;
   std::unique_ptr<TUniQuery> FQuick;
   TUniQuery* FStatement = nullptr;
+  std::string FSentSql;
   // Per column that the quick statement sends as it is: the storage
   // classes that need no rule.
   std::vector<TStorageClassSet> FCheckedKinds;
