@@ -101,6 +101,48 @@ TEST_F(VerifyTest, ACleanCopyVerifiesEqualInBothCopiesAndBothLoadTypes) {
   }
 }
 
+TEST_F(VerifyTest, UpdateUpsertARowWindowAndATableWithoutRowidVerifyEqualWhenClean) {
+  MakeSource(1500);
+  // Every second row is in the target before.
+  const char* const kEven =
+      "with recursive c(x) as (select 2 union all select x + 2 from c where x < 1500) "
+      "insert into dst select x, 0, 0, 'x', null, null from c";
+  struct TCase {
+    const char* Name;
+    const char* Target;
+    const char* LoadType;
+    const char* Key;
+    const char* Extra;
+    int64_t Rows;
+  };
+  const TCase cases[] = {
+      {"update", kEven,
+       "Update", "id", "", 750},  // the rows an update touches
+      {"upsert", kEven,
+       "Upsert", "id", "", 1500},
+      {"row window", "", "Append", "", "LoadRowsType=Part\r\nLoadRows=700\r\nSkipRows=100\r\n",
+       700},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TargetSql("drop table if exists dst; create table dst (id integer primary key, i integer, "
+              "r real, t text, b blob, u);" + std::string(c.Target));
+    const TRun run = RunRowByRow(Session(c.LoadType, true, c.Key, c.Extra));
+    const TVerifyOutcome& v = Outcome(run);
+    ASSERT_TRUE(v.Done);
+    EXPECT_TRUE(v.Equal()) << v.Summary();
+    EXPECT_EQ(v.Rows, c.Rows);
+    EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Success);
+  }
+  // Without rowid the rows are found by the primary key.
+  TargetSql("drop table if exists dst; create table dst (id integer primary key, i integer, "
+            "r real, t text, b blob, u) ; drop table dst; create table dst (id integer, "
+            "i integer, r real, t text, b blob, u, primary key (id)) without rowid");
+  const TRun run = Run(Session("Append", true));
+  EXPECT_TRUE(Outcome(run).Equal()) << Outcome(run).Summary();
+  EXPECT_EQ(Outcome(run).Rows, 1500);
+}
+
 TEST_F(VerifyTest, WithoutVerifyNothingIsChecked) {
   MakeSource(10);
   TargetSql("create table dst (id integer primary key, i integer, r real, t text, b blob, u)");
