@@ -97,10 +97,12 @@ void TCopyVerifier::Begin(TUniDBWriter& writer, const std::string& folder, bool 
   FStored = 0;
   FDropped = 0;
   FBuffer.clear();
+  FBuffered = 0;
   FSent.Clear();
   ReadTable();
   PrepareStatements();
-  if (!TVerifyDigest::RegisterAggregate(FConnection->Handle()))
+  // The function holds nothing of this object: it stays on the connection.
+  if (!TVerifyDigest::RegisterAggregate(FConnection->Handle()) && !DigestExists())
     throw Exception("Verify: cannot make the digest function on the target connection.");
   FRowsBefore = TableRows();
 }
@@ -265,36 +267,40 @@ void TCopyVerifier::AddRow(const TValueBinder& values) {
     return;
   }
   ++FStored;
-  TSentRow row;
+  // The buffer's rows are reused from batch to batch: their texts keep
+  // their room.
+  if (FBuffered == FBuffer.size()) FBuffer.emplace_back().Values.resize(FColumns.size());
+  TSentRow& row = FBuffer[FBuffered];
   row.Rowid = sqlite3_last_insert_rowid(db);
-  row.Values.resize(FColumns.size());
   for (size_t i = 0; i < FColumns.size(); ++i) {
-    const int field = FColumns[i].Field;
-    if (field < 0 || field >= values.FieldCount()) continue;
-    const TUniParam& p = values.Param(field);
     TValue& v = row.Values[i];
+    const int field = FColumns[i].Field;
+    if (field < 0 || field >= values.FieldCount()) {
+      v.Class = TStorageClass::Null;
+      continue;
+    }
+    const TUniParam& p = values.Param(field);
     v.Class = p.StorageClass();
     v.Integer = p.Int64();
     v.Real = p.Double();
     if (v.Class == TStorageClass::Text || v.Class == TStorageClass::Blob) v.Bytes = p.Bytes();
   }
   if (FFind == TFind::ByRowid) {
-    if (FBuffer.empty()) FLo = FHi = row.Rowid;
+    if (FBuffered == 0) FLo = FHi = row.Rowid;
     FLo = std::min(FLo, row.Rowid);
     FHi = std::max(FHi, row.Rowid);
     FSent.AddRow(RowHash(row.Values));
   }
-  FBuffer.push_back(std::move(row));
-  if (FBuffer.size() >= kBatchRows) CheckBuffer();
+  if (++FBuffered >= kBatchRows) CheckBuffer();
 }
 
 void TCopyVerifier::CheckBuffer() {
-  if (FBuffer.empty()) return;
-  FOutcome.Rows += TRowCount(FBuffer.size());
+  if (FBuffered == 0) return;
+  FOutcome.Rows += TRowCount(FBuffered);
   const bool equal = FFind == TFind::ByRowid && StoredDigestEquals(FLo, FHi, FSent);
   if (!equal && FLookup)
-    for (const TSentRow& row : FBuffer) CompareRow(row);
-  FBuffer.clear();
+    for (size_t i = 0; i < FBuffered; ++i) CompareRow(FBuffer[i]);
+  FBuffered = 0;
   FSent.Clear();
 }
 
@@ -588,9 +594,20 @@ void TCopyVerifier::End(TRowCount rowsCounted) {
 void TCopyVerifier::Abandon() {
   FActive = false;
   FBuffer.clear();
+  FBuffered = 0;
   FSent.Clear();
   FLookup.reset();
   FStoredDigest.reset();
   CloseFile();
-  if (FConnection && FConnection->Connected()) TVerifyDigest::UnregisterAggregate(FConnection->Handle());
+}
+
+bool TCopyVerifier::DigestExists() {
+  try {
+    TUniQuery probe(FConnection);
+    probe.SetSQL(std::string("select ") + TVerifyDigest::kFunction + "(1)");
+    probe.Prepare();
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
 }

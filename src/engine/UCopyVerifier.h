@@ -99,6 +99,9 @@ class TCopyVerifier : public TWriteObserver {
   void CheckDirectBatch(const std::string& sentSql, int64_t from, TRowCount rows);
   void End(TRowCount rowsCounted);
   void ReadTable();
+  // The digest function is there (made before, while SQLite refused to make
+  // it again because a statement runs).
+  bool DigestExists();
   void PrepareStatements();
   uint64_t RowHash(const std::vector<TValue>& values) const;
   // The next rowid SQLite gives a row without one, less one.
@@ -138,6 +141,8 @@ class TCopyVerifier : public TWriteObserver {
   std::unique_ptr<TUniQuery> FLookup;
   std::unique_ptr<TUniQuery> FStoredDigest;
   std::vector<TSentRow> FBuffer;
+  // Rows of FBuffer in use.
+  size_t FBuffered = 0;
   TVerifyDigest FSent;
   int64_t FLo = 0;
   int64_t FHi = 0;

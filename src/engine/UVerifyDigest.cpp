@@ -114,8 +114,3 @@ bool TVerifyDigest::RegisterAggregate(sqlite3* db) {
   return sqlite3_create_function_v2(db, kFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                     nullptr, Step, Final, nullptr) == SQLITE_OK;
 }
-
-void TVerifyDigest::UnregisterAggregate(sqlite3* db) {
-  sqlite3_create_function_v2(db, kFunction, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                             nullptr);
-}

@@ -36,9 +36,9 @@ class TVerifyDigest {
   int64_t Sum() const { return int64_t(FSum); }
 
   // Makes the aggregate a function of db (any number of arguments); false
-  // when SQLite refuses it.
+  // when SQLite refuses it. It holds no state beyond one call's rows, so it
+  // may stay on the connection.
   static bool RegisterAggregate(sqlite3* db);
-  static void UnregisterAggregate(sqlite3* db);
 
  private:
   uint64_t FSum = 0;
