@@ -234,15 +234,19 @@ TRowCount TCopyVerifier::TableRows() {
 }
 
 int64_t TCopyVerifier::RowidBase() {
-  TUniQuery q(FConnection);
-  std::string sql = "select coalesce((select max(_rowid_) from " + FQualified + "), 0)";
-  if (FHasSequence)
-    sql = "select max(" + sql.substr(7) +
-          ", coalesce((select seq from sqlite_sequence where name = :t), 0))";
-  q.SetSQL(sql);
-  if (FHasSequence) q.ParamByName("t").SetText(FTable);
-  q.Open();
-  return q.AsInt64(0);
+  if (!FRowidBaseQuery) {
+    FRowidBaseQuery = std::make_unique<TUniQuery>(FConnection);
+    std::string sql = "select coalesce((select max(_rowid_) from " + FQualified + "), 0)";
+    if (FHasSequence)
+      sql = "select max(" + sql.substr(7) +
+            ", coalesce((select seq from sqlite_sequence where name = :t), 0))";
+    FRowidBaseQuery->SetSQL(sql);
+    if (FHasSequence) FRowidBaseQuery->ParamByName("t").SetText(FTable);
+  }
+  FRowidBaseQuery->Open();
+  const int64_t base = FRowidBaseQuery->AsInt64(0);
+  FRowidBaseQuery->Close();
+  return base;
 }
 
 uint64_t TCopyVerifier::RowHash(const std::vector<TValue>& values) const {
@@ -356,11 +360,17 @@ void TCopyVerifier::CompareRow(const TSentRow& sent) {
   for (size_t i = 0; i < FColumns.size(); ++i) {
     ReadValue(*FLookup, int(i), stored);
     const TValue& v = sent.Values[i];
-    const bool same = v.Class == stored.Class &&
-                      (v.Class == TStorageClass::Null ||
-                       (v.Class == TStorageClass::Integer && v.Integer == stored.Integer) ||
-                       (v.Class == TStorageClass::Float && v.Real == stored.Real) ||
-                       ((v.Class == TStorageClass::Text || v.Class == TStorageClass::Blob) &&
+    TStorageClass sentClass = v.Class;
+    int64_t sentInteger = v.Integer;
+    TVerifyDigest::Normalize(sentClass, sentInteger, v.Real);
+    TStorageClass storedClass = stored.Class;
+    int64_t storedInteger = stored.Integer;
+    TVerifyDigest::Normalize(storedClass, storedInteger, stored.Real);
+    const bool same = sentClass == storedClass &&
+                      (sentClass == TStorageClass::Null ||
+                       (sentClass == TStorageClass::Integer && sentInteger == storedInteger) ||
+                       (sentClass == TStorageClass::Float && v.Real == stored.Real) ||
+                       ((sentClass == TStorageClass::Text || sentClass == TStorageClass::Blob) &&
                         v.Bytes == stored.Bytes));
     if (!same) AddDifference(sent, &FColumns[i], &v, &stored);
   }
@@ -512,9 +522,16 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
   const std::string alias = FRowidColumn >= 0 ? "v" + IntToStr(int64_t(FColumns[size_t(FRowidColumn)].Field)) : "null";
   bool equal = false;
   if (FFind == TFind::ByRowid) {
-    TUniQuery sent(FConnection);
-    sent.SetSQL("select count(*), " + std::string(TVerifyDigest::kFunction) + "(" + args +
-                "), min(" + alias + "), max(" + alias + ") from (" + sentSql + ")");
+    // Prepared once per form of the copy's statement.
+    const std::string digestSql = "select count(*), " + std::string(TVerifyDigest::kFunction) +
+                                  "(" + args + "), min(" + alias + "), max(" + alias +
+                                  ") from (" + sentSql + ")";
+    auto& cached = FSentDigests[digestSql];
+    if (!cached) {
+      cached = std::make_unique<TUniQuery>(FConnection);
+      cached->SetSQL(digestSql);
+    }
+    TUniQuery& sent = *cached;
     sent.ParamByName("from").SetInt64(from);
     sent.ParamByName("count").SetInt64(rows);
     sent.Open();
@@ -527,6 +544,7 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
     FStoredDigest->Open();
     equal = FStoredDigest->AsInt64(0) == sent.AsInt64(0) && FStoredDigest->AsInt64(1) == sent.AsInt64(1);
     FStoredDigest->Close();
+    sent.Close();
   }
   if (equal) return;
   // Row by row: the batch's values again, each row found where SQLite put
@@ -598,6 +616,8 @@ void TCopyVerifier::Abandon() {
   FSent.Clear();
   FLookup.reset();
   FStoredDigest.reset();
+  FRowidBaseQuery.reset();
+  FSentDigests.clear();
   CloseFile();
 }
 

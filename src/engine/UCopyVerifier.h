@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,9 @@ class TCopyVerifier : public TWriteObserver {
   bool FHasSequence = false;
   std::unique_ptr<TUniQuery> FLookup;
   std::unique_ptr<TUniQuery> FStoredDigest;
+  std::unique_ptr<TUniQuery> FRowidBaseQuery;
+  // The digest of the values sent, per form of the copy's select.
+  std::map<std::string, std::unique_ptr<TUniQuery>> FSentDigests;
   std::vector<TSentRow> FBuffer;
   // Rows of FBuffer in use.
   size_t FBuffered = 0;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -74,8 +75,18 @@ void Final(sqlite3_context* context) {
 
 }  // namespace
 
+void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, double real) {
+  // -2^63 <= real < 2^63 holds exactly as an integer when it has no fraction.
+  if (storageClass == TStorageClass::Float && std::trunc(real) == real && real >= -9223372036854775808.0 &&
+      real < 9223372036854775808.0) {
+    storageClass = TStorageClass::Integer;
+    integer = int64_t(real);
+  }
+}
+
 uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storageClass,
                                  std::string_view bytes, int64_t integer, double real) {
+  Normalize(storageClass, integer, real);
   uint64_t v = 0;
   switch (storageClass) {
     case TStorageClass::Integer:

@@ -25,6 +25,12 @@ class TVerifyDigest {
  public:
   static constexpr const char* kFunction = "tabulo_digest";
 
+  // A whole real in the 64-bit range becomes the integer of the same value:
+  // a REAL column stores the integer 42 as 42.0, and an INTEGER column the
+  // real 42.0 as 42, the same number either way, so both compare and hash
+  // alike.
+  static void Normalize(TStorageClass& storageClass, int64_t& integer, double real);
+
   // Starts a row hash; AddValue mixes the value of column into it.
   static uint64_t RowSeed() { return 0x9E3779B97F4A7C15ull; }
   static uint64_t AddValue(uint64_t row, int column, TStorageClass storageClass,

@@ -80,8 +80,10 @@ TEST_F(VerifyTest, ACleanCopyVerifiesEqualInBothCopiesAndBothLoadTypes) {
   for (const std::string loadType : {"Append", "Replace"}) {
     for (const bool direct : {true, false}) {
       SCOPED_TRACE(loadType + (direct ? " inside SQLite" : " row by row"));
+      // Integers into a REAL column are stored as whole reals: the same
+      // numbers, not a difference.
       TargetSql("drop table if exists dst; create table dst (id integer primary key, "
-                "i integer, r real, t text, b blob, u);"
+                "i real, r real, t text, b blob, u);"
                 "insert into dst values (100000, 1, 1, 'old', null, null)");
       const std::string file = Session(loadType, true);
       const TRun run = direct ? Run(file) : RunRowByRow(file);
