@@ -22,6 +22,9 @@ tool creates, "new")
      sqlite3 shell and Python cannot open these files, so they copy the plain
      copy of the same data (their figures are the plain baseline)
   5  case 4 with SQLCipher 4 files (the format new files with a password get)
+  6  the cost of verify=true: case 1 into the pre-created table by tabulo-1000,
+     verify off and on, copied inside SQLite and row by row (the source in
+     WAL mode); the target is at most 35% above the run without verify
 
 Every run starts from a fresh copy of the target; the contenders alternate
 within each repeat (the order rotates), and the figures are medians over the
@@ -29,7 +32,7 @@ repeats. The first run of each contender is checked: row counts, and for the
 plain cases every non-date value against the source.
 
 Usage: convert_bench.py --tabulo build/src/tabulo --encrypt build/bench/bench_encrypt_copy
-                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5] [--variants pre,new]
+                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5,6] [--variants pre,new]
                         [--keep DIR]
 """
 import argparse
@@ -305,6 +308,45 @@ class Bench:
                 peaks[contender].append(peak)
         return {c: (statistics.median(times[c]), max(peaks[c])) for c in CONTENDERS}
 
+    def verify_cost(self, case):
+        """Median seconds and peak MiB of tabulo-1000 on case 1 ("pre"), verify
+        off and on, inside SQLite and row by row."""
+        plain, source = self.make_source(case)
+        wal = self.path("case%s-%d-source-wal.db" % (case.key, case.rows))
+        if not os.path.exists(wal):
+            shutil.copyfile(plain, wal)
+            db = sqlite3.connect(wal)
+            db.execute("PRAGMA journal_mode = wal")
+            db.close()
+        runs = [(path, verify) for path in ("inside SQLite", "row by row")
+                for verify in ("false", "true")]
+        times = {r: [] for r in runs}
+        peaks = {r: [] for r in runs}
+        target = self.path("run-target.db")
+        for rep in range(self.args.repeats):
+            for path, verify in runs[rep % len(runs):] + runs[:rep % len(runs)]:
+                src = plain if path == "inside SQLite" else wal
+                shutil.copyfile(self.make_template(case, "pre", False), target)
+                session = self.session_file(case, "pre", src, target)
+                env = dict(os.environ)
+                env["XDG_CONFIG_HOME"] = self.configs["tabulo-1000"]
+                peak_file = self.path("run.peak")
+                argv = ["/usr/bin/time", "-f", "%M", "-o", peak_file, self.tabulo,
+                        "session=" + session, "verify=" + verify,
+                        "logfile=" + self.path("tabulo.log")]
+                with open(self.path("run.out"), "w") as out:
+                    start = time.perf_counter()
+                    code = subprocess.call(argv, env=env, stdout=out, stderr=subprocess.STDOUT)
+                    elapsed = time.perf_counter() - start
+                if code != 0:
+                    with open(self.path("run.out")) as f:
+                        raise SystemExit("verify=%s %s ended with exit code %d:\n%s"
+                                         % (verify, path, code, f.read()[-2000:]))
+                with open(peak_file) as f:
+                    peaks[(path, verify)].append(int(f.read().split()[-1]) / 1024.0)
+                times[(path, verify)].append(elapsed)
+        return {r: (statistics.median(times[r]), max(peaks[r])) for r in runs}
+
     def memory_growth(self, case):
         """Peak memory of tabulo-1000 on case 1 at a tenth of the rows and at all of them."""
         result = []
@@ -322,7 +364,7 @@ def main():
     parser.add_argument("--encrypt", required=True)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--cases", default="1,2,3,4,5")
+    parser.add_argument("--cases", default="1,2,3,4,5,6")
     parser.add_argument("--variants", default="pre,new")
     parser.add_argument("--keep", help="work folder to keep (default: a temporary one, removed)")
     args = parser.parse_args()
@@ -336,6 +378,21 @@ def main():
     summary = []
     try:
         for key in args.cases.split(","):
+            if key == "6":
+                start = time.perf_counter()
+                res = bench.verify_cost(cases["1"])
+                print()
+                print("Case 6 (%s, verify off and on), pre-created target table   [%.0f s]"
+                      % (cases["1"].title, time.perf_counter() - start))
+                print("  %-14s %10s %10s %9s %9s" % ("copy", "off s", "on s", "on/off",
+                                                     "peak MiB"))
+                for path in ("inside SQLite", "row by row"):
+                    off, on = res[(path, "false")], res[(path, "true")]
+                    print("  %-14s %10.3f %10.3f %9.2f %9.1f  (<= 1.35 %s)" % (
+                        path, off[0], on[0], on[0] / off[0], max(off[1], on[1]),
+                        "met" if on[0] / off[0] <= 1.35 else "MISSED"))
+                sys.stdout.flush()
+                continue
             case = cases[key]
             for variant in args.variants.split(","):
                 start = time.perf_counter()

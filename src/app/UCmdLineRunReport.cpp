@@ -126,6 +126,17 @@ void TCmdLineRunReport::SetItemDest(const std::string& destItemName) {
   if (FSelected >= 0 && !destItemName.empty()) FItems[size_t(FSelected)].Target = destItemName;
 }
 
+void TCmdLineRunReport::SetItemVerify(const TVerifyOutcome& outcome) {
+  if (FSelected < 0) return;
+  auto text = [](const std::string& t) { return t.empty() ? std::string("null") : JsonString(t); };
+  FItems[size_t(FSelected)].Verify =
+      std::string("{\"equal\": ") + (outcome.Equal() ? "true" : "false") +
+      ", \"rows_compared\": " + std::to_string(outcome.Rows) +
+      ", \"differences\": " + std::to_string(outcome.Differences) +
+      ", \"count_problem\": " + text(outcome.CountProblem) + ", \"file\": " + text(outcome.File) +
+      ", \"summary\": " + JsonString(outcome.Summary()) + "}";
+}
+
 std::string TCmdLineRunReport::JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -182,8 +193,7 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"bad_file\": " + (t.BadFile.empty() ? "null" : JsonString(t.BadFile)) +
          ", \"elapsed_ms\": " + std::to_string(t.ElapsedMs) +
          ", \"message\": " + (t.Message.empty() ? "null" : JsonString(t.Message)) +
-         // No check after the copy is run yet.
-         ", \"verify\": null}";
+         ", \"verify\": " + (t.Verify.empty() ? std::string("null") : t.Verify) + "}";
   }
   j += FItems.empty() ? "],\n" : "\n  ],\n";
   j += "  \"errors\": [";

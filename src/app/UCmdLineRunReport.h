@@ -44,6 +44,9 @@ class TCmdLineRunReport : public TBatchOutputer {
     std::string Message;
     // The executor has given its word on the item.
     bool HasResult = false;
+    // The verify after the item as a JSON object; empty when it was not
+    // verified.
+    std::string Verify;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
@@ -68,6 +71,7 @@ class TCmdLineRunReport : public TBatchOutputer {
   void SetItemStatus(TItemStatus status) override;
   void SetItemRows(TRowCount count) override;
   void SetItemDest(const std::string& destItemName) override;
+  void SetItemVerify(const TVerifyOutcome& outcome) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
   void Finish(TRowCount) override {}

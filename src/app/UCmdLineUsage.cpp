@@ -88,13 +88,21 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "                       " +
          e +
          " session=orders.uld report=orders.json\n"
+         "  verify=true|false  after each item, check that the target holds what was\n"
+         "                     sent (row counts and every value); differences make the\n"
+         "                     item partly copied and go to TABLE_verify.csv beside the\n"
+         "                     bad file; overrides the session's Verify option\n"
+         "                       " +
+         e +
+         " session=orders.uld verify=true\n"
          "  -h, --help         print this text and exit\n"
          "  --version          print the version and exit\n"
          "\n"
          "Exit status: 0 when every session ran and every item succeeded; 1 when\n"
          "something failed (logon, a missing or invalid file, an item that failed, a\n"
          "failing SQL statement, an unknown command line); 2 when every item ran but\n"
-         "some copied only part of their rows (rows rejected, or stopped early).\n"
+         "some copied only part of their rows (rows rejected, or stopped early), or\n"
+         "verify=true found the target holding other values than were sent.\n"
          "\n"
          "Errors also go to standard error. When standard error is a terminal, each\n"
          "item shows a progress line.\n"

@@ -4,6 +4,7 @@
 
 #include "UCmdLineConvertOutputer.h"
 #include "UCmdLineRunReport.h"
+#include "UConvertMiscOptions.h"
 #include "UConvertOutputer.h"
 #include "UConvertRowsSelectOptions.h"
 #include "UConvertSession.h"
@@ -35,7 +36,8 @@ TConvertRunResult TConvertSessionCmdHandler::Run(const std::string& sessionFile,
                                                  const std::string& logFile) {
   FFirstFailure.clear();
   std::unique_ptr<TTaskSession> session = FFactory->CreateSessionFromFile(sessionFile);
-  TRttiUtil::CheckedCast<TConvertSession>(session.get());
+  auto* loaded = TRttiUtil::CheckedCast<TConvertSession>(session.get());
+  if (FVerifySet && loaded) loaded->MiscOptions().Verify = FVerify;
   std::unique_ptr<TOutputer> logOutputer = FFactory->CreateOutputer(sessionFile, logFile);
   TCmdLineConvertOutputer outputer(TRttiUtil::CheckedCast<TConvertOutputer>(logOutputer.get()),
                                    FProgress, FReport);

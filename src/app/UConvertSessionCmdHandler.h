@@ -25,6 +25,13 @@ class TConvertSessionCmdHandler {
     FLabel = std::move(label);
   }
 
+  // Runs the next sessions with their "Verify" option set to on; without
+  // it each session's own setting holds.
+  void SetVerify(bool on) {
+    FVerify = on;
+    FVerifySet = true;
+  }
+
   // Loads and runs the session. Exceptions while loading or running leave
   // Run for the caller to report.
   TConvertRunResult Run(const std::string& sessionFile, const std::string& logFile);
@@ -37,4 +44,6 @@ class TConvertSessionCmdHandler {
   TCmdLineRunReport* FReport = nullptr;
   std::string FLabel;
   std::string FFirstFailure;
+  bool FVerify = false;
+  bool FVerifySet = false;
 };

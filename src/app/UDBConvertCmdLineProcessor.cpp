@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "UConvertSessionCmdHandler.h"
+#include "UConvertSessionExecutor.h"
 #include "UConvertSessionObjectFactory.h"
 #include "UCopyCmdHandler.h"
 #include "UCopyCmdLine.h"
@@ -68,7 +69,8 @@ std::string FullPath(const std::string& name) { return TSessionIniFile::Absolute
 }  // namespace
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
-  static const char* const kNames[] = {"session", "workspace", "source_sql", "dest_sql", "sql"};
+  static const char* const kNames[] = {"session",  "workspace", "source_sql",
+                                       "dest_sql", "sql",       "verify"};
   for (const char* n : kNames)
     if (SameText(name, n)) return true;
   return IsLogonParam(name) || TCmdLineProcessor::IsKnownParam(name);
@@ -82,6 +84,17 @@ bool TDBConvertCmdLineProcessor::LogonByParams() const {
 }
 
 bool TDBConvertCmdLineProcessor::Execute() {
+  FVerify = -1;
+  if (const std::string verify = ParamValue("verify"); !verify.empty()) {
+    if (SameText(verify, "true")) {
+      FVerify = 1;
+    } else if (SameText(verify, "false")) {
+      FVerify = 0;
+    } else {
+      Fail("verify=" + verify + ": give verify=true or verify=false.");
+      return false;
+    }
+  }
   FSession = FullPath(ParamValue("session"));
   // The logon reads the session file's sections: a file that is missing or
   // cannot be a session must be named as the cause, not the logon.
@@ -222,6 +235,7 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
   std::FILE* progress = ::isatty(::fileno(FErr)) ? FErr : nullptr;
   TConvertSessionCmdHandler handler(FSessionObjectFactory, progress);
   handler.SetReport(Report(), reportName);
+  if (FVerify >= 0) handler.SetVerify(FVerify == 1);
   TConvertRunResult r;
   try {
     r = handler.Run(fileName, FLogFile);
@@ -242,8 +256,19 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
     FCmdLineLogger.Warn(name + ": " + IntToStr(r.Partly) + items +
                         "copied only part of their rows.");
   }
+  std::string verify;
+  if (r.Verified > 0) {
+    // The verify outcome is printed: per item, then for the run.
+    for (const TItemResult& item : r.Items)
+      for (const std::string& line : item.Verify.Lines())
+        std::fprintf(FOut, "%s: %s\n", item.Name.c_str(), line.c_str());
+    verify = " " + TConvertSessionExecutor::VerifySummary(r) + ".";
+    std::fprintf(FOut, "%s:%s\n", name.c_str(), verify.c_str());
+    std::fflush(FOut);
+    if (r.VerifyDiffering > 0) FCmdLineLogger.Warn(name + ":" + verify);
+  }
   FCmdLineLogger.Info(name + ": " + IntToStr(r.TotalRows) + " rows copied, " +
-                      IntToStr(r.Succeeded) + items + "succeeded.");
+                      IntToStr(r.Succeeded) + items + "succeeded." + verify);
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {

@@ -30,8 +30,8 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   bool Execute() override;
   // "copy SOURCE.db TARGET.db ...": a copy without a session file.
   bool RunCommand(bool& result) override;
-  // "session", "workspace", the SQL-file parameters, and every logon
-  // parameter (a name containing "database", "server", "password" or
+  // "session", "workspace", the SQL-file parameters, "verify", and every
+  // logon parameter (a name containing "database", "server", "password" or
   // "unicode").
   bool IsKnownParam(const std::string& name) const override;
 
@@ -58,6 +58,9 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
 
   std::string FWorkspace;
   std::string FSession;
+  // "verify=true|false": overrides the sessions' Verify option for the run
+  // (-1: not given).
+  int FVerify = -1;
   std::string FSqlFile;
   std::string FSqlTarget;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;

@@ -257,6 +257,13 @@ bool TDirectTableCopy::Start() {
     return Decline(e.what());
   }
   FStatement = FQuick ? FQuick.get() : FTyped.get();
+  // What each form sends, for the verify after the copy.
+  for (auto [sql, values] : {std::pair{&FSentSql, &typed}, {&FSentSqlQuick, &quick}}) {
+    *sql = "select ";
+    for (size_t i = 0; i < values->size(); ++i)
+      *sql += (i ? ", " : "") + (*values)[i] + " as v" + IntToStr(int64_t(i));
+    *sql += " " + from.substr(0, from.size() - 5) + order;
+  }
   FFrom = INT64_MIN;
   FActive = true;
   LogDebug("TDirectTableCopy: " + FStatement->SQL());

@@ -98,6 +98,15 @@ class TDirectTableCopy {
   // Detaches the source still attached after the last item.
   void ReleaseSource();
 
+  // For the verify after the copy: a select of the values the statement in
+  // use (after CopyBatch: the one that copied the batch) sends, one column
+  // "v" + field index per field, for the rows from rowid :from on, :count
+  // of them; and the first rowid of the next CopyBatch.
+  const std::string& SentRowsSql() const {
+    return FStatement && FStatement == FQuick.get() ? FSentSqlQuick : FSentSql;
+  }
+  int64_t NextFrom() const { return FFrom; }
+
   // Why the last Prepare or Start declined, for the debug log.
   const std::string& Declined() const { return FDeclined; }
 
@@ -125,6 +134,8 @@ class TDirectTableCopy {
   std::unique_ptr<TUniQuery> FTyped;
   std::unique_ptr<TUniQuery> FQuick;
   TUniQuery* FStatement = nullptr;
+  std::string FSentSql;
+  std::string FSentSqlQuick;
   // Per column that the quick statement sends as it is: the storage
   // classes that need no rule.
   std::vector<TStorageClassSet> FCheckedKinds;

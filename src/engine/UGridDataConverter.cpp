@@ -2,16 +2,20 @@
 
 #include "UAppHooks.h"
 #include "UBadFileCreator.h"
+#include "UCopyVerifier.h"
 #include "UDBFunctions.h"
 #include "UDataReader.h"
 #include "UDataWriter.h"
 #include "UDirectTableCopy.h"
 #include "UException.h"
+#include "UFileUtils.h"
 #include "ULog.h"
 #include "URecordLoopItem.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
+#include "UTableStruct.h"
 #include "UUniDBReader.h"
+#include "UUniDBWriter.h"
 
 namespace {
 
@@ -19,11 +23,36 @@ TLogger& Log() { return TLog::GlobalLogger(); }
 
 }  // namespace
 
-TGridDataConverter::TGridDataConverter() : FDirect(std::make_unique<TDirectTableCopy>()) {}
+TGridDataConverter::TGridDataConverter()
+    : FDirect(std::make_unique<TDirectTableCopy>()), FVerifier(std::make_unique<TCopyVerifier>()) {}
 
 TGridDataConverter::~TGridDataConverter() = default;
 
 void TGridDataConverter::EndSession() { FDirect->ReleaseSource(); }
+
+const TVerifyOutcome* TGridDataConverter::VerifyOutcome() const {
+  return FVerifying && FVerifier->Outcome().Done ? &FVerifier->Outcome() : nullptr;
+}
+
+void TGridDataConverter::StartVerify() {
+  FVerifying = false;
+  auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  if (!FConvertItem->Verify() || !writer || !writer->TableStruct()) return;
+  // The verify file goes beside the bad file, else beside the target.
+  std::string folder = FBadFileCreator && !FBadFileCreator->FileName().empty()
+                           ? ExtractFileDir(FBadFileCreator->FileName())
+                           : std::string();
+  if (folder.empty() && writer->Connection()) folder = ExtractFileDir(writer->Connection()->Database());
+  const bool emptied = WriterStartsHere() && SameText(writer->TableStruct()->LoadType(), "Replace");
+  FVerifier->BeginItem(*writer, folder, emptied);
+  writer->SetWriteObserver(FVerifier.get());
+  FVerifying = true;
+}
+
+void TGridDataConverter::StopVerify() {
+  if (auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter)) writer->SetWriteObserver(nullptr);
+  FVerifier->Abandon();
+}
 
 bool TGridDataConverter::WriterStartsHere() const {
   return !FConvertItem->IsNTo1() || FConvertItem->IsFirstItem();
@@ -76,6 +105,7 @@ void TGridDataConverter::CalcTotalRows() {
 
 void TGridDataConverter::StartConvert() {
   TIterativeConverter::StartConvert();
+  FVerifying = false;
   FDirectRows = 0;
   FDirectRowsTotal = 0;
   FDirectDone = false;
@@ -86,6 +116,7 @@ void TGridDataConverter::StartConvert() {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
     }
+    StartVerify();
     LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
     LogDebug("TGridDataConverter.StartConvert Done");
@@ -119,7 +150,10 @@ void TGridDataConverter::CopyDirect() {
     TRowCount rows = 0;
     // As in the loop, a known total is not passed.
     const TRowCount left = FStatus->TotalRows < 0 ? -1 : FStatus->TotalRows - FDirectRows;
+    const int64_t from = FDirect->NextFrom();
+    FVerifier->BeforeDirectBatch();
     const TDirectTableCopy::TStep step = FDirect->CopyBatch(rows, left);
+    FVerifier->DirectBatch(FDirect->SentRowsSql(), from, rows);
     FDirectRows += rows;
     FDirectRowsTotal += rows;
     FStatus->ConvertedRows = FDirectRows;
@@ -154,10 +188,16 @@ void TGridDataConverter::EndConvert() {
   }
   if (FBadFileCreator && FBadFileCreator->HasBadRows())
     ReportError("Please see the Bad File: " + FBadFileCreator->FileName() + ".");
+  // The rows are written (committed, or waiting in the open transaction of
+  // the same connection): the check reads them back. A stopped item is
+  // not verified.
+  if (FVerifying && !FStopRequested) FVerifier->EndItem(FStatus->ConvertedRows);
+  StopVerify();
   TIterativeConverter::EndConvert();
 }
 
 void TGridDataConverter::Finalize() {
+  StopVerify();
   FDirect->Finish();
   if (FBadFileCreator) FBadFileCreator->EndCreate();
   if (FDataReader) FDataReader->Close();

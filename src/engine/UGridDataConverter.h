@@ -11,6 +11,8 @@
 #include "UIterativeConverter.h"
 
 class TBadFileCreator;
+class TCopyVerifier;
+class TVerifyOutcome;
 class TDataReader;
 class TDirectTableCopy;
 class TDataWriter;
@@ -45,6 +47,9 @@ class TGridDataConverter : public TIterativeConverter {
   void EndSession();
   // Rows of the last item that SQLite copied itself.
   TRowCount DirectRows() const { return FDirectRowsTotal; }
+  // What the verify after the last item found; nullptr when the item was
+  // not verified (Verify off, or the item did not reach its end).
+  const TVerifyOutcome* VerifyOutcome() const;
 
  protected:
   void Init() override;
@@ -67,6 +72,10 @@ class TGridDataConverter : public TIterativeConverter {
   void CopyDirect();
   // The rows of a source that was opened without counting them.
   void CountSourceRows();
+  // Starts the verify of the item when it asks for one.
+  void StartVerify();
+  // Unhooks the verify from the writer.
+  void StopVerify();
 
   TRecordLoopItem* FConvertItem = nullptr;
   int FColumnCount = 0;
@@ -74,6 +83,8 @@ class TGridDataConverter : public TIterativeConverter {
   TDataWriter* FDataWriter = nullptr;
   TBadFileCreator* FBadFileCreator = nullptr;
   std::unique_ptr<TDirectTableCopy> FDirect;
+  std::unique_ptr<TCopyVerifier> FVerifier;
+  bool FVerifying = false;
   // Rows copied by SQLite that the reader has not moved past; all rows of
   // the item were copied so (the loop has nothing to read).
   TRowCount FDirectRows = 0;

@@ -29,4 +29,6 @@ class TRecordLoopItem : public TObject {
   virtual bool IsNTo1() const = 0;
   virtual bool IsFirstItem() const = 0;
   virtual bool IsLastItem() const = 0;
+  // After the item, check that the target holds what was sent.
+  virtual bool Verify() const { return false; }
 };

@@ -172,6 +172,7 @@ void TUniDBWriter::Write() {
     throw;
   }
   FTransaction.CountStored(1);
+  if (FObserver) FObserver->RowWritten(FBinder);
   EndRow();
 }
 

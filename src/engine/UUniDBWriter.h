@@ -13,6 +13,7 @@
 #include "UDBWriterBinding.h"
 #include "URowCount.h"
 #include "UValueBinder.h"
+#include "UWriteObserver.h"
 #include "UWriteTransaction.h"
 
 class Exception;
@@ -106,6 +107,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // statement.
   TRowCount WriteRows(TUniQuery& statement, const std::function<TRowCount()>& rowsRead);
 
+  // Told of every row Write stores (not owned; nullptr for none).
+  void SetWriteObserver(TWriteObserver* observer) { FObserver = observer; }
+
   // Rows executed in this run, the failed ones included.
   TRowCount WriteCount() const { return FTransaction.RunRows(); }
   int CommitCount() const { return FTransaction.Interval(); }
@@ -141,4 +145,5 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool FDeleteInTransaction = false;
   // The log takes error lines: the dates of failing rows are kept for it.
   bool FLogDates = false;
+  TWriteObserver* FObserver = nullptr;
 };

@@ -1,6 +1,8 @@
 // Error settings of a session: "ErrorsToAllow" (row errors allowed per item,
-// 50 by default; 0 or less means no limit) and "LogFile" (the log of the
-// session's runs in the window).
+// 50 by default; 0 or less means no limit), "LogFile" (the log of the
+// session's runs in the window) and "Verify" (after each item, check that
+// the target holds what was sent; off by default, so files without the key
+// read as before).
 #pragma once
 
 #include <string>
@@ -17,4 +19,5 @@ class TConvertMiscOptions : public TDataConvertModel {
 
   int ErrorsToAllow = kDefaultErrorsToAllow;
   std::string LogFile;
+  bool Verify = false;
 };

@@ -15,6 +15,8 @@ class TBatchOutputer : public TObject {
   virtual void SetItemStatus(TItemStatus status) = 0;
   virtual void SetItemRows(TRowCount count) = 0;
   virtual void SetItemDest(const std::string& destItemName) = 0;
+  // The verify after the selected item, when it was verified.
+  virtual void SetItemVerify(const TVerifyOutcome& /*outcome*/) {}
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
   virtual void Finish(TRowCount totalRows) = 0;

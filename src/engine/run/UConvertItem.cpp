@@ -125,6 +125,8 @@ void TConvertItem::DoAfterDataReaderOpen() {
 
 int TConvertItem::ErrorsToAllow() const { return FMiscOptions ? FMiscOptions->ErrorsToAllow : 0; }
 
+bool TConvertItem::Verify() const { return FMiscOptions && FMiscOptions->Verify; }
+
 bool TConvertItem::NeedConvertData() const {
   return !FDestOptions || FDestOptions->NeedConvertData();
 }

@@ -50,6 +50,8 @@ class TConvertItem : public TRecordLoopItem {
   bool IsNTo1() const override;
   bool IsFirstItem() const override;
   bool IsLastItem() const override;
+  // The session's "Verify" option.
+  bool Verify() const override;
 
   // With carrying on, the database writer of a session of separate items
   // (not N-to-1) leaves an item's last rows in the open transaction when

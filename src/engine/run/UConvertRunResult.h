@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "URowCount.h"
+#include "UVerifyOutcome.h"
 
 // What became of one item: all its rows stored ("Success"), some of them
-// ("Partly": rows rejected, or the run stopped in it), or none kept by the
+// ("Partly": rows rejected, the run stopped in it, or the verify after it
+// found the target holding other values than were sent), or none kept by the
 // item's end ("Failed"; batches it committed before may stay).
 enum class TItemStatus { Success, Partly, Failed };
 
@@ -41,6 +43,8 @@ struct TItemResult {
   // Rows stored in the target: all copied rows, or for a failed item the
   // rows its committed batches left there.
   TRowCount Rows = 0;
+  // The verify after the item (Done false when it was not verified).
+  TVerifyOutcome Verify;
 };
 
 struct TConvertRunResult {
@@ -54,6 +58,10 @@ struct TConvertRunResult {
   int Failed = 0;
   // Rows copied in all items.
   TRowCount TotalRows = 0;
+  // Items verified, and those of them whose target differs from what was
+  // sent.
+  int Verified = 0;
+  int VerifyDiffering = 0;
   // False when the run failed outside its items (no outputer, no item
   // count) and no item ran as planned.
   bool Completed = false;

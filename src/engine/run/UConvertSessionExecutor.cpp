@@ -189,6 +189,11 @@ void TConvertSessionExecutor::RunItem(int index) {
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
     if (FConverter->IsStopped() || s.ErrorCount > 0) result.Status = TItemStatus::Partly;
+    if (const TVerifyOutcome* verify = FConverter->VerifyOutcome()) {
+      result.Verify = *verify;
+      for (const std::string& line : verify->Lines()) Output(line);
+      if (!verify->Equal()) result.Status = TItemStatus::Partly;
+    }
   }
   TUniDBWriter* writer = item.CarryingWriter();
   if (writer && writer->Transaction().LastRunCarried()) {
@@ -226,12 +231,17 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       break;
   }
   FResult.TotalRows += result.Rows;
+  if (result.Verify.Done) {
+    ++FResult.Verified;
+    if (!result.Verify.Equal()) ++FResult.VerifyDiffering;
+  }
   if (FBatchOutputer) {
     FBatchOutputer->SelectItem(result.SourceItem);
     FBatchOutputer->SetItemStatus(result.Status);
     if (result.Status != TItemStatus::Failed || result.Rows > 0)
       FBatchOutputer->SetItemRows(result.Rows);
     FBatchOutputer->SetItemDest(result.DestItem);
+    if (result.Verify.Done) FBatchOutputer->SetItemVerify(result.Verify);
   }
   FResult.Items.push_back(std::move(result));
 }
@@ -328,6 +338,7 @@ void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const s
 
 void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   Output("Total Convert Records: " + IntToStr(FResult.TotalRows));
+  if (FResult.Verified > 0) Output(VerifySummary(FResult));
   Output("End Convert");
   if (FItemCount <= 1) return;
   const int failed = FResult.Partly + FResult.Failed;
@@ -339,6 +350,15 @@ void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   Output("Failed (partly) " + word + ":");
   for (const TItemResult& r : FResult.Items)
     if (r.Status != TItemStatus::Success) Output(r.Name);
+}
+
+std::string TConvertSessionExecutor::VerifySummary(const TConvertRunResult& result) {
+  if (result.Verified == 0) return std::string();
+  if (result.VerifyDiffering == 0)
+    return "Verified: " + IntToStr(result.Verified) +
+           (result.Verified == 1 ? " item equal" : " items equal");
+  return "Verify: " + IntToStr(result.VerifyDiffering) + " of " + IntToStr(result.Verified) +
+         " items verified differ from what was sent";
 }
 
 void TConvertSessionExecutor::Stop() {

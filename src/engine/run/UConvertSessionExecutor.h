@@ -46,6 +46,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // "tables" for a table-set source, "collections" for a collection set,
   // "files" otherwise.
   static std::string ItemsWord(const std::string& sourceType);
+  // The verify outcome of a run in one line ("Verified: 2 items equal", or
+  // how many differ); empty when no item was verified.
+  static std::string VerifySummary(const TConvertRunResult& result);
 
  private:
   // An item whose rows wait uncommitted in a transaction carried into the

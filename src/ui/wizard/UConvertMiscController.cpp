@@ -12,6 +12,7 @@ void TConvertMiscController::SaveViewToOptions() {
   auto& p = PackageAs<TConvertMiscUIPackage>();
   options.ErrorsToAllow = p.edtErrorsToAllow->value();
   options.LogFile = p.edtLogFile->text().toStdString();
+  options.Verify = p.chkVerify->isChecked();
 }
 
 void TConvertMiscController::LoadOptionsToView() {
@@ -20,4 +21,5 @@ void TConvertMiscController::LoadOptionsToView() {
   TDataConvertView::TEventsOff off(View());
   p.edtErrorsToAllow->setValue(options.ErrorsToAllow);
   p.edtLogFile->setText(QString::fromStdString(options.LogFile));
+  p.chkVerify->setChecked(options.Verify);
 }

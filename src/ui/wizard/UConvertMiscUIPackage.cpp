@@ -4,4 +4,5 @@ void TConvertMiscUIPackage::InitByForm(QWidget* form) {
   edtErrorsToAllow = FindControl<QSpinBox>(form, "edtErrorsToAllow");
   edtLogFile = FindControl<QLineEdit>(form, "edtLogFile");
   btnLogFile = FindControl<QToolButton>(form, "btnLogFile", false);
+  chkVerify = FindControl<QCheckBox>(form, "chkVerify");
 }

@@ -1,9 +1,10 @@
-// The errors-to-allow and log-file controls of the summary step; the log file's browse button is
+// The errors-to-allow, verify and log-file controls of the summary step; the log file's browse button is
 // optional.
 #pragma once
 
 #include "UUIPackage.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -15,4 +16,5 @@ class TConvertMiscUIPackage : public TUIPackage {
   QSpinBox* edtErrorsToAllow = nullptr;
   QLineEdit* edtLogFile = nullptr;
   QToolButton* btnLogFile = nullptr;
+  QCheckBox* chkVerify = nullptr;
 };

@@ -22,10 +22,13 @@ TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : FPackage(pa
   FPackage.edtLogFile->setReadOnly(true);
   RegisterEvent(FPackage.edtLogFile, "OnChange");
   RegisterEvent(FPackage.edtErrorsToAllow, "OnChange");
+  RegisterEvent(FPackage.chkVerify, "OnClick");
   QObject::connect(FPackage.edtLogFile, &QLineEdit::textChanged, Context(),
                    [this] { LogFileChanged(); });
   QObject::connect(FPackage.edtErrorsToAllow, &QSpinBox::valueChanged, Context(),
                    [this] { NotifyChange(FPackage.edtErrorsToAllow); });
+  QObject::connect(FPackage.chkVerify, &QCheckBox::toggled, Context(),
+                   [this] { NotifyChange(FPackage.chkVerify); });
   if (FPackage.btnLogFile)
     QObject::connect(FPackage.btnLogFile, &QToolButton::clicked, Context(), [this] {
       const std::string current = FPackage.edtLogFile->text().toStdString();

@@ -1,5 +1,6 @@
 #include "USummaryDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,6 +57,12 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   edtErrorsToAllow->setRange(0, INT_MAX);
   auto* errors = new QHBoxLayout();
   errors->addWidget(edtErrorsToAllow);
+  errors->addSpacing(12);
+  chkVerify = new QCheckBox("Verify", work);
+  chkVerify->setObjectName("chkVerify");
+  chkVerify->setToolTip(
+      "After each item, check that the target holds every value that was sent");
+  errors->addWidget(chkVerify);
   errors->addStretch(1);
   grid->addWidget(lblErrorsToAllow, 1, 0);
   grid->addLayout(errors, 1, 1);

@@ -1,11 +1,12 @@
 // The summary step: the session's description (memSummary) and the run
 // settings of the whole session: which rows (cbbConvertRows,
 // edtConvertRows, edtSkipRows), how many errors to allow
-// (edtErrorsToAllow) and the log file (edtLogFile with its browse button).
+// (edtErrorsToAllow), the check after each item (chkVerify) and the log file (edtLogFile with its browse button).
 #pragma once
 
 #include "UWizardDlg.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,7 @@ class TSummaryDlg : public TWizardDlg {
   QSpinBox* edtSkipRows;
   QLabel* lblErrorsToAllow;
   QSpinBox* edtErrorsToAllow;
+  QCheckBox* chkVerify;
   QLabel* lblLogFile;
   QLineEdit* edtLogFile;
   QToolButton* btnLogFile;

@@ -2,6 +2,7 @@
 // settings, against their option objects.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -81,6 +82,34 @@ TEST_F(SummaryStepTest, LoadingSelectsTheStoredTypeInAnyCaseWithoutFiringChanges
   EXPECT_EQ(miscPackage.edtLogFile->text(), "");
   rows.SaveSessionOptions();
   EXPECT_EQ(rowsOptions.LoadRowsType, "Part");
+}
+
+TEST_F(SummaryStepTest, VerifyIsACheckBoxThatLoadsSavesAndGoesToTheSessionFile) {
+  dialog.show();
+  EXPECT_EQ(miscPackage.chkVerify->text(), "Verify");
+  EXPECT_FALSE(miscPackage.chkVerify->isChecked());
+  miscOptions.Verify = true;
+  misc.LoadSessionOptions();
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(miscPackage.chkVerify->isChecked());
+  miscPackage.chkVerify->click();
+  EXPECT_EQ(changes, 1);
+  misc.SaveSessionOptions();
+  EXPECT_FALSE(miscOptions.Verify);
+  miscPackage.chkVerify->click();
+  misc.SaveSessionOptions();
+  // Saved as "Verify" of the section; a file without the key reads off.
+  TempDir dir;
+  const std::string file = dir.File("s.uld");
+  miscOptions.SaveToFile(file, "Load");
+  EXPECT_NE(ReadFile(file).find("Verify="), std::string::npos);
+  TConvertMiscOptions loaded;
+  loaded.LoadFromFile(file, "Load");
+  EXPECT_TRUE(loaded.Verify);
+  EXPECT_TRUE(loaded.IsEqual(miscOptions));
+  WriteFile(file, "[Load]\r\nErrorsToAllow=3\r\n");
+  loaded.LoadFromFile(file, "Load");
+  EXPECT_FALSE(loaded.Verify);
 }
 
 TEST_F(SummaryStepTest, NewSessionProposesTodaysLogFileAndAnUnwritableOneIsRefused) {

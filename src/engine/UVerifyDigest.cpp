@@ -1,0 +1,127 @@
+#include "UVerifyDigest.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return x;
+}
+
+uint64_t HashBytes(std::string_view bytes) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = Mix(h ^ word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  return Mix(h ^ tail ^ (uint64_t(bytes.size()) << 56));
+}
+
+struct TAggregate {
+  uint64_t Sum;
+};
+
+void Step(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  auto* state = static_cast<TAggregate*>(sqlite3_aggregate_context(context, sizeof(TAggregate)));
+  if (!state) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  uint64_t row = TVerifyDigest::RowSeed();
+  for (int i = 0; i < argc; ++i) {
+    sqlite3_value* v = argv[i];
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER:
+        row = TVerifyDigest::AddValue(row, i, TStorageClass::Integer, {}, sqlite3_value_int64(v), 0);
+        break;
+      case SQLITE_FLOAT:
+        row = TVerifyDigest::AddValue(row, i, TStorageClass::Float, {}, 0, sqlite3_value_double(v));
+        break;
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        row = TVerifyDigest::AddValue(row, i, TStorageClass::Text,
+                                      {text ? text : "", size_t(sqlite3_value_bytes(v))}, 0, 0);
+        break;
+      }
+      case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+        row = TVerifyDigest::AddValue(row, i, TStorageClass::Blob,
+                                      {blob ? blob : "", size_t(sqlite3_value_bytes(v))}, 0, 0);
+        break;
+      }
+      default:
+        row = TVerifyDigest::AddValue(row, i, TStorageClass::Null, {}, 0, 0);
+    }
+  }
+  state->Sum += Mix(row);
+}
+
+void Final(sqlite3_context* context) {
+  auto* state = static_cast<TAggregate*>(sqlite3_aggregate_context(context, 0));
+  sqlite3_result_int64(context, state ? int64_t(state->Sum) : 0);
+}
+
+}  // namespace
+
+void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, double real) {
+  // -2^63 <= real < 2^63 holds exactly as an integer when it has no fraction.
+  if (storageClass == TStorageClass::Float && std::trunc(real) == real && real >= -9223372036854775808.0 &&
+      real < 9223372036854775808.0) {
+    storageClass = TStorageClass::Integer;
+    integer = int64_t(real);
+  }
+}
+
+uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storageClass,
+                                 std::string_view bytes, int64_t integer, double real) {
+  Normalize(storageClass, integer, real);
+  uint64_t v = 0;
+  switch (storageClass) {
+    case TStorageClass::Integer:
+      v = Mix(uint64_t(integer) ^ 0x1111);
+      break;
+    case TStorageClass::Float: {
+      uint64_t bits;
+      std::memcpy(&bits, &real, sizeof bits);
+      v = Mix(bits ^ 0x2222);
+      break;
+    }
+    case TStorageClass::Text:
+      v = HashBytes(bytes) ^ 0x3333;
+      break;
+    case TStorageClass::Blob:
+      v = HashBytes(bytes) ^ 0x4444;
+      break;
+    case TStorageClass::Null:
+      v = 0x5555;
+      break;
+  }
+  return Mix(row ^ v ^ (uint64_t(column) * 0x9E3779B97F4A7C15ull));
+}
+
+void TVerifyDigest::AddRow(uint64_t rowHash) {
+  FSum += Mix(rowHash);
+  ++FRows;
+}
+
+void TVerifyDigest::Clear() {
+  FSum = 0;
+  FRows = 0;
+}
+
+bool TVerifyDigest::RegisterAggregate(sqlite3* db) {
+  return sqlite3_create_function_v2(db, kFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    nullptr, Step, Final, nullptr) == SQLITE_OK;
+}

@@ -1,0 +1,52 @@
+// The order-independent digest of a set of rows: what the verify after a
+// copy compares between the values sent and the rows stored.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "UFieldTypes.h"
+#include "URowCount.h"
+
+struct sqlite3;
+
+// A row's hash mixes each value's storage class and value with its column
+// position; the digest of a set of rows is the count and the wrapping sum
+// of the row hashes, so the order in which rows are added does not matter.
+// A value hashes alike whether it comes from a bound parameter, a query or
+// an SQL function argument: by class, the exact integer, the bits of the
+// double, or the bytes of a text or blob.
+//
+// The SQL aggregate "tabulo_digest(v0, v1, ...)" (RegisterAggregate) hashes
+// its arguments as one row each call and returns the wrapping sum as an
+// integer (0 for no rows), so the digest of rows SQLite reads is computed
+// without sending them row by row.
+class TVerifyDigest {
+ public:
+  static constexpr const char* kFunction = "tabulo_digest";
+
+  // A whole real in the 64-bit range becomes the integer of the same value:
+  // a REAL column stores the integer 42 as 42.0, and an INTEGER column the
+  // real 42.0 as 42, the same number either way, so both compare and hash
+  // alike.
+  static void Normalize(TStorageClass& storageClass, int64_t& integer, double real);
+
+  // Starts a row hash; AddValue mixes the value of column into it.
+  static uint64_t RowSeed() { return 0x9E3779B97F4A7C15ull; }
+  static uint64_t AddValue(uint64_t row, int column, TStorageClass storageClass,
+                           std::string_view bytes, int64_t integer, double real);
+
+  void AddRow(uint64_t rowHash);
+  void Clear();
+  TRowCount Rows() const { return FRows; }
+  int64_t Sum() const { return int64_t(FSum); }
+
+  // Makes the aggregate a function of db (any number of arguments); false
+  // when SQLite refuses it. It holds no state beyond one call's rows, so it
+  // may stay on the connection.
+  static bool RegisterAggregate(sqlite3* db);
+
+ private:
+  uint64_t FSum = 0;
+  TRowCount FRows = 0;
+};

@@ -1,0 +1,248 @@
+// The verify after a copy: a clean copy is proved equal by both copies (row
+// by row and inside SQLite); what SQLite changes on the way in is found,
+// with the row, the column, both values and the likely cause; differences
+// make the item "Partly" and go to the verify file; without Verify nothing
+// is checked.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RunFixture.h"
+#include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
+#include "UGridDataConverter.h"
+#include "UOutputer.h"
+#include "UStrUtils.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class VerifyTest : public RunFixture {
+ protected:
+  struct TRun {
+    TConvertRunResult Result;
+    int64_t DirectRows = 0;
+    std::string Log;
+  };
+  std::string Session(const std::string& loadType, bool verify, const std::string& key = "",
+                      const std::string& extra = "") {
+    return WriteSession("verify.uld",
+                        "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                        "SourceTable=src\r\nDestTable=dst\r\nLoadType=" +
+                            loadType + "\r\nErrorsToAllow=0\r\n" +
+                            (key.empty() ? "" : "UpdateKey=" + key + "\r\n") +
+                            (verify ? "Verify=True\r\n" : "") + extra);
+  }
+  TRun Run(const std::string& file) {
+    TRun run;
+    auto session = Factory->CreateSessionFromFile(file);
+    auto outputer = Factory->CreateOutputer(file, Dir.File("run.log"));
+    TConvertSessionExecutor executor;
+    executor.SetSession(session.get());
+    executor.SetOutputer(outputer.get());
+    executor.Execute();
+    run.Result = executor.LastResult();
+    run.DirectRows = executor.Converter().DirectRows();
+    run.Log = LogText();
+    return run;
+  }
+  // The same session copied row by row: the source in WAL mode.
+  TRun RunRowByRow(const std::string& file) {
+    SourceSql("pragma journal_mode = wal");
+    TRun run = Run(file);
+    SourceSql("pragma journal_mode = delete");
+    return run;
+  }
+  // rows rows of every storage class.
+  void MakeSource(int rows) {
+    SourceSql(
+        "create table src (id integer primary key, i integer, r real, t text, b blob, u);"
+        "insert into src select x, x * 7, x / 4.0, 'text ' || x, randomblob(x % 9), "
+        "case x % 3 when 0 then null when 1 then x else 'u' || x end from "
+        "(with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+        IntToStr(int64_t(rows)) + ") select x from c)");
+  }
+  static const TVerifyOutcome& Outcome(const TRun& run) {
+    static const TVerifyOutcome none;
+    return run.Result.Items.empty() ? none : run.Result.Items[0].Verify;
+  }
+};
+
+TEST_F(VerifyTest, ACleanCopyVerifiesEqualInBothCopiesAndBothLoadTypes) {
+  // More rows than a batch, so that several batches are compared; the
+  // target holds rows before (Append keeps them, Replace empties them).
+  MakeSource(2500);
+  for (const std::string loadType : {"Append", "Replace"}) {
+    for (const bool direct : {true, false}) {
+      SCOPED_TRACE(loadType + (direct ? " inside SQLite" : " row by row"));
+      // Integers into a REAL column are stored as whole reals: the same
+      // numbers, not a difference.
+      TargetSql("drop table if exists dst; create table dst (id integer primary key, "
+                "i real, r real, t text, b blob, u);"
+                "insert into dst values (100000, 1, 1, 'old', null, null)");
+      const std::string file = Session(loadType, true);
+      const TRun run = direct ? Run(file) : RunRowByRow(file);
+      if (direct)
+        EXPECT_EQ(run.DirectRows, 2500);
+      else
+        EXPECT_EQ(run.DirectRows, 0);
+      const TVerifyOutcome& v = Outcome(run);
+      ASSERT_TRUE(v.Done);
+      EXPECT_TRUE(v.Equal()) << v.Summary();
+      EXPECT_EQ(v.Rows, 2500);
+      EXPECT_EQ(v.Summary(), "Verified: 2500 rows equal");
+      EXPECT_THAT(run.Log, HasSubstr("Verified: 2500 rows equal"));
+      EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Success);
+      EXPECT_TRUE(v.File.empty());
+    }
+  }
+}
+
+TEST_F(VerifyTest, UpdateUpsertARowWindowAndATableWithoutRowidVerifyEqualWhenClean) {
+  MakeSource(1500);
+  // Every second row is in the target before.
+  const char* const kEven =
+      "with recursive c(x) as (select 2 union all select x + 2 from c where x < 1500) "
+      "insert into dst select x, 0, 0, 'x', null, null from c";
+  struct TCase {
+    const char* Name;
+    const char* Target;
+    const char* LoadType;
+    const char* Key;
+    const char* Extra;
+    int64_t Rows;
+  };
+  const TCase cases[] = {
+      {"update", kEven,
+       "Update", "id", "", 750},  // the rows an update touches
+      {"upsert", kEven,
+       "Upsert", "id", "", 1500},
+      {"row window", "", "Append", "", "LoadRowsType=Part\r\nLoadRows=700\r\nSkipRows=100\r\n",
+       700},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TargetSql("drop table if exists dst; create table dst (id integer primary key, i integer, "
+              "r real, t text, b blob, u);" + std::string(c.Target));
+    const TRun run = RunRowByRow(Session(c.LoadType, true, c.Key, c.Extra));
+    const TVerifyOutcome& v = Outcome(run);
+    ASSERT_TRUE(v.Done);
+    EXPECT_TRUE(v.Equal()) << v.Summary();
+    EXPECT_EQ(v.Rows, c.Rows);
+    EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Success);
+  }
+  // Without rowid the rows are found by the primary key.
+  TargetSql("drop table if exists dst; create table dst (id integer primary key, i integer, "
+            "r real, t text, b blob, u) ; drop table dst; create table dst (id integer, "
+            "i integer, r real, t text, b blob, u, primary key (id)) without rowid");
+  const TRun run = Run(Session("Append", true));
+  EXPECT_TRUE(Outcome(run).Equal()) << Outcome(run).Summary();
+  EXPECT_EQ(Outcome(run).Rows, 1500);
+}
+
+TEST_F(VerifyTest, WithoutVerifyNothingIsChecked) {
+  MakeSource(10);
+  TargetSql("create table dst (id integer primary key, i integer, r real, t text, b blob, u)");
+  const TRun run = Run(Session("Append", false));
+  EXPECT_FALSE(Outcome(run).Done);
+  EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Success);
+  EXPECT_EQ(run.Result.Verified, 0);
+  EXPECT_THAT(run.Log, ::testing::Not(HasSubstr("Verif")));
+}
+
+// What SQLite changes on the way in, each found in the row, the column and
+// the values, with its cause; in both copies where the copy inside SQLite
+// takes the load type.
+TEST_F(VerifyTest, WhatSqliteChangesOnTheWayInIsFoundAndNamed) {
+  struct TCase {
+    const char* Name;
+    const char* Source;     // rows of src (id, v)
+    const char* Target;     // the target table and its rules
+    const char* LoadType;
+    const char* Key;
+    bool BothCopies;
+    const char* RowKey;
+    const char* Column;
+    const char* Sent;
+    const char* Stored;
+    const char* Cause;
+    // More session lines (a field list that leaves a column unmapped).
+    const char* Extra = "";
+  };
+  const TCase cases[] = {
+      {"affinity", "insert into src values (1, 'a'), (2, '0012'), (3, 'c')",
+       "create table dst (id integer primary key, v number)", "Append", "", true, "rowid 2", "v",
+       "'0012' (text)", "12 (integer)", "column affinity"},
+      {"trigger", "insert into src values (1, 'a'), (2, 'b')",
+       "create table dst (id integer primary key, v text);"
+       "create trigger up after insert on dst when new.v = 'b' begin "
+       "update dst set v = 'B!' where id = new.id; end",
+       "Append", "", true, "rowid 2", "v", "'b' (text)", "'B!' (text)", "a trigger"},
+      {"default", "insert into src values (1, 'a')",
+       "create table dst (id integer primary key, v text, made text default 'now')", "Append", "",
+       true, "rowid 1", "made", "(not sent) (-)", "'now' (text)", "a default",
+       "DestFields=id;;;|v;;;\r\n"},
+      {"conflict", "insert into src values (1, 'same'), (2, 'same')",
+       "create table dst (id integer primary key, v text unique on conflict replace)", "Append", "",
+       true, "rowid 1", "(row)", "(row) (-)", "(missing) (-)", "a conflict clause"},
+      {"upsert", "insert into src values (1, 'a'), (2, 'b')",
+       "create table dst (id integer primary key, v text);"
+       "insert into dst values (2, 'old');"
+       "create trigger ins after insert on dst when new.id = 2 begin "
+       "update dst set v = 'rewritten' where id = 2; end;"
+       "create trigger upd after update of v on dst when new.id = 2 and new.v <> 'rewritten' "
+       "begin update dst set v = 'rewritten' where id = 2; end",
+       "Upsert", "id", false, "id = 2", "v", "'b' (text)", "'rewritten' (text)", "a trigger"},
+  };
+  for (const TCase& c : cases) {
+    for (const bool direct : {true, false}) {
+      if (direct && !c.BothCopies) continue;
+      SCOPED_TRACE(std::string(c.Name) + (direct ? " inside SQLite" : " row by row"));
+      SourceSql("drop table if exists src; create table src (id integer primary key, v text);" +
+                std::string(c.Source));
+      TargetSql("drop table if exists dst;" + std::string(c.Target));
+      const std::string file = Session(c.LoadType, true, c.Key, c.Extra);
+      const TRun run = direct ? Run(file) : RunRowByRow(file);
+      ASSERT_EQ(run.Result.Items.size(), 1u);
+      const TVerifyOutcome& v = Outcome(run);
+      ASSERT_TRUE(v.Done);
+      EXPECT_FALSE(v.Equal());
+      EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Partly);
+      ASSERT_FALSE(v.First.empty()) << v.Summary();
+      const TVerifyDifference& d = v.First[0];
+      EXPECT_EQ(d.RowKey, c.RowKey);
+      EXPECT_EQ(d.Column, c.Column);
+      EXPECT_EQ(d.SentValue + " (" + d.SentClass + ")", c.Sent);
+      EXPECT_EQ(d.StoredValue + " (" + d.StoredClass + ")", c.Stored);
+      EXPECT_EQ(d.Cause, c.Cause);
+      EXPECT_THAT(run.Log, HasSubstr(TVerifyOutcome::Describe(d)));
+      // The verify file is beside the bad file and holds every difference.
+      ASSERT_FALSE(v.File.empty());
+      EXPECT_EQ(std::filesystem::path(v.File).filename().string(), "dst_verify.csv");
+      EXPECT_THAT(tabulo::test::ReadFile(v.File), HasSubstr(c.Cause));
+      std::filesystem::remove(v.File);
+    }
+  }
+}
+
+TEST_F(VerifyTest, TheCountsTellARowTheTableDroppedOrLost) {
+  // A trigger that ignores a row: the statement succeeds, the row is not
+  // there.
+  SourceSql("create table src (id integer primary key, v text);"
+            "insert into src values (1, 'a'), (2, 'skip'), (3, 'c')");
+  TargetSql("create table dst (id integer primary key, v text);"
+            "create trigger drop_it before insert on dst when new.v = 'skip' begin "
+            "select raise(ignore); end");
+  const TRun run = RunRowByRow(Session("Append", true));
+  const TVerifyOutcome& v = Outcome(run);
+  ASSERT_TRUE(v.Done);
+  EXPECT_THAT(v.CountProblem, HasSubstr("1 rows counted as stored did not reach the table"));
+  EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Partly);
+}
+
+}  // namespace
