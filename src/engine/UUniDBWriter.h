@@ -1,6 +1,7 @@
 // The database writer over the data-access layer: one prepared insert,
-// update or upsert per run, executed once per row inside transactions of a
-// fixed number of rows.
+// update or upsert per run (an upsert on a key without a unique index: an
+// update, and an insert when it changed no row), executed once per row
+// inside transactions of a fixed number of rows.
 #pragma once
 
 #include <cstdint>

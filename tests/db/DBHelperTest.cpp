@@ -79,7 +79,7 @@ TEST(SqliteDBHelperTest, WritesDialectTexts) {
             "INSERT INTO [orders] ([id],[name])\r\nVALUES (:p_id_0,:p_name_0)\r\n"
             "ON CONFLICT ([id]) DO UPDATE SET [name]=excluded.[name]");
   EXPECT_EQ(h.GetUpsertSql("", "tags", TStringList{":p_tag_0"}, TStringList{"tag"}, "TAG"),
-            "INSERT INTO [tags] ([tag])\r\nVALUES (:p_tag_0)\r\nON CONFLICT ([TAG]) DO NOTHING");
+            "INSERT INTO [tags] ([tag])\r\nVALUES (:p_tag_0)\r\nON CONFLICT ([tag]) DO NOTHING");
   EXPECT_EQ(h.GetValueParam("p_a_0", "integer"), ":p_a_0");
   EXPECT_EQ(h.GetKeyParam("p_a_0", "integer"), ":p_a_0");
   EXPECT_TRUE(h.UseTransactions());
