@@ -212,12 +212,6 @@ void TCopyCmdHandler::Check() {
     if (FindName(columns, FCmd.Key).empty())
       throw Exception("--key " + FCmd.Key + " is not a column of " + where +
                       ". Its columns: " + JoinQuoted(columns) + ".");
-    if (FCmd.LoadType == "Upsert" && item.Exists &&
-        FindName(Items(*target->GetUniqueIndexFields(target->GetDefaultSchema(), item.Target)),
-                 FCmd.Key)
-            .empty())
-      throw Exception("--load upsert needs a primary key or a unique index on " + FCmd.Key +
-                      " in " + where + "; without one every row would be added again.");
   }
 }
 

@@ -47,7 +47,18 @@ std::string TSqliteDBDictionary::GetDefaultSchema() { return {}; }
 
 std::unique_ptr<TStringList> TSqliteDBDictionary::GetTables(const std::string& schema) {
   std::unique_ptr<TStringList> tables = TUniDBDictionary::GetTables(schema);
-  if (const int i = tables->IndexOf("sqlite_sequence"); i >= 0) tables->Delete(i);
+  // SQLite's own tables and the tables that virtual tables keep their data
+  // in are no tables of the user's: they come with their owner.
+  std::unique_ptr<TUniQuery> query = NewQuery();
+  try {
+    query->SetSQL("select name from pragma_table_list where schema = 'main' and type = 'shadow'");
+    for (query->Open(); !query->Eof(); query->Next())
+      if (const int i = tables->IndexOf(query->AsString(0)); i >= 0) tables->Delete(i);
+  } catch (const Exception& e) {
+    TLog::GlobalLogger().Info("TSqliteDBDictionary.GetTables: " + e.Message());
+  }
+  for (int i = tables->Count() - 1; i >= 0; --i)
+    if (StartsText("sqlite_", (*tables)[i])) tables->Delete(i);
   return tables;
 }
 

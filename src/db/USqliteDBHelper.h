@@ -1,4 +1,4 @@
-// The SQLite dialect: bracketed names, "limit n", INSERT OR REPLACE.
+// The SQLite dialect: bracketed names, "limit n", upsert by ON CONFLICT.
 #pragma once
 
 #include "UDBHelper.h"
@@ -11,9 +11,11 @@ class TSqliteDBHelper : public TDBHelper {
   // brackets is therefore a name with brackets, never an identifier already
   // quoted by the caller.
   std::string QuoteName(const std::string& name) const override;
-  // "INSERT OR REPLACE INTO t (c1,c2)" CR LF "VALUES (v1,v2)"; SQLite
-  // replaces the row that collides on any unique key, so keyField does not
-  // change the text.
+  // "INSERT INTO t (c1,c2)" CR LF "VALUES (v1,v2)" CR LF "ON CONFLICT (k)
+  // DO UPDATE SET c2=excluded.c2": the row holding the key is updated in
+  // place (DO NOTHING when every field is the key). keyField must be a
+  // primary key or have a unique index of its own; TUniDBWriter updates by
+  // key and then inserts otherwise.
   std::string GetUpsertSql(const std::string& schema, const std::string& table,
                            const TStringList& values, const TStringList& fieldNames,
                            const std::string& keyField) const override;

@@ -163,6 +163,17 @@ std::string TTableCreator::MakeIndexName(const std::string& indexName) const {
 // its automatic indexes. A clashing name keeps its stem (the name without its
 // last three characters, when it is longer than three) and gets "_" + the
 // smallest number that makes it new, so a suffix never clashes again.
+std::string TTableCreator::NewIndexName(const std::string& indexName, TStringList& used) const {
+  std::string name = MakeIndexName(indexName);
+  while (StartsText("sqlite_", name)) name.erase(0, 7);
+  if (used.IndexOf(name) >= 0) {
+    const std::string stem = Utf8Length(name) > 3 ? Utf8Left(name, Utf8Length(name) - 3) : name;
+    for (int n = 0; used.IndexOf(name) >= 0; ++n) name = stem + "_" + IntToStr(n);
+  }
+  used.Add(name);
+  return name;
+}
+
 void TTableCreator::BuildIndexSql() {
   const TTableInfo& info = *TableInfo_;
   FIndexSqls.Clear();
@@ -176,13 +187,7 @@ void TTableCreator::BuildIndexSql() {
     });
     if (touchesKey) continue;
     const bool unique = info.FIndexTypes.Values(indexName) == "UNIQUE";
-    std::string name = MakeIndexName(indexName);
-    while (StartsText("sqlite_", name)) name.erase(0, 7);
-    if (used.IndexOf(name) >= 0) {
-      const std::string stem = Utf8Length(name) > 3 ? Utf8Left(name, Utf8Length(name) - 3) : name;
-      for (int n = 0; used.IndexOf(name) >= 0; ++n) name = stem + "_" + IntToStr(n);
-    }
-    used.Add(name);
+    const std::string name = NewIndexName(indexName, used);
     TStringList columnList;
     for (const auto& c : columns) columnList.Add(c);
     FIndexSqls.Add(std::string("create ") + (unique ? "unique " : "") + "index " + SqlName(name) +

@@ -65,6 +65,10 @@ class TTableCreator : public TObject {
   const std::string& GetDefaultFieldType() const { return FDefaultFieldType; }
   void SetDefaultFieldType(const std::string& type) { FDefaultFieldType = type; }
   const TDBHelper& GetDBHelper() const { return *FDBHelper; }
+  // The name of the described table's index indexName as created: the
+  // kind's rule for index names, no "sqlite_" prefix, and a number when it
+  // repeats a name of used (without regard to case). The name joins used.
+  std::string NewIndexName(const std::string& indexName, TStringList& used) const;
 
   virtual std::string FormatFieldType(const std::string& type) const;
   virtual std::string GetTableSuffix() const;

@@ -46,6 +46,18 @@ void TDBTableStruct::FillStruct() {
   FetchFieldNamesAndTypes(select);
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + select);
+  // Generated columns are computed by the table: no value is written to them.
+  TUniQuery generated(&CheckedConnection());
+  generated.SetSQL(FSchemaName.empty()
+                       ? "select name from pragma_table_xinfo(:t) where hidden in (2, 3)"
+                       : "select name from pragma_table_xinfo(:t, :s) where hidden in (2, 3)");
+  generated.ParamByName("t").SetText(FTableName);
+  if (!FSchemaName.empty()) generated.ParamByName("s").SetText(FSchemaName);
+  for (generated.Open(); !generated.Eof(); generated.Next()) {
+    const std::string name = generated.AsString(0);
+    if (const int i = FAllFieldNames.IndexOf(name); i >= 0) FAllFieldNames.Delete(i);
+    if (const int i = FFieldNames.IndexOf(name); i >= 0) FFieldNames.Delete(i);
+  }
 }
 
 void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& select) {

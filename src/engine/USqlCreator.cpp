@@ -187,8 +187,15 @@ std::string TSqlCreator::GetSql() {
   if (loadType == "upsert")
     return DBHelper().GetUpsertSql(FTableStruct->SchemaName(), FTableStruct->TableName(), exprs,
                                    FTableStruct->FieldNames(), FTableStruct->UpdateKey());
-  return "insert into " + table + " (" + DBHelper().QuoteNameList(FTableStruct->FieldNames()) +
-         ") " + "\r\n" + "  values (" + Join(FValueExprs, ",") + ") ";
+  return GetInsertSql();
+}
+
+std::string TSqlCreator::GetUpdateSql() { return UpdateSql(GetQualifiedTableName()); }
+
+std::string TSqlCreator::GetInsertSql() const {
+  return "insert into " + GetQualifiedTableName() + " (" +
+         DBHelper().QuoteNameList(FTableStruct->FieldNames()) + ") " + "\r\n" + "  values (" +
+         Join(FValueExprs, ",") + ") ";
 }
 
 bool TSqlCreator::IsNullValue(std::string_view field, std::string_view text) const {

@@ -39,6 +39,11 @@ class TSqlCreator : public TObject {
   // An update refuses to be built (Exception) when the update key names no
   // destination field: it would change every row of the table.
   std::string GetSql();
+  // After GetSql: the update by the update key and the plain insert of the
+  // same fields and values. An upsert whose key has no unique index runs
+  // the update and, when it changed no row, the insert.
+  std::string GetUpdateSql();
+  std::string GetInsertSql() const;
   // "delete from " + the qualified table name.
   std::string GetDeleteSql() const;
   // The dialect's quoted, schema-qualified name of the structure's table.

@@ -10,13 +10,33 @@
 #include "UUniParam.h"
 #include "UUniQuery.h"
 
-TUniDBWriter::TUniDBWriter() : FQuery(std::make_unique<TUniQuery>()) {}
+namespace {
+
+void CopyValue(const TUniParam& from, TUniParam& to) {
+  switch (from.StorageClass()) {
+    case TStorageClass::Integer: to.SetInt64(from.Int64()); break;
+    case TStorageClass::Float: to.SetDouble(from.Double()); break;
+    case TStorageClass::Text: to.SetText(from.Bytes()); break;
+    case TStorageClass::Blob: to.SetBlob(from.Bytes()); break;
+    case TStorageClass::Null: to.SetNull(); break;
+  }
+}
+
+}  // namespace
+
+const char* const TUniDBWriter::kNotStored =
+    "The target table did not store the row: a constraint with ON CONFLICT IGNORE or a "
+    "trigger that raised IGNORE dropped it. Check the target table's constraints and triggers.";
+
+TUniDBWriter::TUniDBWriter()
+    : FQuery(std::make_unique<TUniQuery>()), FInsertIfNoUpdate(std::make_unique<TUniQuery>()) {}
 
 TUniDBWriter::~TUniDBWriter() = default;
 
 void TUniDBWriter::SetConnection(TUniConnection* connection) {
   FConnection = connection;
   FQuery->SetConnection(connection);
+  FInsertIfNoUpdate->SetConnection(connection);
   FTransaction.SetConnection(connection);
   const std::string kind =
       connection && !connection->ProviderName().empty() ? connection->ProviderName() : "Sqlite";
@@ -92,6 +112,25 @@ void TUniDBWriter::ReleaseStatement() {
       !FTransaction.HasCarriedRows())
     FTransaction.RollbackAll();
   FQuery->Unprepare();
+  FInsertIfNoUpdate->Unprepare();
+  FInsertIfNoUpdate->SetSQL("");
+}
+
+void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique) {
+  const std::string table = Trim(FTableStruct->TableName());
+  TUniQuery q(FConnection);
+  q.SetSQL(
+      "select (select type from main.sqlite_master where name = :t collate nocase union all "
+      "select type from temp.sqlite_master where name = :t collate nocase limit 1), "
+      "(select count(*) = 1 and sum(name = :k collate nocase) = 1 from pragma_table_info(:t) "
+      "where pk > 0) or exists (select 1 from pragma_index_list(:t) l where l.\"unique\" and "
+      "not l.partial and (select count(*) from pragma_index_info(l.name)) = 1 and "
+      "(select name from pragma_index_info(l.name)) = :k collate nocase)");
+  q.ParamByName("t").SetText(table);
+  q.ParamByName("k").SetText(Trim(FTableStruct->UpdateKey()));
+  q.Open();
+  isTable = !q.Eof() && q.AsString(0) == "table";
+  keyIsUnique = !q.Eof() && q.AsInt64(1) != 0;
 }
 
 void TUniDBWriter::PrepareStatement() {
@@ -101,9 +140,26 @@ void TUniDBWriter::PrepareStatement() {
   else
     ReleaseStatement();
   FDeleteInTransaction = false;
+  FInsertIfNoUpdate->SetSQL("");
+  FCheckStored = false;
   // A refused statement (an update without a key field) has no text yet.
   FQuery->SetSQL(FSqlCreator->GetSql());
   try {
+    const std::string loadType = LowerCase(FTableStruct->LoadType());
+    bool isTable = false;
+    bool keyIsUnique = false;
+    ReadTarget(isTable, keyIsUnique);
+    // An update may find no row for its key; that row is not dropped.
+    FCheckStored = isTable && loadType != "update";
+    if (loadType == "upsert" && !keyIsUnique) {
+      // Without a unique index on the key there is no conflict to update
+      // on: update by the key, insert when no row changed.
+      FQuery->SetSQL(FSqlCreator->GetUpdateSql());
+      FInsertIfNoUpdate->SetSQL(FSqlCreator->GetInsertSql());
+    } else if (loadType == "upsert" && FSqlCreator->FieldCount() == 1) {
+      // DO NOTHING: a key already there changes no row and is kept.
+      FCheckStored = false;
+    }
     // A statement with a large-object field is prepared when it first runs.
     if (!FSqlCreator->HasLobFields()) FQuery->Prepare();
     FTransaction.Start();
@@ -162,6 +218,18 @@ void TUniDBWriter::Write() {
   FTransaction.CountExecuted(1);
   try {
     Execute(*FQuery);
+    TUniQuery* last = FQuery.get();
+    if (!FInsertIfNoUpdate->SQL().empty() && FQuery->RowsAffected() == 0) {
+      FInsertIfNoUpdate->Prepare();
+      for (int i = 0; i < FQuery->ParamCount(); ++i) {
+        const TUniParam& value = FQuery->Params(i);
+        if (TUniParam* p = FInsertIfNoUpdate->FindParam(value.Name())) CopyValue(value, *p);
+      }
+      Execute(*FInsertIfNoUpdate);
+      last = FInsertIfNoUpdate.get();
+    }
+    if (FCheckStored && last->RowsAffected() == 0)
+      throw Exception(last->SQL() + "\r\n" + kNotStored);
   } catch (const EDatabaseStorageError&) {
     throw;
   } catch (const Exception&) {
@@ -204,8 +272,25 @@ const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& valu
 
 TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
                                   const std::function<TRowCount()>& rowsRead) {
-  Execute(statement);
+  // Behind a savepoint: a statement that stored fewer rows than it read is
+  // undone, and its rows go one by one to find those the table drops.
+  const bool savepoint = FCheckStored && FConnection->InTransaction();
+  if (savepoint) FConnection->ExecSQL("savepoint tabulo_rows");
+  try {
+    Execute(statement);
+  } catch (...) {
+    if (savepoint && FConnection->InTransaction()) FConnection->ExecSQL("release tabulo_rows");
+    throw;
+  }
   const TRowCount rows = rowsRead();
+  if (savepoint) {
+    if (statement.RowsAffected() != rows) {
+      FConnection->ExecSQL("rollback to tabulo_rows");
+      FConnection->ExecSQL("release tabulo_rows");
+      throw Exception(statement.SQL() + "\r\n" + kNotStored);
+    }
+    FConnection->ExecSQL("release tabulo_rows");
+  }
   FTransaction.CountExecuted(rows);
   FTransaction.CountStored(rows);
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);

@@ -1,6 +1,7 @@
 // The database writer over the data-access layer: one prepared insert,
-// update or upsert per run, executed once per row inside transactions of a
-// fixed number of rows.
+// update or upsert per run (an upsert on a key without a unique index: an
+// update, and an insert when it changed no row), executed once per row
+// inside transactions of a fixed number of rows.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +53,12 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Executes the statement; raises the statement text + CR LF + the error
   // (an EDatabaseStorageError when the file failed or the failure rolled
   // back the open transaction: the rows since the last commit are not
-  // stored, and the item ends).
+  // stored, and the item ends). A row that a table drops without an error
+  // (a constraint with ON CONFLICT IGNORE, a trigger's RAISE(IGNORE)) is
+  // not stored: it raises kNotStored after the statement text.
   void Write() override;
+  // The reason given for a row that the target table did not store.
+  static const char* const kNotStored;
 
   // The rows' transactions; carrying is set there (off by default).
   TWriteTransaction& Transaction() { return FTransaction; }
@@ -128,6 +133,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // batch joins when one can be opened for it.
   void EmptyTable();
   void PrepareStatement();
+  // Reads from the target what the statement depends on: whether the
+  // table is a table (its change count tells the rows it stored) and, for
+  // an upsert, whether the key has a unique index of its own.
+  void ReadTarget(bool& isTable, bool& keyIsUnique);
   // Rolls back an open transaction unless it carries rows of finished
   // runs, and unprepares the statement.
   void ReleaseStatement();
@@ -138,6 +147,11 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   TUniConnection* FConnection = nullptr;
   std::unique_ptr<TDBHelper> FDBHelper;
   std::unique_ptr<TUniQuery> FQuery;
+  // An upsert whose key has no unique index: the insert run when the
+  // update (FQuery) changed no row.
+  std::unique_ptr<TUniQuery> FInsertIfNoUpdate;
+  // Every executed row must change one row of the target table.
+  bool FCheckStored = false;
   TValueBinder FBinder;
   TWriteTransaction FTransaction;
   // BeforeWork emptied the table ("Replace") inside the transaction that

@@ -6,12 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UTableCreator.h"
 #include "UTableInfo.h"
 
 class TDBObjectFactory;
 class TDBDictionary;
+class TSqlExecutor;
 
 class TCreateDestTableCommand {
  public:
@@ -22,7 +24,10 @@ class TCreateDestTableCommand {
 
   // Creates destSchema.destTable with the columns, keys and types of the
   // source table read through sourceDictionary (not owned); returns the
-  // name of the created table. Dictionary and database errors propagate.
+  // name of the created table. Between two databases of one kind the
+  // table is made from the source's own definition (TSqliteTableDefinition:
+  // also a virtual table as the same virtual table), otherwise from its
+  // column list. Dictionary and database errors propagate.
   std::string CreateTableLike(TDBDictionary& sourceDictionary, const std::string& sourceKind,
                               const std::string& sourceSchema, const std::string& sourceTable,
                               const std::string& destKind, const std::string& destSchema,
@@ -34,4 +39,9 @@ class TCreateDestTableCommand {
   std::unique_ptr<TTableCreator> FCreator;
   // The description of the table created last; the creator refers to it.
   std::unique_ptr<TTableInfo> FTableInfo;
+  TSqlExecutor* FExecutor = nullptr;
+  // The table created last came from the source's definition, whose
+  // indexes wait here.
+  bool FFromDefinition = false;
+  std::vector<std::string> FDefinitionIndexes;
 };

@@ -129,20 +129,22 @@ void TTableItemMapDestColumnOptions::SetFieldsMap(const std::string& sourceName,
 void TTableItemMapDestColumnOptions::ApplyFieldsMap(const std::string& sourceName) {
   TSourceOptions& source = FSourceSet->SourceOptions();
   TDestOptions& dest = FDestSet->DestOptions();
-  if (Created) {
+  auto* table = TRttiUtil::CheckedCast<TTableDestOptions>(&dest);
+  // A created table has the source's columns in their order, but no
+  // writable field for a generated column: those are mapped by name.
+  if (Created && table->AllFieldNames().Count() == source.OriginColumns().Count()) {
     source.SelectAllColumns();
     dest.ClearFields();
     dest.SelectAllDestFields();
     SetFieldsMap(sourceName, TFieldsMapStringTranslator::OptionsToText(source, dest));
     return;
   }
-  std::string text = GetFieldsMap(sourceName);
+  std::string text = Created ? std::string() : GetFieldsMap(sourceName);
   if (!Trim(text).empty()) {
     TFieldsMapStringTranslator::TextToOptions(text, source, dest);
     return;
   }
   // An existing table without a stored map: map the columns by name.
-  auto* table = TRttiUtil::CheckedCast<TTableDestOptions>(&dest);
   const TStringList fields = table->AllFieldNames();
   std::vector<int> map = TAutoMapper::MapFields(source.OriginColumns(), fields);
   source.ClearSelectedColumns();
@@ -152,6 +154,7 @@ void TTableItemMapDestColumnOptions::ApplyFieldsMap(const std::string& sourceNam
     source.SelectColumn(int(i));
     dest.AddField({fields[map[i]], "auto detect", "", false});
   }
+  if (Created) SetFieldsMap(sourceName, TFieldsMapStringTranslator::OptionsToText(source, dest));
 }
 
 std::string TTableItemMapDestColumnOptions::EnsureDestTable(const std::string& name) {

@@ -76,7 +76,10 @@ TEST(SqliteDBHelperTest, WritesDialectTexts) {
   EXPECT_EQ(h.EscapeString("O'Brien"), "O''Brien");
   EXPECT_EQ(h.GetUpsertSql("", "orders", TStringList{":p_id_0", ":p_name_0"},
                            TStringList{"id", "name"}, "id"),
-            "INSERT OR REPLACE INTO [orders] ([id],[name])\r\nVALUES (:p_id_0,:p_name_0)");
+            "INSERT INTO [orders] ([id],[name])\r\nVALUES (:p_id_0,:p_name_0)\r\n"
+            "ON CONFLICT ([id]) DO UPDATE SET [name]=excluded.[name]");
+  EXPECT_EQ(h.GetUpsertSql("", "tags", TStringList{":p_tag_0"}, TStringList{"tag"}, "TAG"),
+            "INSERT INTO [tags] ([tag])\r\nVALUES (:p_tag_0)\r\nON CONFLICT ([tag]) DO NOTHING");
   EXPECT_EQ(h.GetValueParam("p_a_0", "integer"), ":p_a_0");
   EXPECT_EQ(h.GetKeyParam("p_a_0", "integer"), ":p_a_0");
   EXPECT_TRUE(h.UseTransactions());

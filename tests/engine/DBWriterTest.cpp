@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "update [people] set [id]=:p_id_0\r\nwhere [name]=:p_name_0 "},
         StatementCase{
             "Upsert", "id",
-            "INSERT OR REPLACE INTO [people] ([id],[name])\r\nVALUES (:p_id_0,:p_name_0)"}));
+            "INSERT INTO [people] ([id],[name])\r\nVALUES (:p_id_0,:p_name_0)\r\n"
+            "ON CONFLICT ([id]) DO UPDATE SET [name]=excluded.[name]"}));
 
 TEST(SqlCreatorTest, RefusesAnUpdateWhoseKeyMatchesNoField) {
   RegisterDbClasses();
@@ -289,6 +290,38 @@ TEST_F(WriterValueTest, ReplaceEmptiesTheTableAndUpdateChangesOnlyTheKeyedRow) {
   EXPECT_EQ(Scalar(Dst, "select group_concat(id || name, ',') from t"), "3c");
 }
 
+// An upsert updates the row that holds the key in place: columns it does
+// not name keep their values, the rowid stays, and rows that refer to the
+// row stay even with foreign keys enforced and ON DELETE CASCADE; a new key
+// is added. With a unique index on the key (ON CONFLICT) and without one
+// (update, then insert when no row changed).
+TEST_F(WriterValueTest, UpsertUpdatesInPlaceAndKeepsWhatItDoesNotName) {
+  for (const char* index : {"create unique index t_code on t(code)", ""}) {
+    SCOPED_TRACE(index);
+    Dst.ExecSQL(
+        "pragma foreign_keys = on; drop table if exists c; drop table if exists t;"
+        "create table t(id integer primary key, code text, name text, note text default 'none');"
+        "create table c(pid integer references t(id) on delete cascade)");
+    if (*index) Dst.ExecSQL(index);
+    Dst.ExecSQL("insert into t values (5, 'a', 'old', 'mine'); insert into c values (5)");
+    UseDestTable("t", "Upsert", "code");
+    Dest.SetFieldNames(TStringList{"code", "name"});
+    Writer.BeforeWork();
+    for (const char* row : {"a=new", "b=added", "a=newer"}) {
+      const std::string text = row;
+      Writer.BeginRecord();
+      Writer.SetValue(0, TFieldValue::OfText(text.substr(0, 1)));
+      Writer.SetValue(1, TFieldValue::OfText(text.substr(2)));
+      Writer.Write();
+    }
+    Writer.AfterWork();
+    EXPECT_EQ(Scalar(Dst, "select group_concat(id || code || name || note, ',') from t"),
+              "5anewermine,6baddednone");
+    EXPECT_EQ(Scalar(Dst, "select count(*) from c where pid = 5"), "1");
+  }
+  Dst.ExecSQL("pragma foreign_keys = off");
+}
+
 TEST_F(WriterValueTest, RefusesBeforeAnyRowWithoutFieldsOrWithAnUnknownUpdateKey) {
   Dst.ExecSQL("create table t(id integer, name text); insert into t values (1,'a')");
   Dest.Clear();
@@ -373,9 +406,14 @@ TEST_F(WriterValueTest, ValuesTheTablePassesAreStoredAsSqliteStoresThem) {
 
 // Rows that a statement of the writer's connection inserted count as rows
 // of the run, as many as the statement reports: here enough to carry the
-// run's count past 2,147,483,647 without writing that many rows.
+// run's count past 2,147,483,647 without writing that many rows. (A view
+// takes the rows: a table's change count would tell that the statement
+// stored one row.)
 TEST_F(WriterValueTest, CountsAndCommitsRunsOfMoreThanTwoBillionRows) {
-  Dst.ExecSQL("create table t(id integer)");
+  Dst.ExecSQL(
+      "create table rows(id integer); create view t as select id from rows;"
+      "create trigger t_insert instead of insert on t begin insert into rows values (new.id); "
+      "end");
   UseDestTable("t");
   TUniConnection other;
   OpenDb(other, "target.db");

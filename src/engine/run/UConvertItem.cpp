@@ -14,6 +14,7 @@
 #include "UPartRowDataReader.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
+#include "UTableStruct.h"
 #include "UUniDBWriter.h"
 
 TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>()) {}
@@ -112,6 +113,17 @@ void TConvertItem::DoAfterDataReaderOpen() {
   FBadFileCreator->SetDataReader(FDataReader);
   const int readCount = FDataReader->GetFieldCount();
   const int writeCount = FDataWriter->GetFieldCount();
+  if (writeCount > readCount) {
+    // An update or upsert changes the columns the source gives values for:
+    // the other columns of the row keep theirs rather than become NULL.
+    auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
+    TTableStruct* table = writer ? writer->TableStruct() : nullptr;
+    const std::string loadType = table ? LowerCase(table->LoadType()) : std::string();
+    if (loadType == "update" || loadType == "upsert") {
+      TStringList& names = table->MutableFieldNames();
+      while (names.Count() > readCount) names.Delete(names.Count() - 1);
+    }
+  }
   if (writeCount >= readCount) return;
   char buf[256];
   std::snprintf(

@@ -261,6 +261,39 @@ TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAnd
   }
 }
 
+// Rows the target table drops without an error are not stored: both
+// copies reject the same rows into the bad file with the reason, and the
+// copy inside SQLite goes on row by row from the batch that lost rows. A
+// generated column of the target is computed, never written.
+TEST_F(DirectCopyTest, RowsTheTargetDropsAreRejectedAlikeByBothCopies) {
+  MakeSource(3, 0, 20);
+  for (int perTransaction : {10, 1000000}) {
+    SCOPED_TRACE(perTransaction);
+    SetRowsPerTransaction(perTransaction);
+    const auto makeTarget = [this] {
+      TargetSql(
+          "drop table if exists dst; create table dst (id integer primary key, i integer, "
+          "r real, t text unique on conflict ignore, d date, bo boolean, b blob, u, "
+          "g text generated always as (t || '!') stored);"
+          "create trigger no_five before insert on dst when new.id = 5 "
+          "begin select raise(ignore); end");
+    };
+    makeTarget();
+    Sink.Clear();
+    const TRun direct = Run(Session());
+    EXPECT_THAT(LogText(), HasSubstr("did not store the row"));
+    makeTarget();
+    const TRun rowByRow = RunRowByRow(Session());
+    ExpectSameCopy(direct, rowByRow);
+    EXPECT_EQ(direct.Result.Partly, 1);
+    EXPECT_THAT(direct.BadFile, HasSubstr("\"5\","));
+    EXPECT_EQ(TargetRows("select count(*) from dst where g is not t || '!'"),
+              std::vector<std::string>{"0"});
+    EXPECT_LT(direct.Stored.size(), size_t(20 + 27));
+    EXPECT_EQ(direct.Result.TotalRows, TRowCount(direct.Stored.size()));
+  }
+}
+
 TEST_F(DirectCopyTest, DatesOfEveryNotationAreStoredAlikeByBothCopies) {
   // Column d holds every notation and is detected value by value; a holds
   // two-digit years of the last century for "auto detect"; n is named.
