@@ -5,8 +5,10 @@
 #include "URttiUtil.h"
 #include "UShowDataSourceController.h"
 #include "UShowDataSourceUIPackage.h"
+#include "UT1To1Wizard.h"
 #include "UTableDestController.h"
 #include "UTableDestUIPackage.h"
+#include "UWizardRegistry.h"
 
 void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TShowDataSourceUIPackage>();
@@ -15,4 +17,6 @@ void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TQuerySourceController>();
   TRttiUtil::RegisterType<TTableDestUIPackage>();
   TRttiUtil::RegisterType<TTableDestController>();
+  // The wizard class of each session kind that has its steps.
+  TWizardRegistry::RegisterClass<T1To1Wizard>("QueryToTable");
 }
