@@ -12,6 +12,10 @@ namespace {
 const char* const kProductFolder = "Tabulo";
 }  // namespace
 
+std::string TSessionSaveName::ProductFolder(const std::string& documentsFolder) {
+  return (fs::path(documentsFolder) / kProductFolder).string();
+}
+
 std::string TSessionSaveName::Complete(const std::string& entered, const std::string& defaultExt,
                                        const std::string& documentsFolder) {
   std::string name = Trim(entered);
@@ -19,7 +23,7 @@ std::string TSessionSaveName::Complete(const std::string& entered, const std::st
   fs::path path(name);
   if (!path.has_parent_path()) {
     name = ReplaceAll(name, " ", "_");
-    path = fs::path(documentsFolder) / kProductFolder / name;
+    path = fs::path(ProductFolder(documentsFolder)) / name;
   }
   if (!path.has_extension() && !defaultExt.empty()) path += "." + defaultExt;
   return path.string();

@@ -22,6 +22,8 @@ class TSessionSaveName {
   // prove it can be written.
   static TResult Check(const std::string& entered, const std::string& defaultExt,
                        const std::string& documentsFolder);
+  // The folder bare names go to: documentsFolder + "/Tabulo".
+  static std::string ProductFolder(const std::string& documentsFolder);
   // The name completed as above, without touching the disk.
   static std::string Complete(const std::string& entered, const std::string& defaultExt,
                               const std::string& documentsFolder);

@@ -25,6 +25,10 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
   btnBrowse->setObjectName("btnBrowse");
   btnBrowse->setToolTip("Choose the session file");
   btnBrowse->setAutoDefault(false);
+  btnBrowse->setMaximumWidth(40);
+  lblWhere = new QLabel(this);
+  lblWhere->setObjectName("lblWhere");
+  lblWhere->setForegroundRole(QPalette::PlaceholderText);
   btnSave = new QPushButton("OK", this);
   btnSave->setObjectName("btnSave");
   btnSave->setDefault(true);
@@ -46,6 +50,7 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblSessionDesc);
   layout->addLayout(fileRow);
+  layout->addWidget(lblWhere);
   layout->addStretch(1);
   layout->addLayout(buttons);
 
@@ -61,6 +66,14 @@ void TSessionSaveDlg::Setup(const std::string& description, const std::string& f
   edtSessionFile->setText(QString::fromStdString(fileName));
   FFileFilter = fileFilter;
   FDefaultExt = defaultExt;
+  ShowWhere();
+}
+
+void TSessionSaveDlg::ShowWhere() {
+  const std::string documents =
+      FDocumentsFolder.empty() ? GetDocumentsFolder() : FDocumentsFolder;
+  lblWhere->setText(QString::fromStdString("A name without a folder is saved in " +
+                                           TSessionSaveName::ProductFolder(documents) + "."));
 }
 
 bool TSessionSaveDlg::Execute() {

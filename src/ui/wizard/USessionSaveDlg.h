@@ -25,7 +25,10 @@ class TSessionSaveDlg : public QDialog {
              const std::string& fileFilter, const std::string& defaultExt);
   // Where bare names go (its "Tabulo" folder); the user's documents folder
   // unless set.
-  void SetDocumentsFolder(const std::string& folder) { FDocumentsFolder = folder; }
+  void SetDocumentsFolder(const std::string& folder) {
+    FDocumentsFolder = folder;
+    ShowWhere();
+  }
 
   // Shows the dialog modally; true when a save button closed it.
   bool Execute();
@@ -37,6 +40,8 @@ class TSessionSaveDlg : public QDialog {
  private:
   void SaveClicked(bool makeBatch);
   void BrowseClicked();
+  // Says where a bare name goes.
+  void ShowWhere();
 
   std::string FFileFilter;
   std::string FDefaultExt;
@@ -46,6 +51,7 @@ class TSessionSaveDlg : public QDialog {
 
   QLabel* lblSessionDesc;
   QLineEdit* edtSessionFile;
+  QLabel* lblWhere;
   QPushButton* btnBrowse;
   QPushButton* btnSave;
   QPushButton* btnBatch;
