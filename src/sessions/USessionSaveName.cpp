@@ -46,6 +46,9 @@ TSessionSaveName::TResult TSessionSaveName::Check(const std::string& entered,
     return result;
   }
   std::string error = fs::exists(name, ec) ? "it is not a file" : TryCreateFile(name);
+  // The empty file only proved the name can be written; the save makes it
+  // (and keeps no backup of the probe).
+  if (error.empty()) fs::remove(name, ec);
   if (!error.empty()) {
     result.Error = "Can not create Session file \"" + name + "\": " + error +
                    ", please select another file.";

@@ -18,8 +18,8 @@ class TSessionSaveName {
   // entered: the text of the dialog's edit; defaultExt: the kind's
   // extension without the dot; documentsFolder: where the product folder
   // ("Tabulo") lives, created when missing. An existing file is accepted
-  // (the save keeps a ".bak" of it); otherwise the file is created empty to
-  // prove it can be written.
+  // (the save keeps a ".bak" of it); otherwise an empty file is created
+  // and removed again to prove the name can be written.
   static TResult Check(const std::string& entered, const std::string& defaultExt,
                        const std::string& documentsFolder);
   // The folder bare names go to: documentsFolder + "/Tabulo".

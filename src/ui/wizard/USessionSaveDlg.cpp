@@ -20,7 +20,6 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
   edtSessionFile = new QLineEdit(this);
   edtSessionFile->setObjectName("edtSessionFile");
   edtSessionFile->setMinimumWidth(420);
-  edtSessionFile->setPlaceholderText("A name alone is saved in the documents folder's Tabulo folder");
   btnBrowse = new QPushButton("...", this);
   btnBrowse->setObjectName("btnBrowse");
   btnBrowse->setToolTip("Choose the session file");
