@@ -44,7 +44,8 @@ void TMruList::Remove(const std::string& fileName) {
 void TMruList::Write(const std::vector<std::string>& items, size_t oldCount) {
   try {
     TRegistryStore store = TRegistryStore::CurrentUser();
-    for (size_t i = 0; i < items.size(); ++i) store.WriteString(FKey, IntToStr(int(i) + 1), items[i]);
+    for (size_t i = 0; i < items.size(); ++i)
+      store.WriteString(FKey, IntToStr(int(i) + 1), items[i]);
     for (size_t i = items.size(); i < oldCount; ++i) store.DeleteValue(FKey, IntToStr(int(i) + 1));
   } catch (const std::exception& e) {
     TLog::GlobalLogger().Debug("Cannot write recent files " + FKey + ": " + e.what());

@@ -50,8 +50,8 @@ TSessionSaveName::TResult TSessionSaveName::Check(const std::string& entered,
   // (and keeps no backup of the probe).
   if (error.empty()) fs::remove(name, ec);
   if (!error.empty()) {
-    result.Error = "Can not create Session file \"" + name + "\": " + error +
-                   ", please select another file.";
+    result.Error =
+        "Can not create Session file \"" + name + "\": " + error + ", please select another file.";
     return result;
   }
   result.Name = name;

@@ -2,9 +2,9 @@
 
 #include "UConvertSession.h"
 #include "UConvertSessionFormMapper.h"
-#include "USourceSetOptions.h"
 #include "ULog.h"
 #include "USessionManager.h"
+#include "USourceSetOptions.h"
 
 TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& session,
                                                            TConvertSessionFormMapper& mapper,

@@ -69,8 +69,7 @@ void TSessionSaveDlg::Setup(const std::string& description, const std::string& f
 }
 
 void TSessionSaveDlg::ShowWhere() {
-  const std::string documents =
-      FDocumentsFolder.empty() ? GetDocumentsFolder() : FDocumentsFolder;
+  const std::string documents = FDocumentsFolder.empty() ? GetDocumentsFolder() : FDocumentsFolder;
   lblWhere->setText(QString::fromStdString("A name without a folder is saved in " +
                                            TSessionSaveName::ProductFolder(documents) + "."));
 }
@@ -85,8 +84,7 @@ bool TSessionSaveDlg::Execute() {
 std::string TSessionSaveDlg::FileName() const { return edtSessionFile->text().toStdString(); }
 
 void TSessionSaveDlg::SaveClicked(bool makeBatch) {
-  const std::string documents =
-      FDocumentsFolder.empty() ? GetDocumentsFolder() : FDocumentsFolder;
+  const std::string documents = FDocumentsFolder.empty() ? GetDocumentsFolder() : FDocumentsFolder;
   TSessionSaveName::TResult checked =
       TSessionSaveName::Check(edtSessionFile->text().toStdString(), FDefaultExt, documents);
   if (!checked.Name.empty()) edtSessionFile->setText(QString::fromStdString(checked.Name));
@@ -101,8 +99,8 @@ void TSessionSaveDlg::SaveClicked(bool makeBatch) {
 }
 
 void TSessionSaveDlg::BrowseClicked() {
-  QString name = TFileChooser::SaveFileName(
-      this, "Save Session", edtSessionFile->text(),
-      TFileChooser::FilterOf(FFileFilter) + ";;All Files (*)", QString::fromStdString(FDefaultExt));
+  QString name = TFileChooser::SaveFileName(this, "Save Session", edtSessionFile->text(),
+                                            TFileChooser::FilterOf(FFileFilter) + ";;All Files (*)",
+                                            QString::fromStdString(FDefaultExt));
   if (!name.isEmpty()) edtSessionFile->setText(name);
 }

@@ -372,8 +372,8 @@ void TMainForm::CreateToolBar() {
     tlbMain->addWidget(button);
     return button;
   };
-  btnWizard = dropDown("btnWizard", "pmWizard", "Wizard", style()->standardIcon(QStyle::SP_FileIcon),
-                       actWizards);
+  btnWizard = dropDown("btnWizard", "pmWizard", "Wizard",
+                       style()->standardIcon(QStyle::SP_FileIcon), actWizards);
   btnSession = dropDown("btnSession", "pmSession", "Session",
                         style()->standardIcon(QStyle::SP_DialogOpenButton), actOpenSessions);
   btnSession->setToolTip("Open Session File");
@@ -496,17 +496,17 @@ void TMainForm::StartWizard(int kind) {
 
 void TMainForm::OpenSession(int kind) {
   const TKindActions& actions = kKindActions[size_t(kind)];
-  QString name = TFileChooser::OpenFileName(
-      this, actions.OpenCaption, QString(),
-      TFileChooser::FilterOf(actions.Filter) + ";;All Files (*)");
+  QString name =
+      TFileChooser::OpenFileName(this, actions.OpenCaption, QString(),
+                                 TFileChooser::FilterOf(actions.Filter) + ";;All Files (*)");
   if (!name.isEmpty()) OpenSessionFile(kind, name);
 }
 
 void TMainForm::OpenSessionFile(int kind, const QString& fileName) {
   if (!Env_.Wizards) {
-    TMessageDlg::ShowMessage(this, "There are no session wizards in this version of Tabulo; \"" +
-                                       fileName +
-                                       "\" can be run from the command line (tabulo session=FILE).");
+    TMessageDlg::ShowMessage(
+        this, "There are no session wizards in this version of Tabulo; \"" + fileName +
+                  "\" can be run from the command line (tabulo session=FILE).");
     return;
   }
   try {

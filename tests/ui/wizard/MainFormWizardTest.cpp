@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QToolButton>
 #include <functional>
 
+#include "UConvertMiscOptions.h"
 #include "UConvertSession.h"
 #include "UFileChooser.h"
 #include "UMainForm.h"
-#include "UConvertMiscOptions.h"
 #include "UMruList.h"
 #include "URegUtils.h"
 #include "URegistryStore.h"
@@ -136,8 +137,8 @@ class MainFormWizardTest : public WizardFixture {
     else
       WriteFile(file, header);
     // Saved as the program saves it, with every key the session writes.
-    auto session = Factory->CreateSession(
-        TConvertTypeOptions::CreateFromConvertType(kind.ConvertType));
+    auto session =
+        Factory->CreateSession(TConvertTypeOptions::CreateFromConvertType(kind.ConvertType));
     if (!ReadFile(file).empty() && std::string(kind.ConvertType).find("Set") == std::string::npos)
       session->LoadFromFile(file);
     session->SaveToFile(file);
@@ -240,8 +241,8 @@ TEST_F(MainFormWizardTest, MenusToolbarAndTreeMenusOfferEveryStart) {
 
 TEST_F(MainFormWizardTest, AKindWithoutAWizardSaysSoAndOpensNothing) {
   TWizardRegistry::Unregister("QueryToTable");
-  EXPECT_FALSE(WhileWizardOpen([&] { Action("actWizardQuery")->trigger(); },
-                               [](TConvertWizard&) {}));
+  EXPECT_FALSE(
+      WhileWizardOpen([&] { Action("actWizardQuery")->trigger(); }, [](TConvertWizard&) {}));
   ASSERT_EQ(Dialogs->Messages.size(), 1);
   EXPECT_TRUE(Dialogs->Messages[0].startsWith("There is no wizard for Query To Table Copy"))
       << Dialogs->Messages[0].toStdString();
@@ -250,8 +251,8 @@ TEST_F(MainFormWizardTest, AKindWithoutAWizardSaysSoAndOpensNothing) {
   // A saved file of such a kind says which kind it holds.
   Choose = SessionOf(kKinds[1]);
   Dialogs->Messages.clear();
-  EXPECT_FALSE(WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); },
-                               [](TConvertWizard&) {}));
+  EXPECT_FALSE(
+      WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); }, [](TConvertWizard&) {}));
   ASSERT_EQ(Dialogs->Messages.size(), 1);
   EXPECT_NE(Dialogs->Messages[0].indexOf("it holds a QueryToTable session"), -1)
       << Dialogs->Messages[0].toStdString();
@@ -263,12 +264,11 @@ TEST_F(MainFormWizardTest, AFileOfAnotherKindOpensInTheWizardOfItsRealKind) {
   Choose = Dir.File("really-a-query.uld");
   WriteFile(Choose, ReadFile(SessionOf(kKinds[1])));
   std::string seenKind;
-  EXPECT_TRUE(WhileWizardOpen(
-      [&] { Action("actOpenTableSession")->trigger(); },
-      [&](TConvertWizard& wizard) {
-        seenKind = wizard.Session().ConvertTypeOptions().ConvertType;
-        EXPECT_EQ(wizard.CurrentDialog(), wizard.SummaryDialog());
-      }))
+  EXPECT_TRUE(WhileWizardOpen([&] { Action("actOpenTableSession")->trigger(); },
+                              [&](TConvertWizard& wizard) {
+                                seenKind = wizard.Session().ConvertTypeOptions().ConvertType;
+                                EXPECT_EQ(wizard.CurrentDialog(), wizard.SummaryDialog());
+                              }))
       << Dialogs->Messages.join("\n").toStdString();
   EXPECT_EQ(seenKind, "QueryToTable");
   EXPECT_TRUE(Dialogs->Messages.isEmpty());
@@ -299,8 +299,8 @@ TEST_F(MainFormWizardTest, AFileThatCannotOpenSaysWhatIsWrongAndOpensNothing) {
     if (!c.Content.empty()) WriteFile(Choose, c.Content);
     const std::string before = c.Content.empty() ? std::string() : ReadFile(Choose);
     Dialogs->Messages.clear();
-    EXPECT_FALSE(WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); },
-                                 [](TConvertWizard&) {}));
+    EXPECT_FALSE(
+        WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); }, [](TConvertWizard&) {}));
     ASSERT_EQ(Dialogs->Messages.size(), 1);
     const QString text = Dialogs->Messages[0];
     EXPECT_TRUE(text.startsWith(QString::fromStdString("Can not open session file \"" + Choose)))
@@ -319,19 +319,18 @@ TEST_F(MainFormWizardTest, ClosingWithAChangedSessionAsksYesNoCancel) {
   const std::string saved = ReadFile(Choose);
   bool stillOpenAfterCancel = false;
   bool formOpenAfterCancel = false;
-  EXPECT_TRUE(WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); },
-                              [&](TConvertWizard& wizard) {
-                                wizard.SummaryDialog()
-                                    ->findChild<QSpinBox*>("edtErrorsToAllow")
-                                    ->setValue(7);
-                                // The main window closes: the wizard asks first.
-                                Answer = TSaveAnswer::Cancel;
-                                Form->close();
-                                stillOpenAfterCancel = Runner->Current() && !wizard.Finished();
-                                formOpenAfterCancel = Form->isVisible();
-                                // No: the change is dropped and both close.
-                                Answer = TSaveAnswer::No;
-                              }));
+  EXPECT_TRUE(WhileWizardOpen(
+      [&] { Action("actOpenQuerySession")->trigger(); },
+      [&](TConvertWizard& wizard) {
+        wizard.SummaryDialog()->findChild<QSpinBox*>("edtErrorsToAllow")->setValue(7);
+        // The main window closes: the wizard asks first.
+        Answer = TSaveAnswer::Cancel;
+        Form->close();
+        stillOpenAfterCancel = Runner->Current() && !wizard.Finished();
+        formOpenAfterCancel = Form->isVisible();
+        // No: the change is dropped and both close.
+        Answer = TSaveAnswer::No;
+      }));
   ASSERT_EQ(Questions.size(), 2u);
   EXPECT_EQ(Questions[0], "Save changed session now?\r\n" + Choose);
   EXPECT_TRUE(stillOpenAfterCancel);
@@ -342,21 +341,20 @@ TEST_F(MainFormWizardTest, ClosingWithAChangedSessionAsksYesNoCancel) {
   // Yes saves (over the file: its old content stays as ".bak").
   Questions.clear();
   SaveAs = Choose;
-  EXPECT_TRUE(WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); },
-                              [&](TConvertWizard& wizard) {
-                                wizard.SummaryDialog()
-                                    ->findChild<QSpinBox*>("edtErrorsToAllow")
-                                    ->setValue(9);
-                                Answer = TSaveAnswer::Yes;
-                              }));
+  EXPECT_TRUE(WhileWizardOpen(
+      [&] { Action("actOpenQuerySession")->trigger(); },
+      [&](TConvertWizard& wizard) {
+        wizard.SummaryDialog()->findChild<QSpinBox*>("edtErrorsToAllow")->setValue(9);
+        Answer = TSaveAnswer::Yes;
+      }));
   ASSERT_EQ(Questions.size(), 1u);
   EXPECT_NE(ReadFile(Choose).find("ErrorsToAllow=9"), std::string::npos);
   EXPECT_EQ(ReadFile(Choose + ".bak"), saved);
 
   // Saved as the wizard holds it, it opens and closes without a question.
   Questions.clear();
-  EXPECT_TRUE(WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); },
-                              [](TConvertWizard&) {}));
+  EXPECT_TRUE(
+      WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); }, [](TConvertWizard&) {}));
   EXPECT_TRUE(Questions.empty()) << Questions[0];
 }
 
@@ -436,6 +434,8 @@ TEST_F(MainFormWizardTest, SaveSessionPlacesBareNamesKeepsABackupAndTopsTheRecen
   EXPECT_EQ(session->GetFileName(), placed);
   const std::string first = ReadFile(placed);
   EXPECT_NE(first.find("ConvertType=QueryToTable"), std::string::npos);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(placed + ".bak")))
+      << "a new file has nothing to back up";
   EXPECT_EQ(TStartTaskDlg::ReadRecentFiles(RecentKey("QuerySessions")).value(0),
             QString::fromStdString(placed));
 
@@ -450,8 +450,9 @@ TEST_F(MainFormWizardTest, SaveSessionPlacesBareNamesKeepsABackupAndTopsTheRecen
   EXPECT_TRUE(Manager.SaveSessionAs(*session));
   EXPECT_EQ(ReadFile(placed + ".bak"), first);
   EXPECT_NE(ReadFile(placed).find("ErrorsToAllow=3"), std::string::npos);
-  EXPECT_EQ(TStartTaskDlg::ReadRecentFiles(RecentKey("QuerySessions")),
-            QStringList({QString::fromStdString(placed), QString::fromStdString(Dir.File("other.ulq"))}));
+  EXPECT_EQ(
+      TStartTaskDlg::ReadRecentFiles(RecentKey("QuerySessions")),
+      QStringList({QString::fromStdString(placed), QString::fromStdString(Dir.File("other.ulq"))}));
   EXPECT_EQ(batchFor, std::vector<std::string>({placed}));
 
   // A file that cannot be made keeps the dialog open with the reason.
