@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <functional>
+#include <ostream>
 
 #include "UConvertMiscOptions.h"
 #include "UConvertSession.h"
@@ -39,6 +40,9 @@ struct TKindRow {
   const char* Extension;
   const char* Filter;
 };
+
+// The kind's name in test names and messages.
+void PrintTo(const TKindRow& row, std::ostream* os) { *os << row.ConvertType; }
 
 const TKindRow kKinds[] = {
     {0, "TableToTable", "actWizardTable", "actOpenTableSession", "uld",
