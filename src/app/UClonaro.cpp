@@ -9,6 +9,7 @@
 #ifdef TABULO_GUI
 #include "USessionDialogs.h"
 #include "UWizardRegistration.h"
+#include "UWizardRunner.h"
 #include "UWorkbenchRunner.h"
 #endif
 
@@ -23,7 +24,13 @@ void TClonaro::RunGUI() {
   env.DestDBInfo = [this] { return GetDestDBInfo(); };
   env.BatchFileCreator = dynamic_cast<TBatchFileCreator*>(FBatchFileCreator.get());
   RegisterWizardClasses();
-  if (SessionManager()) TSessionDialogs::Install(*SessionManager());
+  std::unique_ptr<TWizardRunner> wizards;
+  if (SessionManager()) {
+    TSessionDialogs::Install(*SessionManager());
+    if (GlobalSessionObjectFactory)
+      wizards = std::make_unique<TWizardRunner>(*GlobalSessionObjectFactory, *SessionManager());
+  }
+  env.Wizards = wizards.get();
   RunWorkbench(env);
 #else
   throw Exception("This build of Tabulo has no window mode; start it with arguments.");

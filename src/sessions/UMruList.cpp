@@ -29,10 +29,24 @@ void TMruList::Add(const std::string& fileName) {
   items.erase(std::remove(items.begin(), items.end(), fileName), items.end());
   items.insert(items.begin(), fileName);
   if (int(items.size()) > kMaxItems) items.resize(kMaxItems);
+  Write(items, items.size());
+}
+
+void TMruList::Remove(const std::string& fileName) {
+  if (FKey.empty()) return;
+  std::vector<std::string> items = Items();
+  const size_t oldCount = items.size();
+  items.erase(std::remove(items.begin(), items.end(), fileName), items.end());
+  if (items.size() != oldCount) Write(items, oldCount);
+}
+
+// Values past the new end are deleted.
+void TMruList::Write(const std::vector<std::string>& items, size_t oldCount) {
   try {
     TRegistryStore store = TRegistryStore::CurrentUser();
-    for (int i = 0; i < int(items.size()); ++i)
-      store.WriteString(FKey, IntToStr(i + 1), items[size_t(i)]);
+    for (size_t i = 0; i < items.size(); ++i)
+      store.WriteString(FKey, IntToStr(int(i) + 1), items[i]);
+    for (size_t i = items.size(); i < oldCount; ++i) store.DeleteValue(FKey, IntToStr(int(i) + 1));
   } catch (const std::exception& e) {
     TLog::GlobalLogger().Debug("Cannot write recent files " + FKey + ": " + e.what());
   }

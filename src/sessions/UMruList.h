@@ -22,9 +22,12 @@ class TMruList : public TObject {
   // list as it was and logs why at debug level: a recent-files entry never
   // stops what the user did.
   void Add(const std::string& fileName);
+  // Takes the name out of the list; the others keep their order.
+  void Remove(const std::string& fileName);
   // The names, most recent first.
   std::vector<std::string> Items() const;
 
  private:
+  void Write(const std::vector<std::string>& items, size_t oldCount);
   std::string FKey;
 };

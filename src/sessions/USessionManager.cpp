@@ -8,12 +8,24 @@ bool TSessionManager::IsChanged(const TManagedSession& session) {
   return session.GetFileName().empty() || !session.EqualsItsFile();
 }
 
+namespace {
+std::string SaveQuestion(const TManagedSession& session) {
+  std::string name =
+      session.GetFileName().empty() ? session.GetDescription() : session.GetFileName();
+  return "Save changed session now?\r\n" + name;
+}
+}  // namespace
+
 bool TSessionManager::AskSaveIfChanged(TManagedSession& session) {
   TSessionSaver saver{&session, false};
   if (saver.Session->IsBlank() || !IsChanged(session)) return false;
-  std::string name =
-      session.GetFileName().empty() ? session.GetDescription() : session.GetFileName();
-  return AskYesNo && AskYesNo("Save changed session now?\r\n" + name);
+  return AskYesNo && AskYesNo(SaveQuestion(session));
+}
+
+TSaveAnswer TSessionManager::AskSaveBeforeLoss(TManagedSession& session) {
+  if (!AskYesNoCancel) return AskSaveIfChanged(session) ? TSaveAnswer::Yes : TSaveAnswer::No;
+  if (session.IsBlank() || !IsChanged(session)) return TSaveAnswer::No;
+  return AskYesNoCancel(SaveQuestion(session));
 }
 
 bool TSessionManager::SaveSessionAs(TManagedSession& session) {

@@ -43,10 +43,16 @@ struct TSessionSaver {
   bool MakeBatchFile = false;
 };
 
+// The answer to "save before the session is lost?".
+enum class TSaveAnswer { Yes, No, Cancel };
+
 class TSessionManager {
  public:
   // Yes/No question; true for Yes.
   std::function<bool(const std::string& question)> AskYesNo;
+  // Yes/No/Cancel question, asked before a changed session would be lost;
+  // without it AskYesNo is asked (and Cancel cannot be given).
+  std::function<TSaveAnswer(const std::string& question)> AskYesNoCancel;
   // Shows the save dialog; true when the user confirmed.
   std::function<bool(TSaveSessionRequest& request)> ShowSaveDialog;
   // Opens the batch file dialog for a saved session file.
@@ -56,6 +62,9 @@ class TSessionManager {
   // or one that differs from its file, is offered for saving: "Save changed
   // session now?\r\n" + file name (or description); true for Yes.
   bool AskSaveIfChanged(TManagedSession& session);
+  // The same question before the session is lost (its window closes), with
+  // Cancel to keep it: No for a blank or unchanged session.
+  TSaveAnswer AskSaveBeforeLoss(TManagedSession& session);
   // The save dialog, the save, then the batch file dialog when asked for.
   // True when the session's file exists afterwards. A saved file holding a
   // password is made readable by its owner only.

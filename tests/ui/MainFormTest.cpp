@@ -19,6 +19,7 @@
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
+#include "UMruList.h"
 #include "UPanDBGrid.h"
 #include "URegUtils.h"
 #include "URegistryStore.h"
@@ -324,27 +325,53 @@ TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {
 
 TEST(StartTaskDlgTest, ListsRecentSessionsAndRemembersDoNotShow) {
   UiApp();
+  TempDir dir;
+  const QString older = QString::fromStdString(dir.File("old.ulq"));
+  const QString newer = QString::fromStdString(dir.File("new.ulq"));
+  const QString gone = QString::fromStdString(dir.File("gone.ulq"));
+  WriteFile(older.toStdString(), "[Load]\n");
+  WriteFile(newer.toStdString(), "[Load]\n");
   std::string key = std::string(kTabuloRegKey) + "\\QuerySessions";
-  TRegistryStore store = TRegistryStore::CurrentUser();
-  store.DeleteKey(key);
-  store.WriteString(key, "0", "/old.ulq");
-  store.WriteString(key, "1", "/new.ulq");
+  TRegistryStore::CurrentUser().DeleteKey(key);
+  // Used in this order: the gone file, the old one, the new one.
+  TMruList list;
+  list.SetKey(key);
+  list.Add(gone.toStdString());
+  list.Add(older.toStdString());
+  list.Add(newer.toStdString());
   WriteNotShowLaunch(false);
+  TRecordedDialogs dialogs;
   std::vector<std::pair<int, QString>> chosen;
   TStartTaskDlg::TStarts starts;
   starts.OpenRecent = [&](int kind, const QString& file) { chosen.emplace_back(kind, file); };
   TStartTaskDlg dialog(starts);
   EXPECT_EQ(dialog.windowTitle(), "Start a task - Tabulo");
-  EXPECT_EQ(dialog.RecentFiles(1), QStringList({"/new.ulq", "/old.ulq"}));
+  // Newest first.
+  EXPECT_EQ(dialog.RecentFiles(1), QStringList({newer, older, gone}));
   EXPECT_TRUE(dialog.RecentFiles(0).isEmpty());
   // Links of starts the program does not offer are disabled, not faked.
   EXPECT_FALSE(dialog.findChild<QToolButton*>("lblWizardTable")->isEnabled());
   auto* recent = dialog.findChild<QToolButton*>("btnRecentQuery");
   ASSERT_NE(recent, nullptr);
+  QList<QAction*> entries = recent->menu()->actions();
+  ASSERT_GE(entries.size(), 3);
+  EXPECT_EQ(entries[0]->text(), newer);
+  // The gone file says so; choosing it offers to take it off the list.
+  EXPECT_EQ(entries[2]->text(), gone + "  (file not found)");
+  dialogs.Answer = true;
+  entries[2]->trigger();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_EQ(dialogs.Messages[0],
+            "The session file \"" + gone + "\" no longer exists. Remove it from the recent list?");
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(dialog.RecentFiles(1), QStringList({newer, older}));
+  EXPECT_EQ(TStartTaskDlg::ReadRecentFiles(key), QStringList({newer, older}));
+  for (QAction* entry : recent->menu()->actions())
+    EXPECT_NE(entry->text(), "Remove Missing Files") << "no file is missing now";
   recent->menu()->actions().value(0)->trigger();
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0].first, 1);
-  EXPECT_EQ(chosen[0].second, "/new.ulq");
+  EXPECT_EQ(chosen[0].second, newer);
 
   auto* notShow = dialog.findChild<QCheckBox*>("chkNotShow");
   ASSERT_NE(notShow, nullptr);

@@ -2,6 +2,9 @@
 // that anyone can look at them: tabulo_screenshots <output folder>.
 // The windows work on two small SQLite files in a temporary folder; the
 // settings go to a temporary configuration folder, never the user's.
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -47,6 +50,9 @@
 #include "USqliteDBDictionary.h"
 #include "USqliteTableCreator.h"
 #include "UStartTaskDlg.h"
+#include "UMruList.h"
+#include "URegUtils.h"
+#include "USessionSaveDlg.h"
 #include "UTabRenameDlg.h"
 #include "UTableInfo.h"
 #include "UUniConnection.h"
@@ -198,6 +204,57 @@ int main(int argc, char** argv) {
     Save(create, "create_table_indexes");
     create.ViewSql();
     Save(create, "create_table_sql");
+
+    // The session starts: the menus and the toolbar's drop-downs, popped
+    // up under their place in the window.
+    auto popUp = [&](const char* name, const QString& shot, QWidget* under) {
+      auto* menu = form.findChild<QMenu*>(name);
+      if (!menu) return;
+      menu->popup(under ? under->mapToGlobal(QPoint(0, under->height())) : form.pos());
+      Save(*menu, shot);
+      menu->hide();
+    };
+    popUp("mnuWizard", "main_menu_wizard", nullptr);
+    popUp("mnuOpenSession", "main_menu_open_session", nullptr);
+    popUp("mnuTools", "main_menu_tools", nullptr);
+    popUp("pmWizard", "main_toolbar_wizard", form.findChild<QToolButton*>("btnWizard"));
+    popUp("pmSession", "main_toolbar_session", form.findChild<QToolButton*>("btnSession"));
+    popUp("pmSourceDBTree", "main_tree_popup", tree);
+
+    // The start dialog with live links and recent files (newest first; a
+    // file that is gone is marked).
+    {
+      TMruList recent;
+      recent.SetKey(std::string(kTabuloRegKey) + "\\QuerySessions");
+      const std::string daily = folder + "/daily orders.ulq";
+      if (std::FILE* f = std::fopen(daily.c_str(), "w")) std::fclose(f);
+      recent.Add(folder + "/moved away.ulq");
+      recent.Add(daily);
+      TStartTaskDlg::TStarts live;
+      const char* wizards[] = {"actWizardTable", "actWizardQuery", "actWizardAllTables",
+                               "actWizardSimilarTables"};
+      const char* opens[] = {"actOpenTableSession", "actOpenQuerySession",
+                             "actOpenAllTableSession", "actOpenSimilarTableSession"};
+      for (size_t k = 0; k < 4; ++k) {
+        live.Wizards[k] = form.findChild<QAction*>(wizards[k]);
+        live.OpenSessions[k] = form.findChild<QAction*>(opens[k]);
+      }
+      live.OpenRecent = [](int, const QString&) {};
+      TStartTaskDlg start(live, &form);
+      Save(start, "start_task_logged_on");
+      auto* button = start.findChild<QToolButton*>("btnRecentQuery");
+      if (button && button->menu()) {
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        Save(*button->menu(), "start_task_recent_files");
+        button->menu()->hide();
+      }
+    }
+    {
+      TSessionSaveDlg save(&form);
+      save.Setup("Save Session (From : select * from Orders  To : DB: archive.db, Table: Orders)",
+                 "daily orders", "Import From Query Session(*.ulq)|*.ulq", "ulq");
+      Save(save, "session_save");
+    }
     form.Logoff();
   }
   TStartTaskDlg::TStarts starts;

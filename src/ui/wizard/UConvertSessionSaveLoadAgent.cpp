@@ -6,6 +6,7 @@
 #include "ULog.h"
 #include "UMessageDlg.h"
 #include "USessionManager.h"
+#include "USourceSetOptions.h"
 
 TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& session,
                                                            TConvertSessionFormMapper& mapper,
@@ -15,10 +16,21 @@ TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& sess
 bool TConvertSessionSaveLoadAgent::SaveBeforeClose() {
   try {
     FMapper.SaveFromControls();
-    if (!FManager.AskSaveIfChanged(FSession)) return true;
+    // A new session whose source was never chosen holds nothing to keep.
+    if (FSession.GetFileName().empty() && FSession.SourceSetOptions().GetSetDescription().empty())
+      return true;
+    switch (FManager.AskSaveBeforeLoss(FSession)) {
+      case TSaveAnswer::No:
+        return true;
+      case TSaveAnswer::Cancel:
+        return false;
+      case TSaveAnswer::Yes:
+        break;
+    }
     if (!FMapper.CheckControls()) return false;
-    FManager.SaveSessionAs(FSession);
-    return true;
+    // Only a session that reached its file may go; a save dialog left
+    // without saving keeps the window open.
+    return FManager.SaveSessionAs(FSession);
   } catch (const std::exception& e) {
     // Closing must stay possible whatever the session's state.
     TLog::GlobalLogger().Error(std::string("SaveBeforeClose, ") + e.what());

@@ -15,10 +15,11 @@ class TConvertSessionSaveLoadAgent {
   TConvertSessionSaveLoadAgent(TConvertSession& session, TConvertSessionFormMapper& mapper,
                                TSessionManager& manager);
 
-  // Before the window closes: the controls into the options; an unchanged
-  // session (or "no" to saving) may close. Otherwise the controls must pass
-  // their checks, and the save dialog follows. Any exception on the way
-  // allows closing. True when the window may close.
+  // Before the window closes: the controls into the options; a new session
+  // without a source, an unchanged session (or "no" to saving) may close, "cancel" keeps it open.
+  // On "yes" the controls must pass their checks, and the save dialog follows; the window closes
+  // when the session reached its file. Any exception on the way allows closing. True when the
+  // window may close.
   bool SaveBeforeClose();
   // The checks, the controls into the options, then the save dialog. True
   // when the session's file exists afterwards.

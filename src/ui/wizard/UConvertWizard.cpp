@@ -58,6 +58,9 @@ void TConvertWizard::Build() {
   for (const auto& dialog : FDialogs) {
     dialog->OnBack = [this](TWizardDlg* d) { GoBack(d); };
     dialog->OnClose = [this](TWizardDlg* d) { CloseWizard(d); };
+    // Closing any step ends the wizard: a changed session is offered for
+    // saving first.
+    dialog->OnCloseQuery = [this](TWizardDlg*) { return ConvertCloseQuery(); };
   }
   FConvertDlg->OnStop = [this] { FViewConfiguration->Stop(); };
   FConvertDlg->OnSaveSession = [this] {
@@ -65,7 +68,6 @@ void TConvertWizard::Build() {
     Guarded([&] { saved = FViewConfiguration->SaveSession(); });
     return saved;
   };
-  FConvertDlg->OnCloseQuery = [this](TWizardDlg*) { return ConvertCloseQuery(); };
   FConvertDlg->OnView = [this] { Guarded([this] { FViewConfiguration->ViewDestData(); }); };
 
   FUIPackage = FFactory->NewConvertUIPackage(*FKind);

@@ -1,6 +1,6 @@
-// The window side of the session manager: its Yes/No question through the
-// message boxes, and its save dialog, a file dialog filtered by the
-// session kind. Window mode installs them once on the application's
+// The window side of the session manager: its Yes/No and Yes/No/Cancel
+// questions through the message boxes, and its save dialog
+// (TSessionSaveDlg). Window mode installs them once on the application's
 // manager; tests set the manager's hooks themselves.
 #pragma once
 

@@ -5,10 +5,12 @@
 #include "URttiUtil.h"
 #include "UShowDataSourceController.h"
 #include "UShowDataSourceUIPackage.h"
+#include "UT1To1Wizard.h"
 #include "UTableDestController.h"
 #include "UTableDestUIPackage.h"
 #include "UTableSourceController.h"
 #include "UTableSourceUIPackage.h"
+#include "UWizardRegistry.h"
 
 void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TShowDataSourceUIPackage>();
@@ -19,4 +21,7 @@ void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TTableDestController>();
   TRttiUtil::RegisterType<TTableSourceUIPackage>();
   TRttiUtil::RegisterType<TTableSourceController>();
+  // The wizard class of each session kind that has its steps.
+  TWizardRegistry::RegisterClass<T1To1Wizard>("QueryToTable");
+  TWizardRegistry::RegisterClass<T1To1Wizard>("TableToTable");
 }

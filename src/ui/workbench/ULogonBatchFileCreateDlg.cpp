@@ -1,7 +1,6 @@
 #include "ULogonBatchFileCreateDlg.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +14,7 @@
 #include "UBatchOptions.h"
 #include "UCrontabScheduler.h"
 #include "UDesktopOpener.h"
+#include "UFileChooser.h"
 #include "ULogonBatchOptions.h"
 #include "ULogonOption.h"
 #include "UMessageDlg.h"
@@ -39,8 +39,8 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TLogonOption* source, TLogonO
   Options_->TargetLogonOption = target;
   ChooseFile = [this](const QString& caption, const QString& current, const QString& filter,
                       bool save) {
-    return save ? QFileDialog::getSaveFileName(this, caption, current, filter)
-                : QFileDialog::getOpenFileName(this, caption, current, filter);
+    return save ? TFileChooser::SaveFileName(this, caption, current, filter)
+                : TFileChooser::OpenFileName(this, caption, current, filter);
   };
 
   auto* lblHint = new QLabel(

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +29,7 @@
 #include "UDBToDBLogonForm.h"
 #include "UDesktopOpener.h"
 #include "UException.h"
+#include "UFileChooser.h"
 #include "UHelpPages.h"
 #include "ULog.h"
 #include "ULogViewerForm.h"
@@ -41,6 +41,7 @@
 #include "UStartTaskDlg.h"
 #include "UUniConnection.h"
 #include "UViewDataForm.h"
+#include "UWizardStarter.h"
 
 namespace {
 // Where the window keeps its size and splitter position.
@@ -55,6 +56,26 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& caption,
   action->setShortcut(key);
   return action;
 }
+
+// The wizard and open-session actions of each session kind, in the order
+// of TStartTaskDlg::kConvertTypes.
+struct TKindActions {
+  const char* WizardName;
+  const char* WizardCaption;
+  const char* OpenName;
+  const char* OpenCaption;
+  const char* Filter;
+};
+constexpr std::array<TKindActions, TMainForm::kKindCount> kKindActions = {{
+    {"actWizardTable", "Table To Table Copy", "actOpenTableSession", "Table To Table Session",
+     "Import Table Session File (*.uld)|*.uld"},
+    {"actWizardQuery", "Query To Table Copy", "actOpenQuerySession", "Query To Table Session",
+     "Import Qeury Session File (*.ulq)|*.ulq"},
+    {"actWizardAllTables", "Tables To Tables Copy", "actOpenAllTableSession",
+     "Tables To Tables Session", "Batch Import Tables Session File (*.ula)|*.ula"},
+    {"actWizardSimilarTables", "Similar Tables To 1 Table Copy", "actOpenSimilarTableSession",
+     "Similar Tables To 1 Table Session", "Import Similar Tables Session File (*.uls)|*.uls"},
+}};
 
 bool IsConnected(const TMainForm::TDBSide& side) {
   return side.Connection && side.Connection->Connected();
@@ -113,6 +134,11 @@ TMainForm::TMainForm(const TWorkbenchEnv& env, TDBSide source, TDBSide target, T
   splMain->setChildrenCollapsible(false);
   splMain->setSizes({260, 740});
   setCentralWidget(splMain);
+
+  // The tree menus start the wizards too; the tree's own entries go
+  // before them.
+  pmSourceDBTree->addActions({actWizards.begin(), actWizards.end()});
+  pmTargetDBTree->addActions({actWizards.begin(), actWizards.end()});
 
   Pager_ = new TMDIPager(pgcChild, this);
   connect(Pager_, &TMDIPager::ChildCountChanged, this,
@@ -217,6 +243,7 @@ void TMainForm::CreateActions() {
   actShowLog = MakeAction(this, "actShowLog", "Show Log");
   actOpenExceptionFile = MakeAction(this, "actOpenExceptionFile", "Open Exception File");
   actAbout = MakeAction(this, "actAbout", "About Tabulo");
+  CreateSessionActions();
 
   auto guarded = [this](QAction* action, std::function<void()> body) {
     connect(action, &QAction::triggered, this, [body] { TActionGuard::Run(body); });
@@ -253,6 +280,28 @@ void TMainForm::CreateActions() {
   });
 }
 
+void TMainForm::CreateSessionActions() {
+  QStyle* s = style();
+  for (int k = 0; k < kKindCount; ++k) {
+    const TKindActions& kind = kKindActions[size_t(k)];
+    QAction* wizard = MakeAction(this, kind.WizardName, kind.WizardCaption);
+    wizard->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    wizard->setStatusTip(QString("A new ") + kind.WizardCaption + " session in its wizard");
+    QAction* open = MakeAction(this, kind.OpenName, kind.OpenCaption);
+    open->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    open->setStatusTip(QString("Open a saved ") + kind.OpenCaption + " file at its summary");
+    connect(wizard, &QAction::triggered, this,
+            [this, k] { TActionGuard::Run([this, k] { StartWizard(k); }); });
+    connect(open, &QAction::triggered, this,
+            [this, k] { TActionGuard::Run([this, k] { OpenSession(k); }); });
+    actWizards[size_t(k)] = wizard;
+    actOpenSessions[size_t(k)] = open;
+  }
+  // Ctrl+N starts the copy most used, a query into a table.
+  actWizards[1]->setShortcut(QKeySequence::New);
+  actOpenSessions[1]->setShortcut(QKeySequence::Open);
+}
+
 void TMainForm::CreateMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("mnuFile");
@@ -261,7 +310,14 @@ void TMainForm::CreateMenus() {
   file->addAction(actOpenSourceSql);
   file->addAction(actOpenTargetSql);
   file->addSeparator();
+  mnuOpenSession = file->addMenu("Open Session");
+  mnuOpenSession->setObjectName("mnuOpenSession");
+  mnuOpenSession->addActions({actOpenSessions.begin(), actOpenSessions.end()});
+  file->addSeparator();
   file->addAction(actExit);
+  QMenu* wizard = menuBar()->addMenu("Wi&zard");
+  wizard->setObjectName("mnuWizard");
+  wizard->addActions({actWizards.begin(), actWizards.end()});
   QMenu* database = menuBar()->addMenu("&Database");
   database->setObjectName("mnuDatabase");
   database->addAction(actLogon);
@@ -301,6 +357,26 @@ void TMainForm::CreateToolBar() {
   tlbMain->addAction(actLogoff);
   tlbMain->widgetForAction(actLogoff)->setObjectName("btnLogoff");
   tlbMain->addSeparator();
+  auto dropDown = [this](const char* name, const char* menuName, const QString& text,
+                         const QIcon& icon, const std::array<QAction*, kKindCount>& actions) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(menuName);
+    menu->addActions({actions.begin(), actions.end()});
+    auto* button = new QToolButton(tlbMain);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(icon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    tlbMain->addWidget(button);
+    return button;
+  };
+  btnWizard = dropDown("btnWizard", "pmWizard", "Wizard",
+                       style()->standardIcon(QStyle::SP_FileIcon), actWizards);
+  btnSession = dropDown("btnSession", "pmSession", "Session",
+                        style()->standardIcon(QStyle::SP_DialogOpenButton), actOpenSessions);
+  btnSession->setToolTip("Open Session File");
   tlbMain->addAction(actTaskList);
   tlbMain->widgetForAction(actTaskList)->setObjectName("btnTaskList");
   auto* pmQuery = new QMenu(this);
@@ -330,6 +406,11 @@ void TMainForm::EnableDBActions(bool loggedOn) {
   actOpenTargetSql->setEnabled(loggedOn);
   actSourceViewTableData->setEnabled(loggedOn);
   actTargetViewTableData->setEnabled(loggedOn);
+  for (QAction* action : actWizards) action->setEnabled(loggedOn);
+  for (QAction* action : actOpenSessions) action->setEnabled(loggedOn);
+  mnuOpenSession->setEnabled(loggedOn);
+  btnWizard->setEnabled(loggedOn);
+  btnSession->setEnabled(loggedOn);
 }
 
 void TMainForm::AfterShow() {
@@ -395,10 +476,46 @@ TSqlForm* TMainForm::OpenSqlWindow(bool source, const QString& fileName, const Q
 }
 
 void TMainForm::OpenSqlFile(bool source) {
-  QString name = QFileDialog::getOpenFileName(
+  QString name = TFileChooser::OpenFileName(
       this, source ? "Open Source DB Sql File" : "Open Target DB Sql File", QString(),
-      "Sql File (*.sql)");
+      TFileChooser::FilterOf("Sql File (*.sql)|*.sql"));
   if (!name.isEmpty()) OpenSqlWindow(source, name);
+}
+
+void TMainForm::StartWizard(int kind) {
+  const std::string convertType = TStartTaskDlg::kConvertTypes[size_t(kind)];
+  if (!Env_.Wizards || !Env_.Wizards->HasWizard(convertType)) {
+    TMessageDlg::ShowMessage(
+        this, QString("There is no wizard for ") + kKindActions[size_t(kind)].WizardCaption +
+                  " in this version of Tabulo. Such sessions can be run from the command line "
+                  "(tabulo session=FILE).");
+    return;
+  }
+  Env_.Wizards->NewSession(convertType, this);
+}
+
+void TMainForm::OpenSession(int kind) {
+  const TKindActions& actions = kKindActions[size_t(kind)];
+  QString name =
+      TFileChooser::OpenFileName(this, actions.OpenCaption, QString(),
+                                 TFileChooser::FilterOf(actions.Filter) + ";;All Files (*)");
+  if (!name.isEmpty()) OpenSessionFile(kind, name);
+}
+
+void TMainForm::OpenSessionFile(int kind, const QString& fileName) {
+  if (!Env_.Wizards) {
+    TMessageDlg::ShowMessage(
+        this, "There are no session wizards in this version of Tabulo; \"" + fileName +
+                  "\" can be run from the command line (tabulo session=FILE).");
+    return;
+  }
+  try {
+    Env_.Wizards->OpenSession(TStartTaskDlg::kConvertTypes[size_t(kind)], fileName.toStdString(),
+                              this);
+  } catch (const Exception& e) {
+    // The file's own fault: said plainly, nothing opened.
+    TMessageDlg::ShowError(this, "Open Session", QString::fromStdString(e.Message()));
+  }
 }
 
 void TMainForm::ViewTableData(bool source) {
@@ -433,6 +550,11 @@ void TMainForm::ViewTableData(bool source) {
 void TMainForm::ShowStartTaskDialog() {
   StartTaskShown_ = true;
   TStartTaskDlg::TStarts starts;
+  starts.Wizards = actWizards;
+  starts.OpenSessions = actOpenSessions;
+  starts.OpenRecent = [this](int kind, const QString& fileName) {
+    TActionGuard::Run([&] { OpenSessionFile(kind, fileName); });
+  };
   TStartTaskDlg dialog(starts, this);
   dialog.exec();
 }
@@ -468,6 +590,11 @@ void TMainForm::OpenExceptionFile() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // An open wizard goes first: a changed session is offered for saving.
+  if (Env_.Wizards && !Env_.Wizards->CloseWizard()) {
+    event->ignore();
+    return;
+  }
   if (!Pager_->CloseAll()) {
     event->ignore();
     return;

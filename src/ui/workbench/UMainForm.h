@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class TDBDictionary;
 class TMemoryLogAppender;
@@ -73,6 +75,19 @@ class TMainForm : public QMainWindow {
                           const QString& text = QString(), bool run = false);
   // Asks for an SQL file and opens it in a new SQL window on that side.
   void OpenSqlFile(bool source);
+
+  // The session kinds in the order of the actions, menus and the start
+  // dialog: "TableToTable", "QueryToTable", "TableSetToTableSet",
+  // "TableSetToTable".
+  static constexpr int kKindCount = 4;
+  // A new session of the kind (its index) in its wizard; waits until the
+  // wizard ends.
+  void StartWizard(int kind);
+  // Asks for a session file of the kind and opens it at its summary.
+  void OpenSession(int kind);
+  // Opens the file in the wizard of the kind its content names; a file that
+  // cannot be opened says why and opens nothing.
+  void OpenSessionFile(int kind, const QString& fileName);
   void ShowStartTaskDialog();
   void ShowDatabaseInformation();
   // The log window with what was logged in this run from the information
@@ -91,6 +106,7 @@ class TMainForm : public QMainWindow {
 
  private:
   void CreateActions();
+  void CreateSessionActions();
   void CreateMenus();
   void CreateToolsMenu();
   void CreateToolBar();
@@ -122,6 +138,12 @@ class TMainForm : public QMainWindow {
   QAction* actOpenTargetSql;
   QAction* actSourceViewTableData;
   QAction* actTargetViewTableData;
+  // actWizardTable, actWizardQuery, actWizardAllTables, actWizardSimilarTables.
+  std::array<QAction*, kKindCount> actWizards{};
+  // actOpenTableSession, actOpenQuerySession, actOpenAllTableSession,
+  // actOpenSimilarTableSession.
+  std::array<QAction*, kKindCount> actOpenSessions{};
+  QMenu* mnuOpenSession = nullptr;
   QAction* actWindowClose;
   QAction* actWindowCloseAll;
   QAction* actWindowNext;
@@ -144,6 +166,8 @@ class TMainForm : public QMainWindow {
   QComboBox* cbbTargetSchema;
   QMenu* pmSourceDBTree;
   QMenu* pmTargetDBTree;
+  QToolButton* btnWizard = nullptr;
+  QToolButton* btnSession = nullptr;
 
   TMDIPager* Pager_;
   TDBObjectView* SourceView_;

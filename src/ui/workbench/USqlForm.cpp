@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -32,6 +31,7 @@
 #include "UDBObjectFactory.h"
 #include "UDefinedValuesParser.h"
 #include "UException.h"
+#include "UFileChooser.h"
 #include "ULog.h"
 #include "UMessageDlg.h"
 #include "UNumberText.h"
@@ -281,18 +281,16 @@ void TSqlForm::SaveSqlFile(const QString& fileName) {
 }
 
 void TSqlForm::OpenSqlFileClicked() {
-  QString name =
-      QFileDialog::getOpenFileName(this, "Open Sql File", QString(), QString(kSqlFilter));
+  QString name = TFileChooser::OpenFileName(this, "Open Sql File", QString(), QString(kSqlFilter));
   if (!name.isEmpty()) LoadSqlFile(name);
 }
 
 void TSqlForm::SaveSqlClicked() {
   if (edtSql->text().isEmpty()) return;
-  QFileDialog dialog(this, "Save Sql", QString(), QString(kSqlFilter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("sql");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveSqlFile(dialog.selectedFiles().first());
+  QString name =
+      TFileChooser::SaveFileName(this, "Save Sql", QString(), QString(kSqlFilter), "sql");
+  if (name.isEmpty()) return;
+  SaveSqlFile(name);
 }
 
 void TSqlForm::FontClicked() {

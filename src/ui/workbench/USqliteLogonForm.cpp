@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +15,7 @@
 
 #include "UActionGuard.h"
 #include "UException.h"
+#include "UFileChooser.h"
 #include "UMessageDlg.h"
 #include "USSHConnection.h"
 #include "USqliteDBLogonOption.h"
@@ -219,8 +219,8 @@ void TSqliteLogonForm::CreateNewDatabase(const QString& path) {
 
 void TSqliteLogonForm::NewClick() {
   QString path = NewFileChooser ? NewFileChooser()
-                                : QFileDialog::getSaveFileName(this, "New SQLite File",
-                                                               edtSqliteFile->text(), kFileFilter);
+                                : TFileChooser::SaveFileName(this, "New SQLite File",
+                                                             edtSqliteFile->text(), kFileFilter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ".db";
   CreateNewDatabase(path);
@@ -228,6 +228,6 @@ void TSqliteLogonForm::NewClick() {
 
 void TSqliteLogonForm::BrowseClick() {
   QString path =
-      QFileDialog::getOpenFileName(this, "Sqlite File", edtSqliteFile->text(), kFileFilter);
+      TFileChooser::OpenFileName(this, "Sqlite File", edtSqliteFile->text(), kFileFilter);
   if (!path.isEmpty()) edtSqliteFile->setText(path);
 }

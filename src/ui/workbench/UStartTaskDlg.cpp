@@ -13,8 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UMessageDlg.h"
+#include "UMruList.h"
 #include "URegUtils.h"
-#include "URegistryStore.h"
 
 const std::array<const char*, TStartTaskDlg::kKindCount> TStartTaskDlg::kConvertTypes = {
     "TableToTable", "QueryToTable", "TableSetToTableSet", "TableSetToTable"};
@@ -29,19 +30,18 @@ const std::array<const char*, TStartTaskDlg::kKindCount> kNames = {"Table", "Que
                                                                    "SimilarTables"};
 }  // namespace
 
+namespace {
+std::string RecentKey(int kind) {
+  return std::string(kTabuloRegKey) + "\\" + TStartTaskDlg::kRecentKeys[size_t(kind)];
+}
+}  // namespace
+
 QStringList TStartTaskDlg::ReadRecentFiles(const std::string& key) {
+  TMruList list;
+  list.SetKey(key);
   QStringList files;
-  try {
-    TRegistryStore store = TRegistryStore::CurrentUser();
-    for (const std::string& name : store.GetValueNames(key)) {
-      std::string value;
-      if (!store.ReadString(key, name, value) || value.empty()) continue;
-      QString file = QString::fromStdString(value);
-      if (!files.contains(file)) files.prepend(file);
-    }
-  } catch (const std::exception&) {
-    // An unreadable store shows no recent files; the dialog still works.
-  }
+  for (const std::string& file : list.Items()) files << QString::fromStdString(file);
+  files.removeDuplicates();
   return files;
 }
 
@@ -49,9 +49,7 @@ TStartTaskDlg::TStartTaskDlg(const TStarts& starts, QWidget* parent)
     : QDialog(parent), Starts_(starts) {
   setObjectName("StartTaskDlg");
   setWindowTitle("Start a task - Tabulo");
-  for (int k = 0; k < kKindCount; ++k)
-    Recent_[size_t(k)] =
-        ReadRecentFiles(std::string(kTabuloRegKey) + "\\" + kRecentKeys[size_t(k)]);
+  for (int k = 0; k < kKindCount; ++k) Recent_[size_t(k)] = ReadRecentFiles(RecentKey(k));
 
   auto* wizardBox = new QGroupBox("Wizard", this);
   wizardBox->setObjectName("gbWizard");
@@ -118,17 +116,64 @@ QToolButton* TStartTaskDlg::MakeRecentButton(int kind) {
   button->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(button);
   menu->setObjectName(QString("pmRecent") + kNames[size_t(kind)]);
+  button->setMenu(menu);
+  RecentButtons_[size_t(kind)] = button;
+  FillRecentMenu(kind);
+  return button;
+}
+
+// Newest first; a file that is gone says so, and choosing it offers to take
+// it off the list.
+void TStartTaskDlg::FillRecentMenu(int kind) {
+  QToolButton* button = RecentButtons_[size_t(kind)];
+  QMenu* menu = button->menu();
+  // The entry chosen may be the one being replaced: freed later.
+  for (QAction* old : menu->actions()) {
+    menu->removeAction(old);
+    old->deleteLater();
+  }
+  bool anyMissing = false;
   for (const QString& file : Recent_[size_t(kind)]) {
-    QAction* entry = menu->addAction(file);
-    entry->setEnabled(bool(Starts_.OpenRecent));
-    connect(entry, &QAction::triggered, this, [this, kind, file] {
-      accept();
-      Starts_.OpenRecent(kind, file);
+    const bool missing = !QFileInfo(file).isFile();
+    anyMissing = anyMissing || missing;
+    QAction* entry = menu->addAction(missing ? file + "  (file not found)" : file);
+    entry->setData(file);
+    if (missing) {
+      entry->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      entry->setToolTip("The file is gone; choose it to take it off the list.");
+    }
+    entry->setEnabled(missing || bool(Starts_.OpenRecent));
+    connect(entry, &QAction::triggered, this, [this, kind, file] { RecentChosen(kind, file); });
+  }
+  if (anyMissing) {
+    menu->addSeparator();
+    QAction* clean = menu->addAction("Remove Missing Files");
+    clean->setObjectName(QString("actRemoveMissing") + kNames[size_t(kind)]);
+    connect(clean, &QAction::triggered, this, [this, kind] {
+      for (const QString& file : QStringList(Recent_[size_t(kind)]))
+        if (!QFileInfo(file).isFile()) RemoveRecentFile(kind, file);
     });
   }
-  button->setMenu(menu);
   button->setEnabled(!menu->isEmpty());
-  return button;
+}
+
+void TStartTaskDlg::RecentChosen(int kind, const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    if (TMessageDlg::Confirm(this, "The session file \"" + fileName +
+                                       "\" no longer exists. Remove it from the recent list?"))
+      RemoveRecentFile(kind, fileName);
+    return;
+  }
+  accept();
+  Starts_.OpenRecent(kind, fileName);
+}
+
+void TStartTaskDlg::RemoveRecentFile(int kind, const QString& fileName) {
+  TMruList list;
+  list.SetKey(RecentKey(kind));
+  list.Remove(fileName.toStdString());
+  Recent_[size_t(kind)].removeAll(fileName);
+  FillRecentMenu(kind);
 }
 
 void TStartTaskDlg::NotShowClicked(bool checked) { WriteNotShowLaunch(checked); }

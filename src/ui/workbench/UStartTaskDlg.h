@@ -1,5 +1,7 @@
 // The start-task dialog: the four copy wizards, the four kinds of saved
-// session with their recent files, and "Do not show on start".
+// session with their recent files (newest first; a file that is gone is
+// shown as such and can be taken off the list), and "Do not show on
+// start".
 #pragma once
 
 #include <QDialog>
@@ -35,16 +37,20 @@ class TStartTaskDlg : public QDialog {
 
   // The recent session files of a kind, newest first.
   const QStringList& RecentFiles(int kind) const { return Recent_[size_t(kind)]; }
-  // The recent session files stored under key: the texts of its values in
-  // the order they were written, newest last in the store, blanks skipped.
+  // The recent session files of the list stored under key, newest first.
   static QStringList ReadRecentFiles(const std::string& key);
+  // Takes a file off a kind's recent list (the store and the menu).
+  void RemoveRecentFile(int kind, const QString& fileName);
 
  private:
   QWidget* MakeLink(const QString& name, const QString& caption, QAction* action);
   QToolButton* MakeRecentButton(int kind);
+  void FillRecentMenu(int kind);
+  void RecentChosen(int kind, const QString& fileName);
   void NotShowClicked(bool checked);
 
   TStarts Starts_;
   std::array<QStringList, kKindCount> Recent_;
+  std::array<QToolButton*, kKindCount> RecentButtons_{};
   QCheckBox* chkNotShow;
 };

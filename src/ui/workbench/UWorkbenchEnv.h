@@ -6,6 +6,7 @@
 #include <string>
 
 class TBatchFileCreator;
+class TWizardStarter;
 
 struct TWorkbenchEnv {
   std::string Title = "Tabulo";
@@ -19,4 +20,7 @@ struct TWorkbenchEnv {
   // The application's batch file creator (not owned); without one the
   // window makes its own over the process-wide logon settings.
   TBatchFileCreator* BatchFileCreator = nullptr;
+  // The copy wizards (not owned); without them the wizard and open-session
+  // actions say that this build has none.
+  TWizardStarter* Wizards = nullptr;
 };
