@@ -3,6 +3,10 @@
 #include "UQuerySourceController.h"
 #include "UQuerySourceUIPackage.h"
 #include "URttiUtil.h"
+#include "USchemaChoiceController.h"
+#include "USchemaChoiceUIPackage.h"
+#include "USchemaContainController.h"
+#include "USchemaContainUIPackage.h"
 #include "UShowDataSourceController.h"
 #include "UShowDataSourceUIPackage.h"
 #include "UTableDestController.h"
@@ -15,4 +19,8 @@ void RegisterWizardClasses() {
   TRttiUtil::RegisterType<TQuerySourceController>();
   TRttiUtil::RegisterType<TTableDestUIPackage>();
   TRttiUtil::RegisterType<TTableDestController>();
+  TRttiUtil::RegisterType<TSchemaChoiceUIPackage>();
+  TRttiUtil::RegisterType<TSchemaChoiceController>();
+  TRttiUtil::RegisterType<TSchemaContainUIPackage>();
+  TRttiUtil::RegisterType<TSchemaContainController>();
 }

@@ -1,0 +1,5 @@
+#include "USimpleSummaryDlg.h"
+
+TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget* parent) : TSummaryDlg(parent) {
+  setObjectName("SimpleSummaryDlg");
+}
