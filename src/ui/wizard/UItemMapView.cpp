@@ -55,7 +55,7 @@ QTableWidgetItem* NewItem(const QString& text, bool editable) {
 }  // namespace
 
 TItemMapView::TItemMapView(TItemMapUIPackage& package)
-    : FPackage(package), FDelegate(std::make_unique<TDestChoiceDelegate>(FChoices)) {
+    : FPackage(package), FGrid(package.grdTables), FDelegate(std::make_unique<TDestChoiceDelegate>(FChoices)) {
   QTableWidget* grid = FPackage.grdTables;
   RegisterEvent(grid, "OnSetEditText");
   grid->setItemDelegateForColumn(kDest, FDelegate.get());
@@ -74,7 +74,7 @@ TItemMapView::TItemMapView(TItemMapUIPackage& package)
 }
 
 TItemMapView::~TItemMapView() {
-  if (FPackage.grdTables) FPackage.grdTables->setItemDelegateForColumn(kDest, nullptr);
+  if (FGrid) FGrid->setItemDelegateForColumn(kDest, nullptr);
 }
 
 void TItemMapView::SetRows(const TStringList& sourceNames) {

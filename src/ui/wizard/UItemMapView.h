@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <QPointer>
+#include <QTableWidget>
 #include <memory>
 #include <string>
 
@@ -51,6 +53,9 @@ class TItemMapView : public TDataConvertView {
  private:
   void ShowIncludeColumn();
   TItemMapUIPackage& FPackage;
+  // The grid may go before the view: the delegate is taken back only from
+  // a grid that is still there.
+  QPointer<QTableWidget> FGrid;
   TStringList FChoices;
   std::unique_ptr<QStyledItemDelegate> FDelegate;
 };

@@ -6,13 +6,23 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "TestSupport.h"
 #include "UConvertSession.h"
+#include "UConvertSessionExecuteController.h"
+#include "UConvertSessionExecutor.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UNItemConvertSessionExecuteController.h"
+#include "UFieldsMapper.h"
+#include "UMapFieldsDlg.h"
+#include "UNToNItemMapController.h"
+#include "UNToNItemMapOptions.h"
+#include "UNToNWizard.h"
 #include "UNTo1Wizard.h"
+#include "UTableItemMapFiledsConfigColumnController.h"
 #include "UProgressBatchOutputer.h"
 #include "WizardFixture.h"
 
@@ -39,6 +49,30 @@ class SetWizardTest : public WizardFixture {
     TNTo1Wizard& made = *wizard;
     Wizard = std::move(wizard);
     return made;
+  }
+  TNToNWizard& NewNToNWizard() {
+    auto options = TConvertTypeOptions::CreateFromConvertType("TableSetToTableSet");
+    auto wizard = std::make_unique<TNToNWizard>(*options, *Factory, Manager);
+    TNToNWizard& made = *wizard;
+    Wizard = std::move(wizard);
+    return made;
+  }
+  static constexpr int kMap = 2, kSetSummary = 3, kSetConvert = 4;
+  TNToNItemMapController& MapController() {
+    return static_cast<TNToNItemMapController&>(Wizard->ViewConfiguration().ItemMapController());
+  }
+  TNToNItemMapOptions& MapOptions() {
+    return static_cast<TNToNItemMapOptions&>(Wizard->Session().ItemMapOptions());
+  }
+  TFieldsMapper& Mapper() { return MapController().FieldsColumn().FieldsMapper(); }
+  // Clicks a cell of the table map as a user does.
+  void ClickMapCell(int row, int column) {
+    QTableWidget* grid = Grid(kMap, "grdTables");
+    const QRect cell = grid->visualItemRect(grid->item(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  std::string MapText(int row, int column) {
+    return Grid(kMap, "grdTables")->item(row, column)->text().toStdString();
   }
   QTableWidget* Grid(int step, const char* name) { return Control<QTableWidget>(step, name); }
   void Check(int step, const char* grid, int row, bool on) {
@@ -96,6 +130,138 @@ TEST_F(SetWizardTest, SimilarTablesShowTheFirstCheckedTableAndGoIntoOneTable) {
   EXPECT_NE(memo.find("orders_2023"), std::string::npos) << memo;
   EXPECT_NE(memo.find("orders_2024"), std::string::npos) << memo;
   EXPECT_EQ(Control<QPushButton>(kConvert, "btnView")->text(), "View");
+}
+
+TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndShowsItAfterwards) {
+  SourceSql(
+      "create table products(id integer primary key, title text not null, price real);"
+      "create index products_title on products(title);"
+      "insert into products values (1, 'pen', 1.5), (2, 'ink', 3);");
+  TargetSql(
+      "create table orders_2023(id integer primary key, amount real, note text, extra text);");
+  NewNToNWizard().Start();
+  ASSERT_EQ(Current(), kSource);
+  QTableWidget* tables = Grid(kSource, "grdTableList");
+  ASSERT_EQ(tables->rowCount(), 4);
+  Check(kSource, "grdTableList", 0, false);  // a_notes
+  Check(kSource, "grdTableList", 2, false);  // orders_2024
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  EXPECT_EQ(Grid(kTarget, "grdTableList")->rowCount(), 1);
+  Control<QRadioButton>(kTarget, "rbAppend")->click();
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kMap) << TakeMessage();
+
+  QTableWidget* map = Grid(kMap, "grdTables");
+  ASSERT_EQ(map->rowCount(), 2);
+  EXPECT_TRUE(map->isColumnHidden(0));
+  EXPECT_EQ(MapText(0, 1), "orders_2023");
+  EXPECT_EQ(MapText(0, 2), "orders_2023");
+  EXPECT_EQ(MapText(0, 3), "by name");
+  EXPECT_EQ(MapText(1, 1), "products");
+  EXPECT_EQ(MapText(1, 2), "To Be Created");
+  EXPECT_EQ(MapText(1, 3), "all columns, at run");
+  ClickMapCell(1, 3);
+  EXPECT_EQ(TakeMessage(), "You need choice a destination item before config fields.");
+
+  // The existing table is mapped by name when the step is left.
+  Click(kMap, "btnNext");
+  ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
+  EXPECT_EQ(MapText(0, 3), "mapped");
+  EXPECT_EQ(MapOptions().DestColumnOptions().GetFieldsMap("orders_2023"),
+            "-1;id;id;;0|-1;amount;amount;;0|-1;note;note;;0");
+  Click(kSetSummary, "btnNext");
+  ASSERT_EQ(Current(), kSetConvert);
+  EXPECT_EQ(Control<QPushButton>(kSetConvert, "btnView")->text(), "View Last");
+
+  EXPECT_EQ(TargetCount("orders_2023"), 2);
+  EXPECT_EQ(TargetCount("products"), 2);
+  EXPECT_EQ(QueryInt(Dir.File("target.db"),
+                     "select pk from pragma_table_info('products') where name = 'id'"),
+            1);
+  EXPECT_EQ(QueryInt(Dir.File("target.db"),
+                     "select count(*) from sqlite_master where type = 'index' and "
+                     "tbl_name = 'products' and sql like '%title%'"),
+            1);
+  EXPECT_EQ(Wizard->ViewConfiguration().ExecuteController().Executor().LastResult().Succeeded, 2);
+
+  // Back on the map step the created table is a destination like the other.
+  Click(kSetConvert, "btnBack");
+  Click(kSetSummary, "btnBack");
+  ASSERT_EQ(Current(), kMap);
+  EXPECT_EQ(MapText(1, 2), "products");
+  EXPECT_EQ(MapText(1, 3), "mapped");
+}
+
+TEST_F(SetWizardTest, MapFieldsOkStoresCancelKeepsAndHostileNamesSurviveTheSessionFile) {
+  SourceSql(
+      "create table \"t;a|b,c=d\"(\"c=1,x\" integer, \"d;e|f\" text, \"g#h\" text);"
+      "insert into \"t;a|b,c=d\" values (1, 'one', 'x'), (2, 'two', 'y');");
+  TargetSql("create table \"t;a|b,c=d\"(\"c=1,x\" integer, \"d;e|f\" text, \"g#h\" text);");
+  NewNToNWizard().Start();
+  Click(kSource, "btnSelectNone");
+  Check(kSource, "grdTableList", 3, true);
+  ASSERT_EQ(Grid(kSource, "grdTableList")->item(3, 1)->text(), "t;a|b,c=d");
+  Click(kSource, "btnNext");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kMap) << TakeMessage();
+  ASSERT_EQ(MapText(0, 2), "t;a|b,c=d");
+
+  const std::string source = "t;a|b,c=d";
+  auto& maps = MapOptions().DestColumnOptions();
+  // OK stores the grid as the user left it: the third column left out.
+  Mapper().Exec = [](TMapFieldsDlg& dialog) {
+    QTableWidget* grid = dialog.Grid();
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(1, 1)->text(), "d;e|f");
+    grid->item(2, 0)->setCheckState(Qt::Unchecked);
+    dialog.OkButton()->click();
+    return dialog.result();
+  };
+  ClickMapCell(0, 3);
+  const std::string stored = maps.GetFieldsMap(source);
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(MapText(0, 3), "mapped");
+
+  // Cancel leaves it exactly, whatever was changed in the dialog.
+  bool shown = false;
+  Mapper().Exec = [&shown](TMapFieldsDlg& dialog) {
+    QTableWidget* grid = dialog.Grid();
+    shown = grid->item(2, 0)->checkState() == Qt::Unchecked;
+    for (int r = 0; r < grid->rowCount(); ++r) grid->item(r, 0)->setCheckState(Qt::Checked);
+    dialog.CancelButton()->click();
+    return dialog.result();
+  };
+  ClickMapCell(0, 3);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(maps.GetFieldsMap(source), stored);
+
+  // OK refuses a grid whose check fails, and stores nothing then.
+  Mapper().Exec = [this](TMapFieldsDlg& dialog) {
+    QTableWidget* grid = dialog.Grid();
+    for (int r = 0; r < grid->rowCount(); ++r) grid->item(r, 0)->setCheckState(Qt::Unchecked);
+    dialog.OkButton()->click();
+    EXPECT_EQ(TakeMessage(), "please select table fields.");
+    EXPECT_FALSE(dialog.result() == QDialog::Accepted);
+    dialog.CancelButton()->click();
+    return dialog.result();
+  };
+  ClickMapCell(0, 3);
+  EXPECT_EQ(maps.GetFieldsMap(source), stored);
+
+  // Through the session file and back.
+  Click(kMap, "btnNext");
+  ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
+  SaveAs = SessionFile("hostile.ula");
+  ASSERT_TRUE(Wizard->ViewConfiguration().SaveSession());
+  NewNToNWizard().OpenSessionFile(SaveAs);
+  EXPECT_EQ(Current(), kSetSummary);
+  EXPECT_EQ(MapOptions().DestColumnOptions().GetFieldsMap(source), stored);
+  ASSERT_EQ(MapOptions().Items.size(), 1u);
+  EXPECT_EQ(MapOptions().Items[0].SourceName, source);
+  Click(kSetSummary, "btnNext");
+  EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from \"t;a|b,c=d\" where \"g#h\" is null"),
+            2);
 }
 
 }  // namespace
