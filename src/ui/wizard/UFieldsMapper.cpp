@@ -1,6 +1,7 @@
 #include "UFieldsMapper.h"
 
 #include <QApplication>
+#include <QTableWidget>
 
 #include "UFieldMapUIPackage.h"
 #include "UMapFieldsDlg.h"
@@ -19,6 +20,9 @@ TFieldsMapper::TFieldsMapper(TSourceOptions& source, TDestOptions& dest,
   FController->SetDestOptions(&FDest);
   FPackage->InitByForm(FDialog.get());
   FController->InitUI(FPackage.get());
+  // The grid's own headers name a file's columns; here both sides are tables.
+  FDialog->Grid()->setHorizontalHeaderLabels(
+      {"Include", "Source Field", "Destination Field", "Date Format", "NULLIF"});
   FDialog->OnAccept = [this] { return FController->CheckInput(); };
   Exec = [](TMapFieldsDlg& dialog) { return dialog.exec(); };
 }

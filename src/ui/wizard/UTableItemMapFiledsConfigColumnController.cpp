@@ -1,6 +1,13 @@
 #include "UTableItemMapFiledsConfigColumnController.h"
 
+#include <algorithm>
+
+#include "UAutoMapper.h"
+#include "UDBDictionary.h"
 #include "UFieldsMapper.h"
+#include "USchemaChoiceOptions.h"
+#include "USchemaContainOptions.h"
+#include "USessionDB.h"
 #include "UOptionListCodec.h"
 #include "UStrUtils.h"
 #include "UTableItemMapDestColumnController.h"
@@ -51,6 +58,20 @@ void TTableItemMapFiledsConfigColumnController::ConfigFields(int row) {
   MapView().SetFieldsState(row, StateOf(row));
 }
 
+bool TTableItemMapFiledsConfigColumnController::MapsSomeColumnByName(int row) const {
+  TDBDictionary* source = TSessionDB::SourceDictionaryIfConnected();
+  TDBDictionary* dest = TSessionDB::TargetDictionaryIfConnected();
+  if (!source || !dest) return true;
+  auto& choice = *TRttiUtil::CheckedCast<TSchemaChoiceOptions>(&SourceSet().ChoiceOptions());
+  auto& contain = *TRttiUtil::CheckedCast<TSchemaContainOptions>(&DestSet().ContainOptions());
+  const auto columns =
+      source->GetFieldNames(choice.SchemaOptions().SchemaName, MapView().SourceName(row));
+  const auto fields =
+      dest->GetFieldNames(contain.DestSchemaOptions().DestSchema, MapView().DestName(row));
+  const std::vector<int> map = TAutoMapper::MapFields(*columns, *fields);
+  return std::any_of(map.begin(), map.end(), [](int field) { return field >= 0; });
+}
+
 bool TTableItemMapFiledsConfigColumnController::CheckOptions() {
   auto& maps = MapOptions().DestColumnOptions();
   for (int r = 0; r < MapView().RowCount(); ++r) {
@@ -61,9 +82,8 @@ bool TTableItemMapFiledsConfigColumnController::CheckOptions() {
     const std::string source = MapView().SourceName(r);
     const std::string head = "please config table #" + std::to_string(r + 1) + " " + source;
     if (Trim(maps.GetFieldsMap(source)).empty()) {
-      if (!PointAt(r)) return false;
-      FieldsMapper().AutoConfig(source);
-      MapView().SetFieldsState(r, StateOf(r));
+      if (!MapsSomeColumnByName(r)) return MapView().RefuseAt(r, head + " fields");
+      continue;
     }
     const auto entries = TOptionListCodec::SplitRows(maps.GetFieldsMap(source));
     bool copied = false;

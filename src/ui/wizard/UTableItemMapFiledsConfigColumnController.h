@@ -26,11 +26,13 @@ class TTableItemMapFiledsConfigColumnController : public TItemMapColumnControlle
   void ConfigFields(int row);
   void RefreshStates();
   void LoadOptionsToView() override { RefreshStates(); }
-  // Per row taking part with a real destination, in order: a row without
-  // a stored map is mapped automatically first; then "please config table
-  // #" + row + " " + source + " fields" when no column is copied, or
-  // "please config table #" + row + " " + source + " field #" + j + " " +
-  // source field for an entry chosen without a source or destination.
+  // Per row taking part with a real destination, in order: "please config
+  // table #" + row + " " + source + " fields" when no column would be
+  // copied (by its stored map, or without one by name, as the run maps
+  // it), or "please config table #" + row + " " + source + " field #" + j
+  // + " " + source field for a stored entry chosen without a source or
+  // destination. Only the column names of a row without a stored map are
+  // read, not the table's structure.
   bool CheckOptions() override;
 
   // Made on first use (the session's options exist by then).
@@ -41,5 +43,7 @@ class TTableItemMapFiledsConfigColumnController : public TItemMapColumnControlle
   // (with a message) when the row's source is not among the chosen tables.
   bool PointAt(int row);
   std::string StateOf(int row) const;
+  // Whether the run's mapping by name copies at least one column of row.
+  bool MapsSomeColumnByName(int row) const;
   std::unique_ptr<TFieldsMapper> FMapper;
 };

@@ -164,12 +164,11 @@ TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndSh
   ClickMapCell(1, 3);
   EXPECT_EQ(TakeMessage(), "You need choice a destination item before config fields.");
 
-  // The existing table is mapped by name when the step is left.
+  // The existing table without a stored map is mapped by name by the run.
   Click(kMap, "btnNext");
   ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
-  EXPECT_EQ(MapText(0, 3), "mapped");
-  EXPECT_EQ(MapOptions().DestColumnOptions().GetFieldsMap("orders_2023"),
-            "-1;id;id;;0|-1;amount;amount;;0|-1;note;note;;0");
+  EXPECT_EQ(MapText(0, 3), "by name");
+  EXPECT_EQ(MapOptions().DestColumnOptions().GetFieldsMap("orders_2023"), "");
   Click(kSetSummary, "btnNext");
   ASSERT_EQ(Current(), kSetConvert);
   EXPECT_EQ(Control<QPushButton>(kSetConvert, "btnView")->text(), "View Last");
@@ -191,6 +190,14 @@ TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndSh
   ASSERT_EQ(Current(), kMap);
   EXPECT_EQ(MapText(1, 2), "products");
   EXPECT_EQ(MapText(1, 3), "mapped");
+
+  // A table none of whose columns is named like a field must be mapped by
+  // hand: the check names it.
+  TargetSql("drop table orders_2023; create table orders_2023(a integer, b text, c text, d text);");
+  Control<QRadioButton>(kTarget, "rbReplace")->click();
+  Click(kMap, "btnNext");
+  EXPECT_EQ(TakeMessage(), "please config table #1 orders_2023 fields");
+  EXPECT_EQ(Current(), kMap);
 }
 
 TEST_F(SetWizardTest, MapFieldsOkStoresCancelKeepsAndHostileNamesSurviveTheSessionFile) {
