@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 
+#include "UActionGuard.h"
 #include "UItemMapDlg.h"
 #include "UItemMapUIPackage.h"
 
@@ -24,6 +26,8 @@ class TDestChoiceDelegate : public QStyledItemDelegate {
     box->setObjectName("cbbDestItem");
     for (const std::string& choice : FChoices.Items())
       box->addItem(QString::fromStdString(choice));
+    // The list opens at once: one click chooses a destination.
+    QTimer::singleShot(0, box, [box] { box->showPopup(); });
     // A choice ends the edit at once, as a list cell does.
     QObject::connect(box, &QComboBox::activated, box, [this, box] {
       auto* self = const_cast<TDestChoiceDelegate*>(this);
@@ -59,15 +63,23 @@ TItemMapView::TItemMapView(TItemMapUIPackage& package)
   QTableWidget* grid = FPackage.grdTables;
   RegisterEvent(grid, "OnSetEditText");
   grid->setItemDelegateForColumn(kDest, FDelegate.get());
-  grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   QObject::connect(grid, &QTableWidget::itemChanged, Context(), [this](QTableWidgetItem* item) {
     if (item->column() != kDest || item->text() == item->data(Qt::UserRole).toString()) return;
     item->setData(Qt::UserRole, item->text());
     if (OnDestChosen) OnDestChosen(item->row());
   });
+  // A click and the activation of the same cell (Enter, or a double
+  // click) lead to one action at a time.
   auto fields = [this](int row, int column) {
-    if (column == kFields && OnFieldsClicked) OnFieldsClicked(row);
+    if (FActing) return;
+    FActing = true;
+    // A failure (a table gone meanwhile) is reported; the map stays usable.
+    TActionGuard::Run([&] {
+      if (column == kDest) FPackage.grdTables->editItem(FPackage.grdTables->item(row, kDest));
+      if (column == kFields && OnFieldsClicked) OnFieldsClicked(row);
+    });
+    FActing = false;
   };
   QObject::connect(grid, &QTableWidget::cellClicked, Context(), fields);
   QObject::connect(grid, &QTableWidget::cellActivated, Context(), fields);

@@ -58,4 +58,5 @@ class TItemMapView : public TDataConvertView {
   QPointer<QTableWidget> FGrid;
   TStringList FChoices;
   std::unique_ptr<QStyledItemDelegate> FDelegate;
+  bool FActing = false;
 };

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include "UDBDictionary.h"
@@ -45,6 +46,16 @@ TSchemaChoiceView::TSchemaChoiceView(TSchemaChoiceUIPackage& package, TDBDiction
                    [this, changed] { changed(FPackage.cbbSourceSchema); });
   QObject::connect(FPackage.chkShowViews, &QCheckBox::toggled, Context(),
                    [this, changed] { changed(FPackage.chkShowViews); });
+  // Space on a row checks or unchecks it, wherever the row's focus is.
+  auto* toggle = new QShortcut(QKeySequence(Qt::Key_Space), FPackage.grdTableList);
+  toggle->setContext(Qt::WidgetShortcut);
+  QObject::connect(toggle, &QShortcut::activated, Context(), [this] {
+    QTableWidget* grid = FPackage.grdTableList;
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    QTableWidgetItem* include = grid->item(row, kInclude);
+    include->setCheckState(include->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  });
   QObject::connect(FPackage.btnSelectAll, &QPushButton::clicked, Context(),
                    [this] { SelectAll(true); });
   QObject::connect(FPackage.btnSelectNone, &QPushButton::clicked, Context(),

@@ -164,6 +164,21 @@ TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndSh
   ClickMapCell(1, 3);
   EXPECT_EQ(TakeMessage(), "You need choice a destination item before config fields.");
 
+  // One click on a destination opens its list; a choice shows at once.
+  auto chooseDest = [&](int row, const QString& table) {
+    ClickMapCell(row, 2);
+    auto* box = map->findChild<QComboBox*>("cbbDestItem");
+    ASSERT_NE(box, nullptr);
+    box->setCurrentIndex(box->findText(table));
+    emit box->activated(box->currentIndex());
+    FlushDeletes();  // the closed list goes
+  };
+  chooseDest(1, "orders_2023");
+  EXPECT_EQ(MapText(1, 2), "orders_2023");
+  EXPECT_EQ(MapText(1, 3), "by name");
+  chooseDest(1, "To Be Created");
+  EXPECT_EQ(MapText(1, 3), "all columns, at run");
+
   // The existing table without a stored map is mapped by name by the run.
   Click(kMap, "btnNext");
   ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
