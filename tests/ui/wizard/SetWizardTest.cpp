@@ -286,4 +286,33 @@ TEST_F(SetWizardTest, MapFieldsOkStoresCancelKeepsAndHostileNamesSurviveTheSessi
             2);
 }
 
+TEST_F(SetWizardTest, ALoadedMapShowsItsUnselectedRowsAsNotCopied) {
+  TargetSql("create table orders_2023(id integer primary key, amount real, note text);");
+  const std::string file = SessionFile("kept.ula");
+  WriteFile(file,
+            "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+            "SelectedItems=orders_2023\n"
+            "TableMaps=-1;orders_2023;orders_2023|0;orders_2024;To Be Created\n"
+            "LoadType=Append\n");
+  auto kind = TConvertTypeOptions::CreateFromSessionFile(file);
+  Wizard = std::make_unique<TNToNWizard>(*kind, *Factory, Manager);
+  Wizard->OpenSessionFile(file);
+  ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
+  QTableWidget* map = Grid(kMap, "grdTables");
+  ASSERT_EQ(map->rowCount(), 2);
+  EXPECT_FALSE(map->isColumnHidden(0));
+  EXPECT_EQ(map->item(1, 0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(MapText(1, 3), "not copied");
+  EXPECT_EQ(MapText(0, 3), "by name");
+  Click(kSetSummary, "btnNext");
+  EXPECT_EQ(TargetCount("orders_2023"), 2);
+  EXPECT_EQ(QueryInt(Dir.File("target.db"),
+                     "select count(*) from sqlite_master where name = 'orders_2024'"),
+            0);
+  // Saved again, the row that takes no part is still there.
+  SaveAs = file;
+  ASSERT_TRUE(Wizard->ViewConfiguration().SaveSession());
+  EXPECT_NE(ReadFile(file).find("0;orders_2024;To Be Created"), std::string::npos) << ReadFile(file);
+}
+
 }  // namespace
