@@ -70,7 +70,8 @@ std::pair<double, double> ToTheMapStep(TClonaroSessionObjectFactory& names,
   }
   const auto map = std::chrono::steady_clock::now();
   steps[2]->findChild<QPushButton*>("btnNext")->click();
-  const double check = std::chrono::duration<double>(std::chrono::steady_clock::now() - map).count();
+  const double check =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - map).count();
   if (!steps[3]->isVisible()) {
     std::fprintf(stderr, "the summary was not reached\n");
     std::exit(1);
@@ -93,8 +94,7 @@ int main(int argc, char** argv) {
   GlobalSessionObjectFactory = &names;
   TSessionManager manager;
   for (const bool existing : {false, true}) {
-    const std::string file =
-        dir.filePath(existing ? "full.db" : "empty.db").toStdString();
+    const std::string file = dir.filePath(existing ? "full.db" : "empty.db").toStdString();
     auto target = LogOn(file);
     if (existing) target->GetConnection().ExecSQL(ManyTables(tables));
     TDBConvertObjectFactory sourceConvert(&source->GetConnection());

@@ -24,8 +24,7 @@ class TDestChoiceDelegate : public QStyledItemDelegate {
                         const QModelIndex&) const override {
     auto* box = new QComboBox(parent);
     box->setObjectName("cbbDestItem");
-    for (const std::string& choice : FChoices.Items())
-      box->addItem(QString::fromStdString(choice));
+    for (const std::string& choice : FChoices.Items()) box->addItem(QString::fromStdString(choice));
     // The list opens at once: one click chooses a destination.
     QTimer::singleShot(0, box, [box] { box->showPopup(); });
     // A choice ends the edit at once, as a list cell does.
@@ -59,7 +58,9 @@ QTableWidgetItem* NewItem(const QString& text, bool editable) {
 }  // namespace
 
 TItemMapView::TItemMapView(TItemMapUIPackage& package)
-    : FPackage(package), FGrid(package.grdTables), FDelegate(std::make_unique<TDestChoiceDelegate>(FChoices)) {
+    : FPackage(package),
+      FGrid(package.grdTables),
+      FDelegate(std::make_unique<TDestChoiceDelegate>(FChoices)) {
   QTableWidget* grid = FPackage.grdTables;
   RegisterEvent(grid, "OnSetEditText");
   grid->setItemDelegateForColumn(kDest, FDelegate.get());

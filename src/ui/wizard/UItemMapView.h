@@ -6,9 +6,9 @@
 // reported; choosing a destination is reported with its row.
 #pragma once
 
-#include <functional>
 #include <QPointer>
 #include <QTableWidget>
+#include <functional>
 #include <memory>
 #include <string>
 

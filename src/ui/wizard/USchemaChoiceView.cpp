@@ -1,12 +1,12 @@
 #include "USchemaChoiceView.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "UDBDictionary.h"
 #include "UMessageDlg.h"
@@ -75,8 +75,8 @@ void TSchemaChoiceView::SelectSchema(const std::string& name) {
     return;
   }
   if (!name.empty())
-    TMessageDlg::ShowMessage(box->window(),
-                             QString::fromStdString("Source DB Schema: \"" + name + "\" not exists."));
+    TMessageDlg::ShowMessage(
+        box->window(), QString::fromStdString("Source DB Schema: \"" + name + "\" not exists."));
 }
 
 bool TSchemaChoiceView::ShowViews() const { return FPackage.chkShowViews->isChecked(); }

@@ -35,8 +35,7 @@ void TTableItemMapDestColumnController::MapRows(
     const std::string source = MapView().SourceName(r);
     const auto before = previous.find(source);
     std::string dest = before == previous.end() ? std::string() : Choice(before->second);
-    if (dest.empty())
-      dest = TAutoMapper::MapTable(source, MapView().DestChoices(), nullptr);
+    if (dest.empty()) dest = TAutoMapper::MapTable(source, MapView().DestChoices(), nullptr);
     if (before != previous.end() && before->second != dest && !maps.GetFieldsMap(source).empty())
       maps.SetFieldsMap(source, "");
     MapView().SetDestName(r, dest);

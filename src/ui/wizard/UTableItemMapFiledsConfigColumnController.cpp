@@ -5,10 +5,10 @@
 #include "UAutoMapper.h"
 #include "UDBDictionary.h"
 #include "UFieldsMapper.h"
+#include "UOptionListCodec.h"
 #include "USchemaChoiceOptions.h"
 #include "USchemaContainOptions.h"
 #include "USessionDB.h"
-#include "UOptionListCodec.h"
 #include "UStrUtils.h"
 #include "UTableItemMapDestColumnController.h"
 
@@ -27,7 +27,8 @@ std::string TTableItemMapFiledsConfigColumnController::StateOf(int row) const {
   if (TTableItemMapDestColumnController::IsToBeCreated(MapView().DestName(row)))
     return "all columns, at run";
   if (MapView().DestName(row).empty()) return "";
-  const std::string stored = MapOptions().DestColumnOptions().GetFieldsMap(MapView().SourceName(row));
+  const std::string stored =
+      MapOptions().DestColumnOptions().GetFieldsMap(MapView().SourceName(row));
   return Trim(stored).empty() ? "by name" : "mapped";
 }
 

@@ -10,30 +10,30 @@
 #include "UGridPreviewController.h"
 #include "UGridPreviewUIPackage.h"
 #include "UItemMapUIPackage.h"
-#include "UNItemDestSetController.h"
-#include "UNToNItemMapController.h"
-#include "USelectDestDBSchemaDlg.h"
-#include "USimpleSummaryDlg.h"
-#include "UXToNConvertSessionViewConfiguration.h"
 #include "UNItemConvertSessionExecuteController.h"
+#include "UNItemDestSetController.h"
 #include "UNItemSourceSetController.h"
 #include "UNTo1ItemDestSetController.h"
+#include "UNToNItemMapController.h"
 #include "UNullItemMapController.h"
 #include "UOpenQueryDlg.h"
 #include "UOutputAllDlg.h"
 #include "UOutputDlg.h"
 #include "UPreviewSummaryDlg.h"
 #include "URttiUtil.h"
+#include "USelectDestDBSchemaDlg.h"
 #include "USelectSourceDBSchemaDlg.h"
 #include "USetTableDlg.h"
 #include "UShowDataSourceController.h"
 #include "UShowDataSourceUIPackage.h"
+#include "USimpleSummaryDlg.h"
 #include "UT1ItemDestSetController.h"
 #include "UT1ItemSourceSetController.h"
 #include "UTableDestController.h"
 #include "UTableFieldMapController.h"
 #include "UXTo1ConvertSessionViewConfiguration.h"
 #include "UXTo1UIPackage.h"
+#include "UXToNConvertSessionViewConfiguration.h"
 
 namespace {
 template <class T>
@@ -188,8 +188,7 @@ std::unique_ptr<TConvertSessionViewConfiguration> TWizardObjectFactory::NewViewC
     TConvertSession& session, TConvertUIPackage& package, TSessionManager& manager) {
   const TConvertTypeOptions& kind = session.ConvertTypeOptions();
   if (kind.IsNToN())
-    return std::make_unique<TXToNConvertSessionViewConfiguration>(session, package, *this,
-                                                                  manager);
+    return std::make_unique<TXToNConvertSessionViewConfiguration>(session, package, *this, manager);
   return std::make_unique<TXTo1ConvertSessionViewConfiguration>(session, package, *this, manager);
 }
 

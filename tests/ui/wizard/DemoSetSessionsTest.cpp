@@ -11,8 +11,8 @@
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionViewConfiguration.h"
-#include "UNToNWizard.h"
 #include "UNTo1Wizard.h"
+#include "UNToNWizard.h"
 #include "WizardFixture.h"
 
 using namespace tabulo::test;

@@ -15,15 +15,15 @@
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionViewConfiguration.h"
-#include "UNItemConvertSessionExecuteController.h"
 #include "UFieldsMapper.h"
 #include "UMapFieldsDlg.h"
+#include "UNItemConvertSessionExecuteController.h"
+#include "UNTo1Wizard.h"
 #include "UNToNItemMapController.h"
 #include "UNToNItemMapOptions.h"
 #include "UNToNWizard.h"
-#include "UNTo1Wizard.h"
-#include "UTableItemMapFiledsConfigColumnController.h"
 #include "UProgressBatchOutputer.h"
+#include "UTableItemMapFiledsConfigColumnController.h"
 #include "WizardFixture.h"
 
 using namespace tabulo::test;
@@ -120,7 +120,9 @@ TEST_F(SetWizardTest, SimilarTablesShowTheFirstCheckedTableAndGoIntoOneTable) {
   ASSERT_EQ(Current(), kConvert);
 
   EXPECT_EQ(TargetCount("orders"), 3);
-  EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from orders where id = 3 and note = 'c'"), 1);
+  EXPECT_EQ(
+      QueryInt(Dir.File("target.db"), "select count(*) from orders where id = 3 and note = 'c'"),
+      1);
   auto& run = static_cast<TNItemConvertSessionExecuteController&>(
       Wizard->ViewConfiguration().ExecuteController());
   EXPECT_EQ(run.BatchOutputer().ItemsDone(), 2);
@@ -282,8 +284,9 @@ TEST_F(SetWizardTest, MapFieldsOkStoresCancelKeepsAndHostileNamesSurviveTheSessi
   ASSERT_EQ(MapOptions().Items.size(), 1u);
   EXPECT_EQ(MapOptions().Items[0].SourceName, source);
   Click(kSetSummary, "btnNext");
-  EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from \"t;a|b,c=d\" where \"g#h\" is null"),
-            2);
+  EXPECT_EQ(
+      QueryInt(Dir.File("target.db"), "select count(*) from \"t;a|b,c=d\" where \"g#h\" is null"),
+      2);
 }
 
 TEST_F(SetWizardTest, ALoadedMapShowsItsUnselectedRowsAsNotCopied) {
@@ -312,7 +315,8 @@ TEST_F(SetWizardTest, ALoadedMapShowsItsUnselectedRowsAsNotCopied) {
   // Saved again, the row that takes no part is still there.
   SaveAs = file;
   ASSERT_TRUE(Wizard->ViewConfiguration().SaveSession());
-  EXPECT_NE(ReadFile(file).find("0;orders_2024;To Be Created"), std::string::npos) << ReadFile(file);
+  EXPECT_NE(ReadFile(file).find("0;orders_2024;To Be Created"), std::string::npos)
+      << ReadFile(file);
 }
 
 }  // namespace
