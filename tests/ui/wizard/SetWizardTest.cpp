@@ -43,20 +43,16 @@ class SetWizardTest : public WizardFixture {
         "insert into orders_2024 values (3, 30, 'c');");
   }
 
-  TNTo1Wizard& NewNTo1Wizard() {
-    auto options = TConvertTypeOptions::CreateFromConvertType("TableSetToTable");
-    auto wizard = std::make_unique<TNTo1Wizard>(*options, *Factory, Manager);
-    TNTo1Wizard& made = *wizard;
+  template <class W>
+  W& NewSetWizard(const char* kind) {
+    auto options = TConvertTypeOptions::CreateFromConvertType(kind);
+    auto wizard = std::make_unique<W>(*options, *Factory, Manager);
+    W& made = *wizard;
     Wizard = std::move(wizard);
     return made;
   }
-  TNToNWizard& NewNToNWizard() {
-    auto options = TConvertTypeOptions::CreateFromConvertType("TableSetToTableSet");
-    auto wizard = std::make_unique<TNToNWizard>(*options, *Factory, Manager);
-    TNToNWizard& made = *wizard;
-    Wizard = std::move(wizard);
-    return made;
-  }
+  TNTo1Wizard& NewNTo1Wizard() { return NewSetWizard<TNTo1Wizard>("TableSetToTable"); }
+  TNToNWizard& NewNToNWizard() { return NewSetWizard<TNToNWizard>("TableSetToTableSet"); }
   static constexpr int kMap = 2, kSetSummary = 3, kSetConvert = 4;
   TNToNItemMapController& MapController() {
     return static_cast<TNToNItemMapController&>(Wizard->ViewConfiguration().ItemMapController());
