@@ -22,9 +22,7 @@ std::string TFieldsMapStringTranslator::OptionsToText(const TSourceOptions& sour
 
 void TFieldsMapStringTranslator::TextToOptions(const std::string& text, TSourceOptions& source,
                                                TDestOptions& dest) {
-  TOptionListCodec::TRows rows = TOptionListCodec::IsEscaped(text)
-                                     ? TOptionListCodec::SplitEscapedRows(text)
-                                     : TOptionListCodec::SplitPlainRows(text, ';');
+  TOptionListCodec::TRows rows = TOptionListCodec::SplitRows(text);
   if (Trim(text).empty()) throw Exception("TFieldsMapStringTranslator.TextToOptions, Parse Error.");
   for (const auto& parts : rows)
     if (parts.size() < 3) throw Exception("TFieldsMapStringTranslator.TextToOptions, Parse Error.");

@@ -240,3 +240,7 @@ char TOptionListCodec::DetectFieldSeparator(char def, std::string_view text) {
     if (text.find(c) != std::string_view::npos) return c;
   return def;
 }
+
+TOptionListCodec::TRows TOptionListCodec::SplitRows(std::string_view text, char sep) {
+  return IsEscaped(text) ? SplitEscapedRows(text) : SplitPlainRows(text, sep);
+}

@@ -45,6 +45,10 @@ class TOptionListCodec {
   // pieces and a final empty piece are kept.
   static TRows SplitPlainRows(std::string_view text, char sep);
 
+  // The rows of a text in either form: escaped, or plain with sep between
+  // parts (a field-map text).
+  static TRows SplitRows(std::string_view text, char sep = ';');
+
   // The rows of a "TableMaps" value in either form; a plain text without
   // ";" takes "#" as its part separator.
   static TRows SplitTableRows(std::string_view text);

@@ -93,6 +93,8 @@ std::unique_ptr<TUniConnection> MakeDb(const std::string& path, const std::strin
 void SaveShot(QWidget& widget, const QString& name) { Save(widget, name); }
 // The copy wizard's steps (WizardShots.cpp).
 void SaveWizardShots(const std::string& folder);
+// The set wizards' steps (SetWizardShots.cpp).
+void SaveSetWizardShots(const std::string& folder);
 
 int main(int argc, char** argv) {
   QTemporaryDir config;
@@ -366,5 +368,6 @@ int main(int argc, char** argv) {
     TargetDBObjectFactory = nullptr;
   }
   SaveWizardShots(folder);
+  SaveSetWizardShots(folder);
   return Failures == 0 ? 0 : 1;
 }

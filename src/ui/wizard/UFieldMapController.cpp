@@ -130,9 +130,7 @@ std::string TFieldMapController::GetFieldsMapText() const {
 
 void TFieldMapController::SetFieldsMapText(const std::string& text) {
   TFieldMapView& view = FieldMapView();
-  const TOptionListCodec::TRows entries = TOptionListCodec::IsEscaped(text)
-                                              ? TOptionListCodec::SplitEscapedRows(text)
-                                              : TOptionListCodec::SplitPlainRows(text, ';');
+  const TOptionListCodec::TRows entries = TOptionListCodec::SplitRows(text);
   TStringList columns;
   for (const auto& entry : entries) columns.Add(entry.size() > 1 ? entry[1] : std::string());
   TDataConvertView::TEventsOff off(View());

@@ -17,6 +17,10 @@ T1To1Wizard::T1To1Wizard(const TConvertTypeOptions& kind, TConvertSessionObjectF
   Build();
 }
 
+T1To1Wizard::T1To1Wizard(const TConvertTypeOptions& kind, TConvertSessionObjectFactory& names,
+                         TSessionManager& manager, QWidget* parent, TDeferBuild)
+    : TConvertWizard(kind, names, manager, parent) {}
+
 void T1To1Wizard::CreateSourceDialogs() {
   FSourceDlg = AddDialog(Factory().CreateWizardDialog(Kind().SourceType, "Source", Parent()));
   FSourceDlg->HideBackButton();

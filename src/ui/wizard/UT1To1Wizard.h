@@ -14,6 +14,12 @@ class T1To1Wizard : public TConvertWizard {
   TWizardDlg* SourceDialog() const { return FSourceDlg; }
 
  protected:
+  // For a wizard of this shape whose source step differs: its constructor
+  // calls Build itself.
+  struct TDeferBuild {};
+  T1To1Wizard(const TConvertTypeOptions& kind, TConvertSessionObjectFactory& names,
+              TSessionManager& manager, QWidget* parent, TDeferBuild);
+
   void CreateSourceDialogs() override;
   void FillStepNames() override;
   void InitUIPackages() override;
@@ -25,5 +31,7 @@ class T1To1Wizard : public TConvertWizard {
   // The source's checks; a query typed but not yet run is run now; then
   // the target step.
   void SourceNext();
+
+ protected:
   TWizardDlg* FSourceDlg = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "UWizardObjectFactory.h"
 
+#include "UConvertExecuteAllUIPackage.h"
 #include "UConvertExecuteUIPackage.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
@@ -8,21 +9,32 @@
 #include "UException.h"
 #include "UGridPreviewController.h"
 #include "UGridPreviewUIPackage.h"
+#include "UItemMapUIPackage.h"
+#include "UNItemConvertSessionExecuteController.h"
+#include "UNItemDestSetController.h"
+#include "UNItemSourceSetController.h"
+#include "UNTo1ItemDestSetController.h"
+#include "UNToNItemMapController.h"
 #include "UNullItemMapController.h"
 #include "UOpenQueryDlg.h"
 #include "UOpenTableDlg.h"
+#include "UOutputAllDlg.h"
 #include "UOutputDlg.h"
 #include "UPreviewSummaryDlg.h"
 #include "URttiUtil.h"
+#include "USelectDestDBSchemaDlg.h"
+#include "USelectSourceDBSchemaDlg.h"
 #include "USetTableDlg.h"
 #include "UShowDataSourceController.h"
 #include "UShowDataSourceUIPackage.h"
+#include "USimpleSummaryDlg.h"
 #include "UT1ItemDestSetController.h"
 #include "UT1ItemSourceSetController.h"
 #include "UTableDestController.h"
 #include "UTableFieldMapController.h"
 #include "UXTo1ConvertSessionViewConfiguration.h"
 #include "UXTo1UIPackage.h"
+#include "UXToNConvertSessionViewConfiguration.h"
 
 namespace {
 template <class T>
@@ -40,37 +52,46 @@ void TWizardObjectFactory::KindError(const char* operation, const TConvertTypeOp
 
 std::unique_ptr<TConvertUIPackage> TWizardObjectFactory::NewConvertUIPackage(
     const TConvertTypeOptions& kind) {
-  if (!kind.Is1To1()) KindError("NewConvertUIPackage", kind);
-  auto package = std::make_unique<TXTo1UIPackage>();
+  std::unique_ptr<TConvertUIPackage> package;
+  if (kind.IsNToN())
+    package = std::make_unique<TConvertUIPackage>();
+  else
+    package = std::make_unique<TXTo1UIPackage>();
   package->SourceAreaUIPackage = NewSourceAreaUIPackage(kind);
   package->DestAreaUIPackage = NewDestAreaUIPackage(kind);
   package->ItemMapUIPackage = NewItemMapUIPackage(kind);
   package->ConvertExecuteUIPackage = NewExecuteUIPackage(kind);
-  package->PreviewUIPackage = NewPreviewUIPackage(kind);
+  if (auto* xTo1 = dynamic_cast<TXTo1UIPackage*>(package.get()))
+    xTo1->PreviewUIPackage = NewPreviewUIPackage(kind);
   return package;
 }
 
 std::unique_ptr<TUIPackage> TWizardObjectFactory::NewSourceAreaUIPackage(
     const TConvertTypeOptions& kind) {
-  if (!kind.Is1To1()) KindError("NewSourceAreaUIPackage", kind);
+  if (TConvertTypeOptions::IsSetType(kind.SourceType))
+    return CreateByName<TUIPackage>(FNames.GetSourceTypeClass(
+        TConvertTypeOptions::ItemTypeOfSet(kind.SourceType), "SourceSetChoiceUIPackage"));
   return NewSourceUIPackage(kind.SourceType);
 }
 
 std::unique_ptr<TUIPackage> TWizardObjectFactory::NewDestAreaUIPackage(
     const TConvertTypeOptions& kind) {
-  if (kind.IsNToN()) KindError("NewDestAreaUIPackage", kind);
+  if (TConvertTypeOptions::IsSetType(kind.DestType))
+    return CreateByName<TUIPackage>(FNames.GetDestTypeClass(
+        TConvertTypeOptions::ItemTypeOfSet(kind.DestType), "DestSetContainUIPackage"));
   return NewDestUIPackage(kind.DestType);
 }
 
 std::unique_ptr<TUIPackage> TWizardObjectFactory::NewItemMapUIPackage(
     const TConvertTypeOptions& kind) {
-  if (kind.IsNToN()) KindError("NewItemMapUIPackage", kind);
+  if (kind.IsNToN()) return std::make_unique<TItemMapUIPackage>();
   return std::make_unique<TPartUIPackage>();
 }
 
 std::unique_ptr<TConvertExecuteUIPackage> TWizardObjectFactory::NewExecuteUIPackage(
     const TConvertTypeOptions& kind) {
-  if (!kind.Is1To1()) KindError("NewExecuteUIPackage", kind);
+  if (TConvertTypeOptions::IsSetType(kind.SourceType))
+    return std::make_unique<TConvertExecuteAllUIPackage>();
   return std::make_unique<TConvertExecuteUIPackage>();
 }
 
@@ -94,7 +115,12 @@ std::unique_ptr<TUIPackage> TWizardObjectFactory::NewDestUIPackage(const std::st
 
 std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewSourceSetController(
     const TConvertTypeOptions& kind) {
-  if (!kind.Is1To1()) KindError("NewSourceSetController", kind);
+  if (TConvertTypeOptions::IsSetType(kind.SourceType)) {
+    auto set = std::make_unique<TNItemSourceSetController>();
+    set->SetChoiceController(CreateByName<TDataConvertController>(FNames.GetSourceTypeClass(
+        TConvertTypeOptions::ItemTypeOfSet(kind.SourceType), "SourceSetChoiceController")));
+    return set;
+  }
   auto controller = std::make_unique<T1ItemSourceSetController>();
   controller->SetSourceController(NewSourceController(kind.SourceType));
   return controller;
@@ -102,8 +128,15 @@ std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewSourceSetContro
 
 std::unique_ptr<TDestSetController> TWizardObjectFactory::NewDestSetController(
     const TConvertTypeOptions& kind) {
-  if (kind.IsNToN()) KindError("NewDestSetController", kind);
-  auto controller = std::make_unique<T1ItemDestSetController>();
+  if (TConvertTypeOptions::IsSetType(kind.DestType)) {
+    auto set = std::make_unique<TNItemDestSetController>();
+    set->SetContainController(CreateByName<TDataConvertController>(FNames.GetDestTypeClass(
+        TConvertTypeOptions::ItemTypeOfSet(kind.DestType), "DestSetContainController")));
+    return set;
+  }
+  std::unique_ptr<T1ItemDestSetController> controller =
+      kind.IsNTo1() ? std::make_unique<TNTo1ItemDestSetController>()
+                    : std::make_unique<T1ItemDestSetController>();
   std::unique_ptr<TDataConvertController> dest = NewDestController(kind.DestType);
   auto* table = TRttiUtil::CheckedCast<TTableDestController>(dest.get());
   dest.release();
@@ -113,13 +146,14 @@ std::unique_ptr<TDestSetController> TWizardObjectFactory::NewDestSetController(
 
 std::unique_ptr<TItemMapController> TWizardObjectFactory::NewItemMapController(
     const TConvertTypeOptions& kind) {
-  if (kind.IsNToN()) KindError("NewItemMapController", kind);
+  if (kind.IsNToN()) return std::make_unique<TNToNItemMapController>();
   return std::make_unique<TNullItemMapController>();
 }
 
 std::unique_ptr<TConvertSessionExecuteController> TWizardObjectFactory::NewExcuteController(
     const TConvertTypeOptions& kind) {
-  if (!kind.Is1To1()) KindError("NewExcuteController", kind);
+  if (TConvertTypeOptions::IsSetType(kind.SourceType))
+    return std::make_unique<TNItemConvertSessionExecuteController>();
   return std::make_unique<TConvertSessionExecuteController>();
 }
 
@@ -154,7 +188,8 @@ std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewDestController(
 std::unique_ptr<TConvertSessionViewConfiguration> TWizardObjectFactory::NewViewConfiguration(
     TConvertSession& session, TConvertUIPackage& package, TSessionManager& manager) {
   const TConvertTypeOptions& kind = session.ConvertTypeOptions();
-  if (kind.IsNToN()) KindError("NewViewConfiguration", kind);
+  if (kind.IsNToN())
+    return std::make_unique<TXToNConvertSessionViewConfiguration>(session, package, *this, manager);
   return std::make_unique<TXTo1ConvertSessionViewConfiguration>(session, package, *this, manager);
 }
 
@@ -163,10 +198,18 @@ std::unique_ptr<TWizardDlg> TWizardObjectFactory::CreateWizardDialog(const std::
                                                                      QWidget* parent) {
   if (dialogKind == "Source" && itemKind == "Table") return std::make_unique<TOpenTableDlg>(parent);
   if (dialogKind == "Source" && itemKind == "Query") return std::make_unique<TOpenQueryDlg>(parent);
+  if (dialogKind == "SourceSet" && itemKind == "TableSet")
+    return std::make_unique<TSelectSourceDBSchemaDlg>(parent);
   if (dialogKind == "Dest" && itemKind == "Table") return std::make_unique<TSetTableDlg>(parent);
-  if (dialogKind == "Summary" && itemKind == "Table")
-    return std::make_unique<TPreviewSummaryDlg>(parent);
-  if (dialogKind == "Convert" && itemKind.find("Set") == std::string::npos)
-    return std::make_unique<TOutputDlg>(parent);
+  if (dialogKind == "DestSet" && itemKind == "TableSet")
+    return std::make_unique<TSelectDestDBSchemaDlg>(parent);
+  if (dialogKind == "Summary")
+    return itemKind == "Table"
+               ? std::unique_ptr<TWizardDlg>(std::make_unique<TPreviewSummaryDlg>(parent))
+               : std::make_unique<TSimpleSummaryDlg>(parent);
+  if (dialogKind == "Convert")
+    return itemKind.find("Set") == std::string::npos
+               ? std::unique_ptr<TWizardDlg>(std::make_unique<TOutputDlg>(parent))
+               : std::make_unique<TOutputAllDlg>(parent);
   throw Exception("Error ItemType/DlgType: " + itemKind + "/" + dialogKind);
 }

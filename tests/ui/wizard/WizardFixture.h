@@ -47,8 +47,10 @@ class WizardFixture : public SessionDBFixture {
 
   T1To1Wizard& NewWizard(const std::string& kind = "QueryToTable") {
     auto options = TConvertTypeOptions::CreateFromConvertType(kind);
-    Wizard = std::make_unique<T1To1Wizard>(*options, *Factory, Manager);
-    return *Wizard;
+    auto wizard = std::make_unique<T1To1Wizard>(*options, *Factory, Manager);
+    T1To1Wizard& made = *wizard;
+    Wizard = std::move(wizard);
+    return made;
   }
 
   // The control named name on the wizard's step dialog index.
@@ -85,7 +87,7 @@ class WizardFixture : public SessionDBFixture {
   std::unique_ptr<TClonaroSessionObjectFactory> Factory;
   std::unique_ptr<tabulo::test::TRecordedDialogs> Dialogs;
   TSessionManager Manager;
-  std::unique_ptr<T1To1Wizard> Wizard;
+  std::unique_ptr<TConvertWizard> Wizard;
   std::vector<std::string> Questions;
   bool AnswerYes = false;
   std::string SaveAs;

@@ -6,6 +6,7 @@
 #include "UClonaroSessionObjectFactory.h"
 #include "UConvertTypeOptions.h"
 #include "UException.h"
+#include "UFieldMapController.h"
 #include "UOpenQueryDlg.h"
 #include "UOutputDlg.h"
 #include "UPreviewSummaryDlg.h"
@@ -15,6 +16,13 @@
 #include "UShowDataSourceController.h"
 #include "UShowDataSourceUIPackage.h"
 #include "UTableDestController.h"
+#include "UNItemDestSetController.h"
+#include "UNItemSourceSetController.h"
+#include "UNToNItemMapController.h"
+#include "UOutputAllDlg.h"
+#include "USelectDestDBSchemaDlg.h"
+#include "USelectSourceDBSchemaDlg.h"
+#include "USimpleSummaryDlg.h"
 #include "UTableDestUIPackage.h"
 #include "UWizardObjectFactory.h"
 #include "UWizardRegistration.h"
@@ -60,14 +68,35 @@ TEST_F(WizardObjectFactoryTest, StepDialogsByItemAndStepKind) {
   }
 }
 
-TEST_F(WizardObjectFactoryTest, KindsWithoutWindowsYetAreRefusedByName) {
+TEST_F(WizardObjectFactoryTest, TableSetKindsGetTheirSetControllersAndSteps) {
+  auto kind = TConvertTypeOptions::CreateFromConvertType("TableSetToTableSet");
+  EXPECT_NE(dynamic_cast<TNItemSourceSetController*>(factory.NewSourceSetController(*kind).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TNItemDestSetController*>(factory.NewDestSetController(*kind).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TNToNItemMapController*>(factory.NewItemMapController(*kind).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TSelectSourceDBSchemaDlg*>(
+                factory.CreateWizardDialog("TableSet", "SourceSet").get()),
+            nullptr);
+  EXPECT_NE(
+      dynamic_cast<TSelectDestDBSchemaDlg*>(factory.CreateWizardDialog("TableSet", "DestSet").get()),
+      nullptr);
+  EXPECT_NE(
+      dynamic_cast<TSimpleSummaryDlg*>(factory.CreateWizardDialog("TableSet", "Summary").get()),
+      nullptr);
+  EXPECT_NE(dynamic_cast<TOutputAllDlg*>(factory.CreateWizardDialog("TableSet", "Convert").get()),
+            nullptr);
+}
+
+TEST_F(WizardObjectFactoryTest, AFieldGridForADestinationWithoutOneTableIsRefusedByName) {
   auto kind = TConvertTypeOptions::CreateFromConvertType("TableSetToTableSet");
   try {
-    factory.NewSourceSetController(*kind);
+    factory.NewFieldMapController(*kind);
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
-              "TConvertSessionObjectFactory.NewSourceSetController Error ConvertTypeOptions: "
+              "TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: "
               "ConvertType: TableSetToTableSet, SourceType: TableSet, DestType: TableSet, "
               "SourceStoreType: ");
   }

@@ -1,0 +1,43 @@
+#include "UDestBatchDBView.h"
+
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include "UDestBatchDBUIPackage.h"
+
+TDestBatchDBView::TDestBatchDBView(TDestBatchDBUIPackage& package) : FPackage(package) {
+  const auto radios = FPackage.rgConvertType->findChildren<QRadioButton*>();
+  FRadios.assign(radios.begin(), radios.end());
+  for (QRadioButton* radio : FRadios) {
+    RegisterEvent(radio, "OnClick");
+    QObject::connect(radio, &QRadioButton::toggled, Context(), [this, radio](bool on) {
+      if (on) NotifyChange(radio);
+    });
+  }
+}
+
+std::string TDestBatchDBView::LoadType() const {
+  for (QRadioButton* radio : FRadios)
+    if (radio->isChecked()) return radio->text().toStdString();
+  return {};
+}
+
+void TDestBatchDBView::SelectLoadType(const std::string& text) {
+  const QString wanted = QString::fromStdString(text);
+  QRadioButton* match = nullptr;
+  for (QRadioButton* radio : FRadios)
+    if (radio->text().compare(wanted, Qt::CaseInsensitive) == 0) match = radio;
+  if (match) {
+    match->setChecked(true);
+    return;
+  }
+  // Exclusive radio buttons cannot all be cleared one by one.
+  for (QRadioButton* radio : FRadios) radio->setAutoExclusive(false);
+  for (QRadioButton* radio : FRadios) radio->setChecked(false);
+  for (QRadioButton* radio : FRadios) radio->setAutoExclusive(true);
+}
+
+bool TDestBatchDBView::Validate() {
+  if (!LoadType().empty()) return true;
+  return Refuse(FPackage.rgConvertType, "Please select import type.");
+}

@@ -1,0 +1,26 @@
+// The radio group of the load type: its entries' texts, the one chosen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "UDataConvertView.h"
+
+class QRadioButton;
+class TDestBatchDBUIPackage;
+
+class TDestBatchDBView : public TDataConvertView {
+ public:
+  explicit TDestBatchDBView(TDestBatchDBUIPackage& package);
+
+  // The chosen entry's text; empty when none is chosen.
+  std::string LoadType() const;
+  // Chooses the entry of that text (ignoring case); no match chooses none.
+  void SelectLoadType(const std::string& text);
+  // No entry chosen: "Please select import type.".
+  bool Validate() override;
+
+ private:
+  TDestBatchDBUIPackage& FPackage;
+  std::vector<QRadioButton*> FRadios;
+};
