@@ -98,9 +98,9 @@ uint32_t SweepSeed() {
 
 // The N to try out of 1..count: all of them, or the first, the last and a
 // few drawn at random.
-std::vector<int64_t> Sample(int64_t count, std::mt19937& rng) {
+std::vector<int64_t> Sample(int64_t count, std::mt19937& rng, bool all) {
   std::set<int64_t> n;
-  if (FullSweep()) {
+  if (all) {
     for (int64_t i = 1; i <= count; ++i) n.insert(i);
   } else if (count > 0) {
     n.insert(1);
@@ -309,7 +309,7 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     Unpublish();
   }
 
-  void Sweep(const TFaultMode* modes, size_t count) {
+  void Sweep(const TFaultMode* modes, size_t count, bool all = FullSweep()) {
     const uint32_t seed = SweepSeed();
     std::mt19937 rng(seed);
     TPageCipher::TDerivationScope keys;  // one key derivation for the whole sweep
@@ -320,7 +320,7 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
       const int64_t ops = TFaultVfs::Count();
       TFaultVfs::Restart();
       ASSERT_TRUE(clean.Result.AllSucceeded()) << clean.Log;
-      for (int64_t n : Sample(ops, rng)) {
+      for (int64_t n : Sample(ops, rng, all)) {
         plan.Nth = n;
         plan.Seed = seed + uint32_t(n);
         SCOPED_TRACE(std::string(Case.Name) + ", " + TFaultVfs::Describe(plan) + " of " +
@@ -358,6 +358,22 @@ TEST_P(FaultSweepTest, APowerLossAtAnySyncLeavesWholeBatchesAndARerunCompletesTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, FaultSweepTest, ::testing::ValuesIn(kSessions),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Found by the sweep: a read error while the copy inside SQLite set up its
+// statement made it go on row by row, although SQLite had rolled back the
+// item's transaction with the error, Replace's emptying of the table
+// included. The rows then went in beside the old ones, those with an old
+// key were rejected, and the run said "Partly". Every read of such a run
+// fails once here.
+class ReplaceInsideSqliteTest : public FaultSweepTest {};
+
+TEST_P(ReplaceInsideSqliteTest, AFailedReadAnywhereEndsTheItemInsteadOfMixingOldAndNewRows) {
+  const TFaultMode reads[] = {{TFaultVfs::opRead, TKind::IoError}};
+  Sweep(reads, 1, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regression, ReplaceInsideSqliteTest, ::testing::Values(kSessions[5]),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
