@@ -43,9 +43,9 @@ namespace {
 
 using TKind = TFaultVfs::TKind;
 
-constexpr int kRows = 250;       // rows of each source table
-constexpr int kTableRows = 40;   // rows of each table of a tables-to-tables copy
-constexpr int kBatch = 100;      // rows per transaction
+constexpr int kRows = 250;      // rows of each source table
+constexpr int kTableRows = 40;  // rows of each table of a tables-to-tables copy
+constexpr int kBatch = 100;     // rows per transaction
 constexpr const char* kPassword = "fault-sweep";
 
 enum class TShape { Append, Replace, Upsert, Tables };
@@ -92,7 +92,8 @@ bool FullSweep() {
 }
 
 uint32_t SweepSeed() {
-  if (const char* v = std::getenv("TABULO_FAULTS_SEED")) return uint32_t(std::strtoul(v, nullptr, 10));
+  if (const char* v = std::getenv("TABULO_FAULTS_SEED"))
+    return uint32_t(std::strtoul(v, nullptr, 10));
   return std::random_device{}();
 }
 
@@ -120,7 +121,8 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     Case = GetParam();
     for (const auto& t : Tables()) {
       const int rows = Case.Shape == TShape::Tables ? kTableRows : kRows;
-      SourceSql("create table " + t + " (id integer primary key, i integer, r real, t text, b blob, n)");
+      SourceSql("create table " + t +
+                " (id integer primary key, i integer, r real, t text, b blob, n)");
       SourceSql("insert into " + t +
                 " with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
                 IntToStr(rows) + ") select x, x * 7919 % 1000003, x / 8.0, 'text ' || x || " +
@@ -162,9 +164,10 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
       TargetSql("create table " + DestOf(t) +
                 " (id integer primary key, i integer, r real, t text, b blob, n)");
     if (Case.Shape == TShape::Replace || Case.Shape == TShape::Upsert)
-      TargetSql("insert into dst select x, -x, null, 'old ' || x, null, 'old' from (with "
-                "recursive c(x) as (select 1 union all select x + 1 from c where x < 30) select x "
-                "* 3 as x from c union all select 1000 + x from c)");
+      TargetSql(
+          "insert into dst select x, -x, null, 'old ' || x, null, 'old' from (with "
+          "recursive c(x) as (select 1 union all select x + 1 from c where x < 30) select x "
+          "* 3 as x from c union all select 1000 + x from c)");
     for (const auto& t : Tables()) OldRows[t] = Lines(*Target, DestOf(t));
     Target.reset();
     Baseline = tabulo::test::ReadFile(Dir.File("target.db"));
@@ -181,7 +184,8 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     namespace fs = std::filesystem;
     fs::create_directories(dir);
     for (const char* f : {"target.db", "target.db-journal"})
-      if (fs::exists(Dir.File(f))) fs::copy_file(Dir.File(f), dir + "/" + f, fs::copy_options::overwrite_existing);
+      if (fs::exists(Dir.File(f)))
+        fs::copy_file(Dir.File(f), dir + "/" + f, fs::copy_options::overwrite_existing);
   }
   void Connect() {
     Source = LogOn("source.db");
@@ -197,11 +201,12 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
   std::string SessionText(const std::string& loadType) const {
     if (Case.Shape == TShape::Tables)
       return "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
-             "SelectedItems=a,b,c\r\nLoadType=" + loadType +
-             "\r\nTableMaps=-1;a;a|-1;b;b|-1;c;c\r\nErrorsToAllow=0\r\n";
-    std::string keys = "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                       "SourceTable=src\r\nDestTable=dst\r\nLoadType=" + loadType +
-                       "\r\nErrorsToAllow=0\r\n";
+             "SelectedItems=a,b,c\r\nLoadType=" +
+             loadType + "\r\nTableMaps=-1;a;a|-1;b;b|-1;c;c\r\nErrorsToAllow=0\r\n";
+    std::string keys =
+        "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+        "SourceTable=src\r\nDestTable=dst\r\nLoadType=" +
+        loadType + "\r\nErrorsToAllow=0\r\n";
     if (loadType == "Upsert") keys += "UpdateKey=id\r\n";
     return keys;
   }
@@ -251,7 +256,9 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     if (Case.Shape == TShape::Append || Case.Shape == TShape::Tables) return fresh;
     if (Case.Shape == TShape::Replace) return copied == 0 ? old : fresh;
     std::vector<std::string> rows = fresh;
-    const auto id = [](const std::string& line) { return std::stoll(line.substr(0, line.find('|'))); };
+    const auto id = [](const std::string& line) {
+      return std::stoll(line.substr(0, line.find('|')));
+    };
     for (const auto& line : old)
       if (id(line) > copied || id(line) > int64_t(source.size())) rows.push_back(line);
     std::sort(rows.begin(), rows.end(),
@@ -267,7 +274,8 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     Connect();
     EXPECT_THAT(Rows(*Target, "pragma integrity_check"), ::testing::ElementsAre("ok"));
     EXPECT_THAT(Rows(*Source, "pragma integrity_check"), ::testing::ElementsAre("ok"));
-    for (const auto& t : Tables()) EXPECT_EQ(Lines(*Source, t), SourceRowsOf.at(t)) << "source " << t;
+    for (const auto& t : Tables())
+      EXPECT_EQ(Lines(*Source, t), SourceRowsOf.at(t)) << "source " << t;
     const bool ok = run.Result.AllSucceeded();
     if (!ok) {
       EXPECT_GT(run.Result.Failed, 0) << "a fault that lost rows must fail its item";
@@ -292,8 +300,8 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
       const bool asReported = stored == Expected(t, reported);
       const bool oneBatchMore = next > reported && stored == Expected(t, next);
       EXPECT_TRUE(asReported || oneBatchMore)
-          << t << ": " << stored.size() << " rows stored, " << reported
-          << " reported committed\n" << run.Log;
+          << t << ": " << stored.size() << " rows stored, " << reported << " reported committed\n"
+          << run.Log;
       EXPECT_TRUE(reported == total || reported % kBatch == 0) << t << ": " << reported;
     }
     Unpublish();

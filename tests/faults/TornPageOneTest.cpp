@@ -20,7 +20,8 @@ namespace {
 std::string Scalar(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   std::string out = "<error>";
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
     out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
   sqlite3_finalize(stmt);
   return out;
@@ -34,8 +35,8 @@ TEST(TornPageOneTest, AHotJournalRepairsATornFirstPageOfAnEncipheredFile) {
     const std::string path = dir.File("t.db");
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = OpenEncryptedDatabase(path, algorithm, "pw", flags, 1000);
-    ASSERT_EQ(sqlite3_exec(db, "create table t (x); insert into t values (1), (2)", nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "create table t (x); insert into t values (1), (2)", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     // The power fails at the commit's sync of the database file (after the
     // journal's two syncs): the journal is hot, the new pages are lost.

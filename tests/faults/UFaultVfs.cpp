@@ -347,13 +347,12 @@ void TFaultVfs::ForgetFiles() { gPaths.clear(); }
 
 std::string TFaultVfs::Describe(const TPlan& plan) {
   std::string ops;
-  const std::pair<unsigned, const char*> names[] = {{opRead, "read"},     {opWrite, "write"},
+  const std::pair<unsigned, const char*> names[] = {{opRead, "read"},         {opWrite, "write"},
                                                     {opTruncate, "truncate"}, {opSync, "sync"},
-                                                    {opLock, "lock"},     {opOpen, "open"}};
+                                                    {opLock, "lock"},         {opOpen, "open"}};
   for (const auto& [bit, name] : names)
     if ((plan.Ops & bit) != 0) ops += (ops.empty() ? "" : "/") + std::string(name);
-  const char* kinds[] = {"I/O error", "disk full", "short write", "power loss",
-                         "torn power loss"};
+  const char* kinds[] = {"I/O error", "disk full", "short write", "power loss", "torn power loss"};
   return "operation " + std::to_string(plan.Nth) + " of " + ops + ": " +
          kinds[static_cast<int>(plan.Kind)] + " (seed " + std::to_string(plan.Seed) + ")";
 }

@@ -49,10 +49,10 @@ class TFaultVfs {
   enum class TKind { IoError, DiskFull, ShortWrite, PowerLoss, TornPowerLoss };
 
   struct TPlan {
-    unsigned Ops = 0;      // the operations counted (TOp bits)
-    int64_t Nth = 0;       // the one that fails, from 1; 0 only counts
+    unsigned Ops = 0;  // the operations counted (TOp bits)
+    int64_t Nth = 0;   // the one that fails, from 1; 0 only counts
     TKind Kind = TKind::IoError;
-    uint32_t Seed = 1;     // for torn writes
+    uint32_t Seed = 1;  // for torn writes
   };
 
   // Registers the layer as SQLite's default, once; call it before the
