@@ -84,6 +84,8 @@ const TFaultMode kIoFaults[] = {
 const TFaultMode kPowerFaults[] = {
     {TFaultVfs::opSync, TKind::PowerLoss},
     {TFaultVfs::opSync, TKind::TornPowerLoss},
+    {TFaultVfs::opWrite, TKind::PowerLoss},
+    {TFaultVfs::opWrite, TKind::TornPowerLoss},
 };
 
 bool FullSweep() {
@@ -361,7 +363,7 @@ TEST_P(FaultSweepTest, AFailedFileOperationLeavesWholeBatchesAndARerunCompletesT
   Sweep(kIoFaults, std::size(kIoFaults));
 }
 
-TEST_P(FaultSweepTest, APowerLossAtAnySyncLeavesWholeBatchesAndARerunCompletesTheCopy) {
+TEST_P(FaultSweepTest, APowerLossAtAnySyncOrWriteLeavesWholeBatchesAndARerunCompletesTheCopy) {
   Sweep(kPowerFaults, std::size(kPowerFaults));
 }
 
