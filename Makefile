@@ -29,8 +29,8 @@ test: build
 
 # The fault sweep in full: every read, write, truncate, sync, lock and open
 # of each session in tests/faults fails in turn, and the power fails at every
-# sync (`make test` runs a sample of them). TABULO_FAULTS_SEED=<seed> repeats
-# the torn writes of a run.
+# sync and write (`make test` runs a sample of them). TABULO_FAULTS_SEED=<seed>
+# repeats a run's sample and torn writes.
 test-faults: build
 	@TABULO_FAULTS=full $(BUILD_DIR)/tests/test_faults
 

@@ -1,7 +1,9 @@
 // Every file operation of a copy fails once, in turn, and the power fails at
-// every sync: whatever happens, the target stays a sound database holding
-// only whole batches that the run reported as committed, the run says that
-// it failed, and a rerun with Replace or Upsert completes the copy.
+// every sync and every write: whatever happens, the target stays a sound
+// database holding only whole batches that the run reported as committed
+// (or one more, when the fault struck after that batch's commit point), a
+// run that lost rows says that it failed, and a rerun with Replace or
+// Upsert completes the copy.
 //
 // Each session of the table below runs once without faults to count its
 // operations of each kind; then for N = 1, 2, ... the Nth operation fails
