@@ -12,7 +12,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTABULO_WERROR=ON
 endif
 
-.PHONY: deps configure build test test-asan fuzz-deps fuzz-build fuzz gui demo bench screenshots clean \
+.PHONY: deps configure build test test-faults test-asan fuzz-deps fuzz-build fuzz gui demo bench screenshots clean \
 	install uninstall package
 
 deps:
@@ -26,6 +26,13 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The fault sweep in full: every read, write, truncate, sync, lock and open
+# of each session in tests/faults fails in turn, and the power fails at every
+# sync and write (`make test` runs a sample of them). TABULO_FAULTS_SEED=<seed>
+# repeats a run's sample and torn writes.
+test-faults: build
+	@TABULO_FAULTS=full $(BUILD_DIR)/tests/test_faults
 
 # The tests once more, built with AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer. The first report ends the program that made it

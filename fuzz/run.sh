@@ -10,7 +10,7 @@ build=$1
 seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=${*:-"ini_file logon_ini date number sql_script password"}
+targets=${*:-"ini_file logon_ini date number sql_script password session_file bad_file"}
 mkdir -p "$build/artifacts"
 failed=""
 for t in $targets; do

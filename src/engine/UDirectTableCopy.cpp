@@ -51,6 +51,16 @@ bool TDirectTableCopy::Decline(std::string reason) {
   return false;
 }
 
+// Called inside a catch block. A failure of a file (a read or write error,
+// a full disk) is no reason to go row by row: SQLite may have rolled back
+// the item's open transaction with it, and the rows copied after it would
+// be written outside that transaction (the rows Replace deleted back in
+// the table). It ends the item, as a failed write does.
+bool TDirectTableCopy::DeclineAfter(const std::exception& e, const std::string& context) {
+  if (dynamic_cast<const EDatabaseStorageError*>(&e) != nullptr) throw;
+  return Decline(context + e.what());
+}
+
 bool TDirectTableCopy::MayCopy(const TDataReader* reader, const TDataWriter* writer, bool nTo1) {
   const auto* dbReader = dynamic_cast<const TUniDBReader*>(reader);
   return !nTo1 && dbReader && dynamic_cast<const TUniDBWriter*>(writer) &&
@@ -120,7 +130,7 @@ bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string
       return true;
     }
   } catch (const std::exception& e) {
-    return Decline(std::string("no rowid: ") + e.what());
+    return DeclineAfter(e, "no rowid: ");
   }
   return Decline("every rowid name is a column");
 }
@@ -144,7 +154,7 @@ bool TDirectTableCopy::TargetTableIsLocal(TUniConnection& target) {
     q.Open();
     if (q.Eof()) return Decline("the target table is not in the target file");
   } catch (const std::exception& e) {
-    return Decline(e.what());
+    return DeclineAfter(e, "");
   }
   return true;
 }
@@ -165,7 +175,7 @@ bool TDirectTableCopy::AttachSource(TUniConnection& source, TUniConnection& targ
   try {
     target.AttachReadOnly(source, kSchema);
   } catch (const std::exception& e) {
-    return Decline(e.what());
+    return DeclineAfter(e, "");
   }
   FTarget = &target;
   return true;
@@ -254,7 +264,7 @@ bool TDirectTableCopy::Start() {
   } catch (const std::exception& e) {
     FTyped.reset();
     FQuick.reset();
-    return Decline(e.what());
+    return DeclineAfter(e, "");
   }
   FStatement = FQuick ? FQuick.get() : FTyped.get();
   // What each form sends, for the verify after the copy.
@@ -348,6 +358,8 @@ TRowCount TDirectTableCopy::RowsAtMost() {
     q.Open();
     if (q.Eof() || q.IsNull(0)) return 0;
     return q.AsInt64(0);
+  } catch (const EDatabaseStorageError&) {
+    throw;  // the item's transaction may be gone with it: the item ends
   } catch (const std::exception& e) {
     LogDebug(std::string("TDirectTableCopy: ") + e.what());
     return -1;

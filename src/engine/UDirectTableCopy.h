@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,8 @@ class TDirectTableCopy {
 
  private:
   bool Decline(std::string reason);
+  bool DeclineAfter(const std::exception& e, const std::string& context);
+
   bool AttachSource(TUniConnection& source, TUniConnection& target);
   bool ChooseRowidName(TUniConnection& source, const std::string& table);
   bool TargetTableIsLocal(TUniConnection& target);

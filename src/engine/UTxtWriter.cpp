@@ -27,8 +27,10 @@ void TTxtWriter::BeforeWork() {
   TFlatFileWriter::BeforeWork();
   if (!FWriteHeader) return;
   FLine.clear();
+  // Names are quoted as values are: a quote or a line break in a name must
+  // not end the header early.
   for (int i = 0; i < FFieldNames.Count(); ++i) {
-    FLine += FQuote + FFieldNames[i] + FQuote;
+    AppendQuoted(FFieldNames[i]);
     AppendDelimiter(i);
   }
   FLine += "\r\n";

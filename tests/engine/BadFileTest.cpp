@@ -5,6 +5,7 @@
 
 #include "CopyFixture.h"
 #include "UAppFolders.h"
+#include "UTxtWriter.h"
 
 namespace {
 
@@ -48,6 +49,24 @@ TEST_F(BadFileTest, RowsReadBackByACsvReaderAsTheSameValues) {
   EXPECT_EQ(bytes.substr(3, first.size()), first);
   // The carriage return inside a value becomes a blank, the line feed goes.
   EXPECT_EQ(ReadCsvWithPython(Bad.FileName()), "3\n1|a,b|say \"hi\"\n2|line1 line2|żółw\n3||\n");
+}
+
+// Found by the bad-file fuzzer: column names went into the header line
+// unquoted, so a quote or a line break in a name broke the file.
+TEST_F(BadFileTest, AHeaderLineQuotesItsNamesAsValuesAreQuoted) {
+  TTxtWriter writer;
+  writer.SetDelimiter(",");
+  writer.SetQuote("\"");
+  writer.SetWriteHeader(true);
+  writer.SetFieldNames(TStringList{"name", "va\"l,ue", "line\r\nbreak"});
+  const std::string file = Dir.File("header.csv");
+  writer.SetFileName(file);
+  writer.BeforeWork();
+  writer.BeginRecord();
+  for (int i = 0; i < 3; ++i) writer.SetValue(i, TFieldValue::OfText("x"));
+  writer.Write();
+  writer.AfterWork();
+  EXPECT_EQ(ReadCsvWithPython(file), "2\nname|va\"l,ue|line break\nx|x|x\n");
 }
 
 TEST_F(BadFileTest, AnItemWithoutRejectedRowsLeavesNoBadFile) {

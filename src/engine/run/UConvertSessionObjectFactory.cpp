@@ -85,10 +85,20 @@ std::unique_ptr<TTaskSession> TConvertSessionObjectFactory::CreateSessionFromFil
   std::unique_ptr<TConvertTypeOptions> kind = TConvertTypeOptions::CreateFromSessionFile(fileName);
   if (!kind)
     kind = TConvertTypeOptions::CreateFromConvertType(GetKindOfExtension(ExtensionOf(fileName)));
+  // A file that names its source and destination types but no kind this
+  // system knows (none, or a damaged one) takes the kind of its extension
+  // before its section is chosen: without it the options were read from a
+  // section the file does not have, and every key of the file was lost.
+  const auto mendKind = [&](TConvertTypeOptions& options) {
+    if (FFileSettings.find(options.ConvertType) == FFileSettings.end())
+      options.ConvertType = GetKindOfExtension(ExtensionOf(fileName));
+  };
+  mendKind(*kind);
   // File destinations ("SelectFile", "SelectFileSet") belong to other
   // members of the framework; no kind of this system produces them.
   std::unique_ptr<TConvertSession> session = CreateSession(std::move(kind));
   session->LoadFromFile(fileName);
+  mendKind(session->ConvertTypeOptions());  // the load read the damaged name again
   return session;
 }
 

@@ -133,10 +133,17 @@ int MainRead(TFileState& s, void* buf, int amt, sqlite3_int64 off) {
     } else if (inPage == 0 && n == pageSize) {
       if (!s.Cipher->DecryptPage(s.Stored.data(), dest, static_cast<size_t>(pageSize), pageNo))
         return SQLITE_IOERR_DATA;
+    } else if (!s.Cipher->DecryptPage(s.Stored.data(), s.Plain.data(),
+                                      static_cast<size_t>(pageSize), pageNo)) {
+      // SQLite reads the start of page 1 before it takes a lock and before
+      // a hot journal repairs a page 1 that a power loss left half written;
+      // it only guesses the page size from it and reads page 1 again once
+      // it holds the lock. Read as empty there; a damaged page 1 then fails
+      // that second, whole read.
+      if (off != 0 || amt >= pageSize) return SQLITE_IOERR_DATA;
+      std::memset(out, 0, static_cast<size_t>(amt));
+      return SQLITE_IOERR_SHORT_READ;
     } else {
-      if (!s.Cipher->DecryptPage(s.Stored.data(), s.Plain.data(), static_cast<size_t>(pageSize),
-                                 pageNo))
-        return SQLITE_IOERR_DATA;
       std::memcpy(dest, s.Plain.data() + inPage, static_cast<size_t>(n));
     }
     done += n;

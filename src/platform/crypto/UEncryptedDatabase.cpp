@@ -105,6 +105,36 @@ TExistingKeys KeysForOwnFormat(const std::string& path, TCipherAlgorithm algorit
   return {keys, 0};
 }
 
+// The image of page 1 in the hot rollback journal beside a database (page 1
+// as it was before the interrupted transaction, still enciphered), and the
+// page size the journal states; empty when there is no such record.
+std::vector<unsigned char> Page1InHotJournal(const std::string& path, uint32_t& pageSize) {
+  static constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9,
+                                                     0x20, 0xa1, 0x63, 0xd7};
+  const auto get32 = [](const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+  };
+  std::ifstream in(path + "-journal", std::ios::binary);
+  unsigned char header[28];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) ||
+      std::memcmp(header, kJournalMagic, sizeof(kJournalMagic)) != 0)
+    return {};
+  const uint32_t sector = get32(header + 20);
+  pageSize = get32(header + 24);
+  if (!TPageCipher::IsValidPageSize(pageSize) || sector < 512 || sector > 65536 ||
+      (sector & (sector - 1)) != 0)
+    return {};
+  // Records follow the header's sector: page number, page image, checksum.
+  std::vector<unsigned char> record(4 + size_t(pageSize) + 4);
+  for (uint64_t at = sector;; at += record.size()) {
+    in.seekg(static_cast<std::streamoff>(at));
+    if (!in.read(reinterpret_cast<char*>(record.data()), std::streamsize(record.size()))) return {};
+    const uint32_t pageNo = get32(record.data());
+    if (pageNo == 0) return {};
+    if (pageNo == 1) return {record.begin() + 4, record.begin() + 4 + pageSize};
+  }
+}
+
 // A SQLCipher file states neither its format nor its page size: the key is
 // right, and the page size found, when page 1 passes its MAC at one of the
 // page sizes the file's length allows (the format's default first).
@@ -126,6 +156,13 @@ TExistingKeys KeysForSqlCipher(const std::string& path, TCipherAlgorithm algorit
   for (uint32_t size : sizes) {
     if (bytes.size() < size || (fileSize % size != 0 && !hotJournal)) continue;
     if (cipher.VerifyPage(bytes.data(), size, 1)) return {keys, size};
+  }
+  // A power loss inside a commit can leave page 1 half written; the hot
+  // journal that repairs it at the open holds its earlier image.
+  if (hotJournal) {
+    uint32_t size = 0;
+    std::vector<unsigned char> page1 = Page1InHotJournal(path, size);
+    if (!page1.empty() && cipher.VerifyPage(page1.data(), size, 1)) return {keys, size};
   }
   throw EEncryptionKeyMismatch("Cannot open the database file " + path +
                                ": the encryption key or the encryption algorithm is wrong, or "

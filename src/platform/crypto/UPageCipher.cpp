@@ -277,20 +277,28 @@ std::shared_ptr<const TPageCipher::TKeys> TPageCipher::DeriveKeys(TCipherAlgorit
 
   uint64_t iter = iterations == 0 ? 1 : iterations;
   std::array<unsigned char, 32> master{};
-  TDerivationScope::TState* scope = gDerivationScope ? gDerivationScope->State_.get() : nullptr;
-  if (scope && scope->Has && scope->Family == info.Family && scope->Iterations == iter &&
-      scope->Salt == salt && scope->Password == password) {
-    master = scope->Master;
+  // Scopes nest: any live scope of this thread may hold the derivation, and
+  // a new one is kept by all of them.
+  const TDerivationScope::TState* found = nullptr;
+  for (const TDerivationScope* s = gDerivationScope; s && !found; s = s->Outer_) {
+    const TDerivationScope::TState& st = *s->State_;
+    if (st.Has && st.Family == info.Family && st.Iterations == iter && st.Salt == salt &&
+        st.Password == password)
+      found = &st;
+  }
+  if (found) {
+    master = found->Master;
   } else {
     DeriveMaster(password, salt, family, iter, master);
-    if (scope) {
-      scope->Clear();
-      scope->Family = info.Family;
-      scope->Password = password;
-      scope->Salt = salt;
-      scope->Iterations = iter;
-      scope->Master = master;
-      scope->Has = true;
+    for (TDerivationScope* s = gDerivationScope; s; s = s->Outer_) {
+      TDerivationScope::TState& st = *s->State_;
+      st.Clear();
+      st.Family = info.Family;
+      st.Password = password;
+      st.Salt = salt;
+      st.Iterations = iter;
+      st.Master = master;
+      st.Has = true;
     }
   }
 

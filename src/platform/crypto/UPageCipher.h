@@ -120,7 +120,9 @@ class TPageCipher {
   // family, password, salt and iteration count share one run of PBKDF2 (the
   // master key does not depend on the algorithm): trying every algorithm on
   // a file costs one derivation per family instead of one per algorithm. The master key is
-  // kept only while the object lives and cleansed with it.
+  // kept only while the object lives and cleansed with it. Scopes nest: one
+  // made inside another (a logon inside a caller's scope) finds what the
+  // outer one holds, and what it derives is kept by the outer one too.
   class TDerivationScope {
    public:
     TDerivationScope();

@@ -35,6 +35,31 @@ std::string MessageOf(const std::function<void()>& f) {
   return "<no exception>";
 }
 
+// Found by the session-file fuzzer: a file that names its source and
+// destination types but lacks "ConvertType" (or has a damaged one) was read
+// from a section it does not have, so every key was lost, and saved into
+// that section, which no load reads.
+TEST_F(SessionObjectFactoryTest, AFileWithoutItsKindTakesTheKindOfItsExtensionAndKeepsItsKeys) {
+  TargetSql("create table d (a integer)");
+  for (const char* kindLine : {"", "ConvertType=QueryTo\x01Table\r\n"}) {
+    SCOPED_TRACE(kindLine);
+    const std::string file = WriteSession(
+        "kindless.ulq",
+        std::string(kindLine) +
+            "SourceType=Query\r\nDestType=Table\r\nSourceSQL=select 1 as a\r\nDestTable=d\r\n");
+    auto loaded = Factory->CreateSessionFromFile(file);
+    auto& session = dynamic_cast<TConvertSession&>(*loaded);
+    EXPECT_EQ(session.ConvertTypeOptions().ConvertType, "QueryToTable");
+    EXPECT_EQ(session.SectionName(), "Load");
+    const auto& dest = dynamic_cast<TTableDestOptions&>(session.DestSetOptions().DestOptions());
+    EXPECT_EQ(dest.DestTable(), "d");
+    const std::string saved = Dir.File("saved.ulq");
+    session.SaveOptions(saved);
+    auto again = Factory->CreateSessionFromFile(saved);
+    EXPECT_TRUE(again->IsEqual(session));
+  }
+}
+
 TEST_F(SessionObjectFactoryTest, RecognisesSessionFilesByExactExtension) {
   EXPECT_TRUE(Factory->IsSessionFile("/x/similar.uls"));
   EXPECT_TRUE(Factory->IsSessionFile("a.uld"));
