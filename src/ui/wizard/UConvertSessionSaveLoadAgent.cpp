@@ -1,5 +1,6 @@
 #include "UConvertSessionSaveLoadAgent.h"
 
+#include "U1ItemSourceSetOptions.h"
 #include "UConvertSession.h"
 #include "UConvertSessionFormMapper.h"
 #include "UException.h"
@@ -16,9 +17,14 @@ TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& sess
 bool TConvertSessionSaveLoadAgent::SaveBeforeClose() {
   try {
     FMapper.SaveFromControls();
-    // A new session whose source was never chosen holds nothing to keep.
-    if (FSession.GetFileName().empty() && FSession.SourceSetOptions().GetSetDescription().empty())
-      return true;
+    // A new session whose source was never chosen holds nothing to keep:
+    // no query text, no table, no table of a set checked.
+    const TSourceSetOptions& source = FSession.SourceSetOptions();
+    const bool nothingChosen =
+        source.GetSetDescription().empty() || source.ItemCount() == 0 ||
+        (dynamic_cast<const T1ItemSourceSetOptions*>(&source) && source.ItemType() == "Table" &&
+         source.SourceOptions().GetSourceItemName().empty());
+    if (FSession.GetFileName().empty() && nothingChosen) return true;
     switch (FManager.AskSaveBeforeLoss(FSession)) {
       case TSaveAnswer::No:
         return true;

@@ -231,17 +231,18 @@ TEST_F(VerifyTest, WhatSqliteChangesOnTheWayInIsFoundAndNamed) {
 }
 
 TEST_F(VerifyTest, TheCountsTellARowTheTableDroppedOrLost) {
-  // A trigger that ignores a row: the statement succeeds, the row is not
-  // there.
+  // A trigger that deletes a row right after its insert: the statement
+  // stored the row (its change count says so), yet the row is not there.
+  // (A row the table ignores outright is the writer's reject, not this.)
   SourceSql("create table src (id integer primary key, v text);"
             "insert into src values (1, 'a'), (2, 'skip'), (3, 'c')");
   TargetSql("create table dst (id integer primary key, v text);"
-            "create trigger drop_it before insert on dst when new.v = 'skip' begin "
-            "select raise(ignore); end");
+            "create trigger drop_it after insert on dst when new.v = 'skip' begin "
+            "delete from dst where id = new.id; end");
   const TRun run = RunRowByRow(Session("Append", true));
   const TVerifyOutcome& v = Outcome(run);
   ASSERT_TRUE(v.Done);
-  EXPECT_THAT(v.CountProblem, HasSubstr("1 rows counted as stored did not reach the table"));
+  EXPECT_THAT(v.CountProblem, HasSubstr("the table grew by 2 rows, but 3 rows were stored"));
   EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Partly);
 }
 

@@ -185,7 +185,10 @@ TEST_P(EachKind, WizardActionOpensANewSessionOfItsKindAtTheFirstStep) {
   EXPECT_EQ(seenKind, kind.ConvertType);
   EXPECT_TRUE(atFirstStep);
   EXPECT_TRUE(NoWizardWindow());
-  EXPECT_TRUE(Questions.empty()) << "nothing was chosen yet: " << Questions[0];
+  // A new similar-tables session starts with every table of the source
+  // checked: that is a choice, and closing offers to keep it.
+  if (std::string(kind.ConvertType) != "TableSetToTable")
+    EXPECT_TRUE(Questions.empty()) << "nothing was chosen yet: " << Questions[0];
   EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("\n").toStdString();
 }
 
@@ -292,10 +295,6 @@ TEST_F(MainFormWizardTest, AFileThatCannotOpenSaysWhatIsWrongAndOpensNothing) {
        "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Tabel\n"
        "Sql=select a, b from t\nDestTable=u\n",
        "The file was left as it was"},
-      {"no-such-table.ulq",
-       "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
-       "Sql=select * from nowhere\nDestTable=u\n",
-       "nowhere"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -316,6 +315,18 @@ TEST_F(MainFormWizardTest, AFileThatCannotOpenSaysWhatIsWrongAndOpensNothing) {
     }
   }
   EXPECT_TRUE(Dialogs->Errors.empty());
+
+  // A sound file naming what the database no longer has is not damaged: it
+  // opens, says what is missing, and the steps let the user choose again.
+  Choose = Dir.File("no-such-table.ulq");
+  WriteFile(Choose,
+            "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+            "Sql=select * from nowhere\nDestTable=u\n");
+  Dialogs->Messages.clear();
+  EXPECT_TRUE(
+      WhileWizardOpen([&] { Action("actOpenQuerySession")->trigger(); }, [](TConvertWizard&) {}));
+  ASSERT_EQ(Dialogs->Messages.size(), 1);
+  EXPECT_NE(Dialogs->Messages[0].indexOf("nowhere"), -1) << Dialogs->Messages[0].toStdString();
 }
 
 TEST_F(MainFormWizardTest, ClosingWithAChangedSessionAsksYesNoCancel) {
