@@ -187,8 +187,9 @@ TEST_P(EachKind, WizardActionOpensANewSessionOfItsKindAtTheFirstStep) {
   EXPECT_TRUE(NoWizardWindow());
   // A new similar-tables session starts with every table of the source
   // checked: that is a choice, and closing offers to keep it.
-  if (std::string(kind.ConvertType) != "TableSetToTable")
+  if (std::string(kind.ConvertType) != "TableSetToTable") {
     EXPECT_TRUE(Questions.empty()) << "nothing was chosen yet: " << Questions[0];
+  }
   EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("\n").toStdString();
 }
 
