@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "UDBDictionary.h"
-#include "UMessageDlg.h"
 #include "USchemaChoiceUIPackage.h"
 #include "USelectSourceDBSchemaDlg.h"
+#include "USourceSchemaView.h"
 #include "UWaitCursor.h"
 
 namespace {
@@ -67,16 +67,7 @@ std::string TSchemaChoiceView::Schema() const {
 }
 
 void TSchemaChoiceView::SelectSchema(const std::string& name) {
-  QComboBox* box = FPackage.cbbSourceSchema;
-  if (box->count() == 0) return;
-  const int index = box->findText(QString::fromStdString(name), Qt::MatchFixedString);
-  if (index >= 0) {
-    box->setCurrentIndex(index);
-    return;
-  }
-  if (!name.empty())
-    TMessageDlg::ShowMessage(
-        box->window(), QString::fromStdString("Source DB Schema: \"" + name + "\" not exists."));
+  TSourceSchemaView::SelectSchemaIn(FPackage.cbbSourceSchema, name);
 }
 
 bool TSchemaChoiceView::ShowViews() const { return FPackage.chkShowViews->isChecked(); }

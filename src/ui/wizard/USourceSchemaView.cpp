@@ -33,7 +33,10 @@ std::string TSourceSchemaView::Schema() const {
 }
 
 void TSourceSchemaView::SelectSchema(const std::string& name) {
-  QComboBox* box = FPackage.cbbSourceSchema;
+  SelectSchemaIn(FPackage.cbbSourceSchema, name);
+}
+
+void TSourceSchemaView::SelectSchemaIn(QComboBox* box, const std::string& name) {
   if (box->count() == 0) return;
   const int index = box->findText(QString::fromStdString(name), Qt::MatchFixedString);
   if (index >= 0) {

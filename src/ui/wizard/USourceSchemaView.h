@@ -8,6 +8,7 @@
 #include "UDataConvertView.h"
 #include "USourceSchemaUIPackage.h"
 
+class QComboBox;
 class TDBDictionary;
 
 class TSourceSchemaView : public TDataConvertView {
@@ -20,6 +21,8 @@ class TSourceSchemaView : public TDataConvertView {
   // Selects by name ignoring case; a non-empty name that is not listed
   // shows "Source DB Schema: \"name\" not exists." and selects nothing new.
   void SelectSchema(const std::string& name);
+  // The same on any source-schema combo (the table sets' step has its own).
+  static void SelectSchemaIn(QComboBox* box, const std::string& name);
   bool ShowViews() const;
   void SetShowViews(bool show);
 
