@@ -30,7 +30,7 @@ TItemMapDlg::TItemMapDlg(QWidget* parent) : TWizardDlg(parent) {
   QHeaderView* header = grdTables->horizontalHeader();
   header->setSectionResizeMode(clmSourceTable, QHeaderView::Stretch);
   header->setSectionResizeMode(clmDestTable, QHeaderView::Stretch);
-  header->setSectionResizeMode(clmFields, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(clmFields, QHeaderView::Stretch);
   WorkLayout()->addWidget(grdTables, 1);
 
   auto* buttons = new QHBoxLayout();
