@@ -5,6 +5,13 @@
 
 void TConvertMiscController::CreateView() {
   SetView(std::make_unique<TConvertMiscView>(PackageAs<TConvertMiscUIPackage>()));
+  // A new session shows its own error limit (50), not the blank control's
+  // 0 ("no limit"), which the first save would store. (The log file keeps
+  // the name the view proposes.)
+  if (!Options()) return;
+  TDataConvertView::TEventsOff off(View());
+  PackageAs<TConvertMiscUIPackage>().edtErrorsToAllow->setValue(
+      OptionsAs<TConvertMiscOptions>().ErrorsToAllow);
 }
 
 void TConvertMiscController::SaveViewToOptions() {

@@ -176,12 +176,19 @@ TEST_P(EachKind, WizardActionOpensANewSessionOfItsKindAtTheFirstStep) {
   const TKindRow& kind = GetParam();
   std::string seenKind;
   bool atFirstStep = false;
+  int errorsToAllow = -1;
   EXPECT_TRUE(WhileWizardOpen([&] { Action(kind.WizardAction)->trigger(); },
                               [&](TConvertWizard& wizard) {
                                 seenKind = wizard.Session().ConvertTypeOptions().ConvertType;
                                 atFirstStep =
                                     wizard.CurrentDialog() == wizard.Dialogs().front().get();
+                                // The summary shows a new session's own error
+                                // limit, not a blank control's 0 ("no limit").
+                                errorsToAllow = wizard.SummaryDialog()
+                                                    ->findChild<QSpinBox*>("edtErrorsToAllow")
+                                                    ->value();
                               }));
+  EXPECT_EQ(errorsToAllow, 50);
   EXPECT_EQ(seenKind, kind.ConvertType);
   EXPECT_TRUE(atFirstStep);
   EXPECT_TRUE(NoWizardWindow());
