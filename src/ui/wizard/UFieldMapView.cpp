@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
@@ -149,7 +150,11 @@ void TFieldMapView::FitColumns() {
   header->setSectionResizeMode(fcInclude, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(fcSource, QHeaderView::Stretch);
   header->setSectionResizeMode(fcDest, QHeaderView::Stretch);
-  header->setSectionResizeMode(fcFormat, QHeaderView::Stretch);
+  // The format column is as wide as a long format name with the list's
+  // arrow and the "..." button, so that the chosen format can be read.
+  header->setSectionResizeMode(fcFormat, QHeaderView::Fixed);
+  const QFontMetrics metrics(FPackage.grdFields->font());
+  header->resizeSection(fcFormat, metrics.horizontalAdvance("yyyy-mm-dd hh24:mi:ss.ff") + 64);
   header->setSectionResizeMode(fcNullIf, QHeaderView::Interactive);
 }
 
