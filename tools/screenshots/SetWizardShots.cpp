@@ -27,21 +27,14 @@
 #include "UUniConnection.h"
 #include "UWizardRegistration.h"
 
+#include "ShotDatabases.h"
+
 void SaveShot(QWidget& widget, const QString& name);
 
 namespace {
 
-std::unique_ptr<TDBObjectFactory> LogOnFile(const std::string& file) {
-  auto f = std::make_unique<TDBObjectFactory>("Sqlite");
-  f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
-  f->GetDBLogon().LogonFromParams(TStringList{"sqlite_database=" + file});
-  return f;
-}
-
-template <class T>
-T* Find(TWizardDlg* dialog, const char* name) {
-  return dialog->findChild<T*>(name);
-}
+using shots::Find;
+using shots::LogOnFile;
 
 void Click(TWizardDlg* dialog, const char* name) { Find<QPushButton>(dialog, name)->click(); }
 
@@ -122,20 +115,9 @@ void SaveSetWizardShots(const std::string& folder) {
   target->GetConnection().ExecSQL(
       "create table cities(id integer primary key, name text, country text);"
       "create table orders(id integer primary key, customer integer, amount real, ordered date);");
-  TDBConvertObjectFactory sourceConvert(&source->GetConnection());
-  TDBConvertObjectFactory targetConvert(&target->GetConnection());
-  SourceDBObjectFactory = source.get();
-  TargetDBObjectFactory = target.get();
-  SourceDBConvertObjectFactory = &sourceConvert;
-  TargetDBConvertObjectFactory = &targetConvert;
-  TClonaroSessionObjectFactory names;
-  GlobalSessionObjectFactory = &names;
+  shots::TPublishedDatabases published(*source, *target);
+  TClonaroSessionObjectFactory& names = published.Names();
   TSessionManager manager;
   SimilarTablesShots(names, manager);
   TablesToTablesShots(names, manager);
-  GlobalSessionObjectFactory = nullptr;
-  SourceDBObjectFactory = nullptr;
-  TargetDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
-  TargetDBConvertObjectFactory = nullptr;
 }

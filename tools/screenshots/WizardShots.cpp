@@ -25,21 +25,14 @@
 #include "UUniConnection.h"
 #include "UWizardRegistration.h"
 
+#include "ShotDatabases.h"
+
 void SaveShot(QWidget& widget, const QString& name);
 
 namespace {
 
-std::unique_ptr<TDBObjectFactory> LogOn(const std::string& file) {
-  auto f = std::make_unique<TDBObjectFactory>("Sqlite");
-  f->GetConnection().SpecificOptions().SetValue("ForceCreateDatabase", "True");
-  f->GetDBLogon().LogonFromParams(TStringList{"sqlite_database=" + file});
-  return f;
-}
-
-template <class T>
-T* Find(TWizardDlg* dialog, const char* name) {
-  return dialog->findChild<T*>(name);
-}
+using shots::Find;
+using shots::LogOnFile;
 
 // The Table To Table wizard on the same files: a target table named like
 // the source table, a view beside the tables, a date column.
@@ -88,8 +81,8 @@ void SaveTableToTableShots(TClonaroSessionObjectFactory& names, TSessionManager&
 void SaveWizardShots(const std::string& folder) {
   RegisterEngineClasses();
   RegisterWizardClasses();
-  auto source = LogOn(folder + "/wizard_source.db");
-  auto target = LogOn(folder + "/wizard_target.db");
+  auto source = LogOnFile(folder + "/wizard_source.db");
+  auto target = LogOnFile(folder + "/wizard_target.db");
   source->GetConnection().ExecSQL(
       "create table Customers(Id integer primary key, Name text, City text, Joined text);"
       "with recursive c(x) as (select 1 union all select x + 1 from c where x < 200000)"
@@ -98,14 +91,8 @@ void SaveWizardShots(const std::string& folder) {
       " from c;");
   target->GetConnection().ExecSQL(
       "create table Clients(Id integer primary key, Name text, Town text, Joined date);");
-  TDBConvertObjectFactory sourceConvert(&source->GetConnection());
-  TDBConvertObjectFactory targetConvert(&target->GetConnection());
-  SourceDBObjectFactory = source.get();
-  TargetDBObjectFactory = target.get();
-  SourceDBConvertObjectFactory = &sourceConvert;
-  TargetDBConvertObjectFactory = &targetConvert;
-  TClonaroSessionObjectFactory names;
-  GlobalSessionObjectFactory = &names;
+  shots::TPublishedDatabases published(*source, *target);
+  TClonaroSessionObjectFactory& names = published.Names();
   TSessionManager manager;
   {
     auto kind = TConvertTypeOptions::CreateFromConvertType("QueryToTable");
@@ -136,9 +123,4 @@ void SaveWizardShots(const std::string& folder) {
     SaveShot(*steps[3], "wizard_run_done");
   }
   SaveTableToTableShots(names, manager);
-  GlobalSessionObjectFactory = nullptr;
-  SourceDBObjectFactory = nullptr;
-  TargetDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
-  TargetDBConvertObjectFactory = nullptr;
 }
