@@ -11,9 +11,12 @@ Contenders
   python-1000   Python's sqlite3 module, fetchmany + executemany, a commit
                 every 1000 rows
   python-bulk   the same in one transaction
+  tabulo-b-1000, tabulo-b-bulk
+                with --tabulo-b PATH: a second tabulo program (say, the one
+                before a change) beside the first, wherever tabulo runs
 
-Cases (each into a pre-created target table, "pre", and into a table the
-tool creates, "new")
+Cases 1-5 run into a pre-created target table ("pre") and into a table the
+tool creates ("new"); cases 7-9 into pre-created tables only.
   1  1,000,000 rows x 8 columns: integer key, two integers, two reals, two
      texts of 10-100 characters, one date text
   2  the same with four date columns in four notations, "auto detect"
@@ -25,17 +28,36 @@ tool creates, "new")
   6  the cost of verify=true: case 1 into the pre-created table by tabulo-1000,
      verify off and on, copied inside SQLite and row by row (the source in
      WAL mode); the target is at most 35% above the run without verify
+  7  case 1's columns at 10,000,000 rows, tabulo-bulk and sqlite3 only: the
+     time against case 1's tabulo-bulk time of the same run (at most 10.5
+     times) and the same peak memory (at most 1.1 times case 1's + 2 MiB)
+  8  200 columns (integer, real and text in turn, after an integer key) x
+     100,000 rows: tabulo-bulk at most 1.5 times the shell
+  9  2,000 tables x 100 rows of case 1's columns as one tables-to-tables
+     session: tabulo-bulk at most 10 times the shell copying the tables one
+     by one in one transaction
+
+--scale scales the rows of every case (case 9: its number of tables).
+
+Generated sources and the empty targets ("templates") are kept in the data
+folder (--data, default build/bench-data) and used again by later runs; a
+file's name holds its shape, its row count and a digest of how it is made,
+so a changed generator makes new files (delete the folder to reclaim the
+space). The targets of the runs live in a temporary folder, removed after
+the run unless --keep names one.
 
 Every run starts from a fresh copy of the target; the contenders alternate
 within each repeat (the order rotates), and the figures are medians over the
 repeats. The first run of each contender is checked: row counts, and for the
-plain cases every non-date value against the source.
+plain one-table cases every non-date value against the source.
 
 Usage: convert_bench.py --tabulo build/src/tabulo --encrypt build/bench/bench_encrypt_copy
-                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5,6] [--variants pre,new]
-                        [--keep DIR]
+                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5,6,7,8,9]
+                        [--variants pre,new] [--data DIR] [--keep DIR]
+                        [--tabulo-b OTHER_TABULO]
 """
 import argparse
+import hashlib
 import os
 import shutil
 import sqlite3
@@ -46,9 +68,20 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
 PASSWORD = "bench-Pa55word"
 BULK_ROWS = 1000000000
 CONTENDERS = ["tabulo-1000", "tabulo-bulk", "sqlite3", "python-1000", "python-bulk"]
+ALL_CASES = "1,2,3,4,5,6,7,8,9"
+MIB = 1024 * 1024
+GIB = 1024 * MIB
+
+# The goals: tabulo-bulk / sqlite3 at most this, per case.
+BULK_GOALS = {"1": 1.3, "2": 2.0, "8": 1.5, "9": 10.0}
+# Case 7: the 10-times-larger copy takes at most this many times case 1's.
+GROWTH_GOAL = 10.5
+# Case 7: its peak memory is at most this factor of case 1's plus this slack.
+PEAK_FACTOR, PEAK_SLACK_MIB = 1.1, 2.0
 
 COLUMNS_1 = ("id INTEGER PRIMARY KEY, i1 INTEGER, i2 INTEGER, r1 REAL, r2 REAL, "
              "s1 TEXT, s2 TEXT, d1 DATE")
@@ -58,34 +91,67 @@ PLAIN_COLUMNS = ["i1", "i2", "r1", "r2", "s1", "s2"]
 # A random text of 10 to 100 characters.
 TEXT = "lower(substr(hex(randomblob(50)), 1, 10 + abs(random()) % 91))"
 DAY = "date('1990-01-01', '+' || (abs(random()) % 12000) || ' days')"
+VALUES_1 = ("i, abs(random()) % 1000000, random() % 10000000000, "
+            "(abs(random()) % 100000000) / 100.0, random() / 1048576.0, "
+            + TEXT + ", " + TEXT + ", " + DAY)
+# Day first with dots, month first with slashes, and a date with a time: each
+# column has its own notation, found by "auto detect".
+VALUES_2 = (VALUES_1 + ", strftime('%d.%m.%Y', " + DAY + "), strftime('%m/%d/%Y', " + DAY
+            + "), strftime('%Y-%m-%d %H:%M:%S', " + DAY + ", '+' || (abs(random()) % 86400) "
+            "|| ' seconds')")
+
+WIDE_COLUMNS = ["c%03d" % n for n in range(1, 201)]
+WIDE_TYPES = ["INTEGER", "REAL", "TEXT"]
+WIDE_VALUES = ["abs(random()) % 1000000", "(abs(random()) % 100000000) / 100.0",
+               "lower(hex(randomblob(5)))"]
+
+
+class Shape:
+    """The columns of a generated table, the SQL values of its row number i,
+    the columns compared with the source after a run, and about how many
+    bytes a row takes in the file (for the free-space check)."""
+
+    def __init__(self, tag, columns, values, checked, row_bytes):
+        self.tag, self.columns, self.values = tag, columns, values
+        self.checked, self.row_bytes = checked, row_bytes
+
+
+PLAIN = Shape("plain8", COLUMNS_1, VALUES_1, PLAIN_COLUMNS, 180)
+DATES = Shape("dates11", COLUMNS_2, VALUES_2, PLAIN_COLUMNS, 240)
+WIDE = Shape("wide200",
+             "id INTEGER PRIMARY KEY, " + ", ".join(
+                 "%s %s" % (c, WIDE_TYPES[n % 3]) for n, c in enumerate(WIDE_COLUMNS)),
+             "i, " + ", ".join(WIDE_VALUES[n % 3] for n in range(len(WIDE_COLUMNS))),
+             WIDE_COLUMNS, 2200)
 
 
 def q(name):
     return '"' + name.replace('"', '""') + '"'
 
 
-def fill_sql(table, rows, four_dates):
-    values = ("i, abs(random()) % 1000000, random() % 10000000000, "
-              "(abs(random()) % 100000000) / 100.0, random() / 1048576.0, "
-              + TEXT + ", " + TEXT + ", " + DAY)
-    if four_dates:
-        # Day first with dots, month first with slashes, and a date with a
-        # time: each column has its own notation, found by "auto detect".
-        values += (", strftime('%d.%m.%Y', " + DAY + "), strftime('%m/%d/%Y', " + DAY + "), "
-                   "strftime('%Y-%m-%d %H:%M:%S', " + DAY + ", '+' || (abs(random()) % 86400) "
-                   "|| ' seconds')")
+def fill_sql(table, rows, shape):
     return ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
-            "INSERT INTO %s SELECT %s FROM n" % (rows, q(table), values))
+            "INSERT INTO %s SELECT %s FROM n" % (rows, q(table), shape.values))
+
+
+def gib(size):
+    return "%.1f GB" % (size / 1e9)
 
 
 class Case:
-    def __init__(self, key, title, tables, rows, four_dates=False, cipher=None):
+    def __init__(self, key, title, tables, rows, shape=PLAIN, cipher=None,
+                 contenders=CONTENDERS, variants=None):
         self.key, self.title, self.tables, self.rows = key, title, tables, rows
-        self.four_dates, self.cipher = four_dates, cipher
+        self.shape, self.cipher, self.contenders = shape, cipher, contenders
+        self.variants = variants  # None: as --variants says
 
     @property
     def encrypted(self):
         return self.cipher is not None
+
+    @property
+    def four_dates(self):
+        return self.shape is DATES
 
     @property
     def cipher_tag(self):
@@ -94,24 +160,41 @@ class Case:
 
     @property
     def columns(self):
-        return COLUMNS_2 if self.four_dates else COLUMNS_1
+        return self.shape.columns
 
     @property
     def total_rows(self):
         return self.rows * len(self.tables)
+
+    @property
+    def file_bytes(self):
+        """About the size of a file holding all the rows of this case."""
+        return self.total_rows * self.shape.row_bytes + len(self.tables) * 8192 + MIB
+
+    def with_rows(self, rows):
+        return Case(self.key, self.title, self.tables, rows, self.shape, self.cipher,
+                    self.contenders, self.variants)
 
 
 def make_cases(scale):
     big = max(1000, int(1000000 * scale))
     per_table = max(50, int(5000 * scale))
     tables200 = ["t%03d" % i for i in range(1, 201)]
+    wide_rows = max(1000, int(100000 * scale))
+    tables2000 = ["t%04d" % i for i in range(1, max(20, int(2000 * scale)) + 1)]
     return {
         "1": Case("1", "%d rows x 8 columns" % big, ["t"], big),
-        "2": Case("2", "%d rows, four date columns, auto detect" % big, ["t"], big, four_dates=True),
+        "2": Case("2", "%d rows, four date columns, auto detect" % big, ["t"], big, DATES),
         "3": Case("3", "200 tables x %d rows" % per_table, tables200, per_table),
         "4": Case("4", "%d rows, AES-256 source and target" % big, ["t"], big, cipher="leAES256"),
         "5": Case("5", "%d rows, SQLCipher 4 source and target" % big, ["t"], big,
                   cipher="SQLCipher 4"),
+        "7": Case("7", "%d rows x 8 columns" % (10 * big), ["t"], 10 * big,
+                  contenders=["tabulo-bulk", "sqlite3"], variants=["pre"]),
+        "8": Case("8", "%d rows x 200 columns" % wide_rows, ["t"], wide_rows, WIDE,
+                  contenders=["tabulo-1000", "tabulo-bulk", "sqlite3"], variants=["pre"]),
+        "9": Case("9", "%d tables x 100 rows" % len(tables2000), tables2000, 100,
+                  contenders=["tabulo-1000", "tabulo-bulk", "sqlite3"], variants=["pre"]),
     }
 
 
@@ -119,16 +202,24 @@ class Bench:
     def __init__(self, args):
         self.args = args
         self.tabulo = os.path.abspath(args.tabulo)
+        self.tabulo_b = os.path.abspath(args.tabulo_b) if args.tabulo_b else None
         self.encrypt = os.path.abspath(args.encrypt)
+        self.data = os.path.abspath(args.data)
+        os.makedirs(self.data, exist_ok=True)
         self.dir = args.keep or tempfile.mkdtemp(prefix="tabulo-convert-bench-")
         os.makedirs(self.dir, exist_ok=True)
         self.configs = {
-            "tabulo-1000": self.config_folder("cfg1000", 1000),
-            "tabulo-bulk": self.config_folder("cfgbulk", BULK_ROWS),
+            "1000": self.config_folder("cfg1000", 1000),
+            "bulk": self.config_folder("cfgbulk", BULK_ROWS),
         }
 
     def path(self, *parts):
+        """A file of this run (removed after it unless --keep)."""
         return os.path.join(self.dir, *parts)
+
+    def data_path(self, name):
+        """A file of the data folder, kept between runs."""
+        return os.path.join(self.data, name)
 
     def config_folder(self, name, rows_per_transaction):
         folder = self.path(name)
@@ -139,11 +230,86 @@ class Bench:
             f.write('XDG_DOCUMENTS_DIR="%s"\n' % self.path("documents"))
         return folder
 
+    def contenders(self, case, only=None):
+        """The contenders of a case, each tabulo one followed by its tabulo-b
+        twin when a second program is given."""
+        result = []
+        for c in only or case.contenders:
+            result.append(c)
+            if self.tabulo_b and c.startswith("tabulo-"):
+                result.append("tabulo-b-" + c[len("tabulo-"):])
+        return result
+
     # --- data -------------------------------------------------------------
 
-    def make_source(self, case, rows=None):
+    def source_names(self, case, rows=None):
+        """The plain source of a case in the data folder, and the file a
+        tabulo run reads (the enciphered copy for an enciphered case)."""
         rows = rows or case.rows
-        plain = self.path("case%s-%d-source.db" % (case.key, rows))
+        digest = hashlib.sha1((case.shape.columns + "\n" + case.shape.values + "\n"
+                               + ",".join(case.tables)).encode()).hexdigest()[:8]
+        plain = self.data_path("%s-%dx%d-%s.db" % (case.shape.tag, len(case.tables), rows, digest))
+        secret = plain[:-3] + "-%s.db" % case.cipher_tag if case.encrypted else plain
+        return plain, secret
+
+    def wal_name(self, case):
+        return self.source_names(case)[0][:-3] + "-wal.db"
+
+    def data_files(self, case_keys, cases):
+        """The data-folder files (path, estimated bytes) the chosen cases use."""
+        files = []
+
+        def add(case, rows=None):
+            plain, secret = self.source_names(case, rows)
+            size = case.with_rows(rows or case.rows).file_bytes
+            files.append((plain, size))
+            if secret != plain:
+                files.append((secret, size))
+
+        for key in case_keys:
+            if key == "6":
+                add(cases["1"])
+                files.append((self.wal_name(cases["1"]), cases["1"].file_bytes))
+                continue
+            add(cases[key])
+            if key == "1":
+                add(cases["1"], max(1000, cases["1"].rows // 10))
+            if key == "7" and not self.case1_pre_runs(case_keys):
+                add(cases["1"])
+        return files
+
+    def case1_pre_runs(self, case_keys):
+        return "1" in case_keys and "pre" in self.args.variants.split(",")
+
+    def check_space(self, case_keys, cases):
+        """Stops before any work when the files to generate and the largest
+        target of a run do not fit on the disk."""
+        missing = {}
+        for path, size in self.data_files(case_keys, cases):
+            if not os.path.exists(path):
+                missing[path] = size
+        target = max(cases[k if k != "6" else "1"].file_bytes for k in case_keys)
+        margin = 200 * MIB
+        need_data = sum(missing.values())
+        data_dev, run_dev = os.stat(self.data).st_dev, os.stat(self.dir).st_dev
+        folders = ([(self.data, need_data + target + margin)] if data_dev == run_dev else
+                   [(self.data, need_data + margin), (self.dir, target + margin)])
+        for folder, need in folders:
+            free = shutil.disk_usage(folder).free
+            if free < need:
+                raise SystemExit(
+                    "Not enough free disk space: the benchmark needs about %s in %s "
+                    "(%s of sources to generate in the data folder %s, %s for the largest "
+                    "target of a run in %s), and %s are free. Free some space, or choose "
+                    "fewer cases (--cases), a smaller --scale or another --data folder."
+                    % (gib(need), folder, gib(need_data), self.data, gib(target), self.dir,
+                       gib(free)))
+        if missing:
+            print("Generating %d source file(s), about %s, in %s"
+                  % (len(missing), gib(need_data), self.data))
+
+    def make_source(self, case, rows=None):
+        plain, secret = self.source_names(case, rows)
         if not os.path.exists(plain):
             tmp = plain + ".part"
             if os.path.exists(tmp):
@@ -153,35 +319,47 @@ class Bench:
             db.execute("BEGIN")
             for table in case.tables:
                 db.execute("CREATE TABLE %s (%s)" % (q(table), case.columns))
-                db.execute(fill_sql(table, rows, case.four_dates))
+                db.execute(fill_sql(table, rows or case.rows, case.shape))
             db.execute("COMMIT")
             db.close()
             os.rename(tmp, plain)
-        if not case.encrypted:
-            return plain, plain
-        secret = plain[:-3] + "-%s.db" % case.cipher_tag
-        if not os.path.exists(secret):
-            subprocess.run([self.encrypt, plain, secret, PASSWORD, case.cipher], check=True)
+        if secret != plain and not os.path.exists(secret):
+            self.encipher(plain, secret, case.cipher)
         return plain, secret
+
+    def encipher(self, plain, secret, cipher):
+        tmp = secret + ".part"
+        subprocess.run([self.encrypt, plain, tmp, PASSWORD, cipher], check=True)
+        os.rename(tmp, secret)
 
     def make_template(self, case, variant, encrypted):
         """The target as each run finds it: the tables exist ("pre") or not ("new")."""
-        tag = "-" + case.cipher_tag if encrypted else ""
-        name = "case%s-%s-target%s.db" % (case.key, variant, tag)
-        template = self.path(name)
-        if os.path.exists(template):
-            return template
-        plain = template[:-len(tag) - 3] + ".db" if encrypted else template
+        if variant == "pre":
+            digest = hashlib.sha1((case.columns + "\n" + ",".join(case.tables))
+                                  .encode()).hexdigest()[:8]
+            plain = self.data_path("%s-%dtables-target-%s.db"
+                                   % (case.shape.tag, len(case.tables), digest))
+        else:
+            plain = self.data_path("empty-target.db")
         if not os.path.exists(plain):
-            db = sqlite3.connect(plain, isolation_level=None)
+            tmp = plain + ".part"
+            if os.path.exists(tmp):
+                os.remove(tmp)
+            db = sqlite3.connect(tmp, isolation_level=None)
             if variant == "pre":
+                db.execute("BEGIN")
                 for table in case.tables:
                     db.execute("CREATE TABLE %s (%s)" % (q(table), case.columns))
+                db.execute("COMMIT")
             else:
                 db.execute("PRAGMA user_version = 0")
             db.close()
-        if encrypted:
-            subprocess.run([self.encrypt, plain, template, PASSWORD, case.cipher], check=True)
+            os.rename(tmp, plain)
+        if not encrypted:
+            return plain
+        template = plain[:-3] + "-%s.db" % case.cipher_tag
+        if not os.path.exists(template):
+            self.encipher(plain, template, case.cipher)
         return template
 
     # --- session files ----------------------------------------------------
@@ -238,46 +416,60 @@ class Bench:
         """Argument list, environment and standard input of one run."""
         env = dict(os.environ)
         if contender.startswith("tabulo"):
-            env["XDG_CONFIG_HOME"] = self.configs[contender]
+            program = self.tabulo_b if contender.startswith("tabulo-b-") else self.tabulo
+            env["XDG_CONFIG_HOME"] = self.configs[contender.rsplit("-", 1)[1]]
             session = self.session_file(case, variant, source, target)
             log = self.path("tabulo.log")
-            return [self.tabulo, "session=" + session, "logfile=" + log], env, None
+            return [program, "session=" + session, "logfile=" + log], env, None
         if contender == "sqlite3":
             return ["sqlite3", target], env, self.sqlite3_script(case, variant, plain_source)
         per_commit = "1000" if contender == "python-1000" else "0"
         return ([sys.executable, os.path.join(HERE, "py_copy.py"), plain_source, target,
                  per_commit, "1" if variant == "new" else "0"] + case.tables, env, None)
 
-    def run_once(self, contender, case, variant, plain_source, source, check):
-        encrypted = case.encrypted and contender.startswith("tabulo")
-        template = self.make_template(case, variant, encrypted)
+    def fresh_target(self, template):
         target = self.path("run-target.db")
         for suffix in ("", "-journal", "-wal", "-shm"):
             if os.path.exists(target + suffix):
                 os.remove(target + suffix)
         shutil.copyfile(template, target)
-        argv, env, stdin_file = self.command(contender, case, variant, plain_source, source, target)
+        return target
+
+    def timed(self, argv, env, stdin_file=None):
+        """Runs one contender: seconds, peak MiB and exit code. GNU time
+        reports the peak memory of the contender alone; a child forked
+        straight from this script would count this script's pages."""
         stdin = open(stdin_file) if stdin_file else subprocess.DEVNULL
-        # GNU time reports the peak memory of the contender alone; a child
-        # forked straight from this script would count this script's pages.
         peak_file = self.path("run.peak")
         argv = ["/usr/bin/time", "-f", "%M", "-o", peak_file] + argv
-        with open(self.path("run.out"), "w") as out:
-            start = time.perf_counter()
-            proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=out, stderr=subprocess.STDOUT)
-            proc.wait()
-            elapsed = time.perf_counter() - start
+        try:
+            with open(self.path("run.out"), "w") as out:
+                start = time.perf_counter()
+                code = subprocess.call(argv, env=env, stdin=stdin, stdout=out,
+                                       stderr=subprocess.STDOUT)
+                elapsed = time.perf_counter() - start
+        finally:
+            if stdin_file:
+                stdin.close()
         with open(peak_file) as f:
             peak_kib = int(f.read().split()[-1])
-        if stdin_file:
-            stdin.close()
-        if proc.returncode != 0:
-            with open(self.path("run.out")) as f:
-                raise SystemExit("%s on case %s/%s ended with exit code %d:\n%s"
-                                 % (contender, case.key, variant, proc.returncode, f.read()[-2000:]))
+        return elapsed, peak_kib / 1024.0, code
+
+    def run_output(self):
+        with open(self.path("run.out")) as f:
+            return f.read()[-2000:]
+
+    def run_once(self, contender, case, variant, plain_source, source, check):
+        encrypted = case.encrypted and contender.startswith("tabulo")
+        target = self.fresh_target(self.make_template(case, variant, encrypted))
+        argv, env, stdin_file = self.command(contender, case, variant, plain_source, source, target)
+        elapsed, peak, code = self.timed(argv, env, stdin_file)
+        if code != 0:
+            raise SystemExit("%s on case %s/%s ended with exit code %d:\n%s"
+                             % (contender, case.key, variant, code, self.run_output()))
         if check and not encrypted:
             self.check(case, plain_source, target, contender)
-        return elapsed, peak_kib / 1024.0
+        return elapsed, peak
 
     def check(self, case, source, target, contender):
         db = sqlite3.connect(target)
@@ -289,61 +481,56 @@ class Bench:
                                  % (contender, case.key, table, n, case.rows))
         if len(case.tables) == 1:
             t = q(case.tables[0])
-            differ = " OR ".join("a.%s IS NOT b.%s" % (c, c) for c in PLAIN_COLUMNS)
+            differ = " OR ".join("a.%s IS NOT b.%s" % (c, c) for c in case.shape.checked)
             bad = db.execute("SELECT count(*) FROM s.%s a JOIN main.%s b USING (id) WHERE %s"
                              % (t, t, differ)).fetchone()[0]
             if bad:
                 raise SystemExit("%s: case %s: %d rows differ from the source" % (contender, case.key, bad))
         db.close()
 
-    def run_case(self, case, variant):
+    def run_case(self, case, variant, only=None):
+        """Median seconds and peak MiB of each contender."""
+        contenders = self.contenders(case, only)
         plain, source = self.make_source(case)
-        times = {c: [] for c in CONTENDERS}
-        peaks = {c: [] for c in CONTENDERS}
+        times = {c: [] for c in contenders}
+        peaks = {c: [] for c in contenders}
         for r in range(self.args.repeats):
-            order = CONTENDERS[r % len(CONTENDERS):] + CONTENDERS[:r % len(CONTENDERS)]
+            order = contenders[r % len(contenders):] + contenders[:r % len(contenders)]
             for contender in order:
                 elapsed, peak = self.run_once(contender, case, variant, plain, source, check=(r == 0))
                 times[contender].append(elapsed)
                 peaks[contender].append(peak)
-        return {c: (statistics.median(times[c]), max(peaks[c])) for c in CONTENDERS}
+        return {c: (statistics.median(times[c]), max(peaks[c])) for c in contenders}
 
     def verify_cost(self, case):
         """Median seconds and peak MiB of tabulo-1000 on case 1 ("pre"), verify
         off and on, inside SQLite and row by row."""
         plain, source = self.make_source(case)
-        wal = self.path("case%s-%d-source-wal.db" % (case.key, case.rows))
+        wal = self.wal_name(case)
         if not os.path.exists(wal):
-            shutil.copyfile(plain, wal)
-            db = sqlite3.connect(wal)
+            shutil.copyfile(plain, wal + ".part")
+            db = sqlite3.connect(wal + ".part")
             db.execute("PRAGMA journal_mode = wal")
             db.close()
+            os.rename(wal + ".part", wal)
         runs = [(path, verify) for path in ("inside SQLite", "row by row")
                 for verify in ("false", "true")]
         times = {r: [] for r in runs}
         peaks = {r: [] for r in runs}
-        target = self.path("run-target.db")
         for rep in range(self.args.repeats):
             for path, verify in runs[rep % len(runs):] + runs[:rep % len(runs)]:
                 src = plain if path == "inside SQLite" else wal
-                shutil.copyfile(self.make_template(case, "pre", False), target)
+                target = self.fresh_target(self.make_template(case, "pre", False))
                 session = self.session_file(case, "pre", src, target)
                 env = dict(os.environ)
-                env["XDG_CONFIG_HOME"] = self.configs["tabulo-1000"]
-                peak_file = self.path("run.peak")
-                argv = ["/usr/bin/time", "-f", "%M", "-o", peak_file, self.tabulo,
-                        "session=" + session, "verify=" + verify,
-                        "logfile=" + self.path("tabulo.log")]
-                with open(self.path("run.out"), "w") as out:
-                    start = time.perf_counter()
-                    code = subprocess.call(argv, env=env, stdout=out, stderr=subprocess.STDOUT)
-                    elapsed = time.perf_counter() - start
+                env["XDG_CONFIG_HOME"] = self.configs["1000"]
+                elapsed, peak, code = self.timed(
+                    [self.tabulo, "session=" + session, "verify=" + verify,
+                     "logfile=" + self.path("tabulo.log")], env)
                 if code != 0:
-                    with open(self.path("run.out")) as f:
-                        raise SystemExit("verify=%s %s ended with exit code %d:\n%s"
-                                         % (verify, path, code, f.read()[-2000:]))
-                with open(peak_file) as f:
-                    peaks[(path, verify)].append(int(f.read().split()[-1]) / 1024.0)
+                    raise SystemExit("verify=%s %s ended with exit code %d:\n%s"
+                                     % (verify, path, code, self.run_output()))
+                peaks[(path, verify)].append(peak)
                 times[(path, verify)].append(elapsed)
         return {r: (statistics.median(times[r]), max(peaks[r])) for r in runs}
 
@@ -351,33 +538,125 @@ class Bench:
         """Peak memory of tabulo-1000 on case 1 at a tenth of the rows and at all of them."""
         result = []
         for rows in (max(1000, case.rows // 10), case.rows):
-            small = Case(case.key, case.title, case.tables, rows)
-            plain, source = self.make_source(small, rows)
+            small = case.with_rows(rows)
+            plain, source = self.make_source(small)
             _, peak = self.run_once("tabulo-1000", small, "pre", plain, source, check=True)
             result.append((rows, peak))
         return result
+
+
+def ratio_line(label, value, limit):
+    return "%s %.2f (<= %g %s)" % (label, value, limit, "met" if value <= limit else "MISSED")
+
+
+def print_case(case, variant, res, seconds, note=""):
+    has_python = "python-1000" in res
+    has_b = any(c.startswith("tabulo-b-") for c in res)
+    print()
+    print("Case %s (%s), %s target table%s%s   [%.0f s]" % (
+        case.key, case.title, "pre-created" if variant == "pre" else "new",
+        "; sqlite3/python copy the plain files" if case.encrypted else "", note, seconds))
+    print("  %-14s %9s %11s %9s %10s%s%s" % (
+        "contender", "median s", "rows/s", "peak MiB", "/sqlite3",
+        " %10s" % "/py same" if has_python else "", " %10s" % "/tabulo" if has_b else ""))
+    for c, (t, peak) in res.items():
+        line = "  %-14s %9.3f %11.0f %9.1f %10s" % (
+            c, t, case.total_rows / t, peak,
+            "%.2f" % (t / res["sqlite3"][0]) if "sqlite3" in res else "")
+        if has_python:
+            same = "python-" + c.rsplit("-", 1)[1] if c.startswith("tabulo") else None
+            line += " %10s" % ("%.2f" % (t / res[same][0]) if same else "")
+        if has_b:
+            twin = "tabulo-" + c[len("tabulo-b-"):] if c.startswith("tabulo-b-") else None
+            line += " %10s" % ("%.2f" % (t / res[twin][0]) if twin else "")
+        print(line)
+    commits = max(1, case.total_rows // 1000)
+    costs = []
+    for program in ("tabulo", "tabulo-b", "python"):
+        if program + "-1000" in res and program + "-bulk" in res:
+            costs.append("%s %.2f ms" % (program, 1000 * (
+                res[program + "-1000"][0] - res[program + "-bulk"][0]) / commits))
+    if costs:
+        print("  cost of a commit (1000-row minus bulk, per commit): " + ", ".join(costs))
+    sys.stdout.flush()
+
+
+def print_targets(summary, growth, case7):
+    """The goals, each a ratio with its limit, "met" or "MISSED"."""
+    print()
+    print("Targets")
+    for case, variant, res in summary:
+        for program in ("tabulo", "tabulo-b"):
+            if program + "-bulk" not in res:
+                continue
+            parts = []
+            if program + "-1000" in res:
+                parts.append("%s-1000 %.2f s" % (program, res[program + "-1000"][0]))
+                if "python-1000" in res:
+                    parts.append(ratio_line("%s-1000/python-1000" % program,
+                                            res[program + "-1000"][0] / res["python-1000"][0],
+                                            0.6))
+            if case.key in BULK_GOALS:
+                parts.append(ratio_line("%s-bulk/sqlite3" % program,
+                                        res[program + "-bulk"][0] / res["sqlite3"][0],
+                                        BULK_GOALS[case.key]))
+            peak = max(p for c, (_, p) in res.items() if c.rsplit("-", 1)[0] == program)
+            parts.append("%s peak %.1f MiB (< 64 %s)" % (program, peak,
+                                                         "met" if peak < 64 else "MISSED"))
+            print("  case %s/%s: %s" % (case.key, variant, "; ".join(parts)))
+    if case7:
+        big, res, base, base_rows = case7
+        for program in ("tabulo", "tabulo-b"):
+            name = program + "-bulk"
+            if name not in res:
+                continue
+            (t10, p10), (t1, p1) = res[name], base[name]
+            limit = PEAK_FACTOR * p1 + PEAK_SLACK_MIB
+            print("  case 7: %s; %s peak %.1f MiB at %d rows, %.1f MiB at %d rows (<= %.1f %s)"
+                  % (ratio_line("%s %d rows/%d rows (%.2f s/%.2f s)"
+                                % (name, big.rows, base_rows, t10, t1), t10 / t1, GROWTH_GOAL),
+                     name, p10, big.rows, p1, base_rows, limit,
+                     "met" if p10 <= limit else "MISSED"))
+    if growth:
+        print("  tabulo peak memory, case 1: " + ", ".join("%d rows %.1f MiB" % g for g in growth))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--tabulo", required=True)
     parser.add_argument("--encrypt", required=True)
+    parser.add_argument("--tabulo-b", help="a second tabulo program measured beside the first")
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--cases", default="1,2,3,4,5,6")
-    parser.add_argument("--variants", default="pre,new")
+    parser.add_argument("--cases", default=ALL_CASES)
+    parser.add_argument("--variants", default="pre,new",
+                        help="for cases 1-5; cases 7-9 run into pre-created tables only")
+    parser.add_argument("--data", default=os.path.join(REPO, "build", "bench-data"),
+                        help="folder of the generated sources, kept between runs")
     parser.add_argument("--keep", help="work folder to keep (default: a temporary one, removed)")
     args = parser.parse_args()
-    bench = Bench(args)
     cases = make_cases(args.scale)
+    keys = args.cases.split(",")
+    unknown = [k for k in keys if k not in cases and k != "6"]
+    if unknown:
+        raise SystemExit("Unknown case %s: the cases are %s" % (",".join(unknown), ALL_CASES))
+    for program in filter(None, (args.tabulo, args.tabulo_b)):
+        if not os.access(program, os.X_OK):
+            raise SystemExit("%s is not an executable program" % program)
+    bench = Bench(args)
     print("Conversion benchmark: scale %g, %d repeats, %d cores, %s"
           % (args.scale, args.repeats, os.cpu_count(), time.strftime("%Y-%m-%d %H:%M")))
     print("sqlite3 shell %s, Python %s" % (
         subprocess.run(["sqlite3", "-version"], capture_output=True, text=True).stdout.split()[0],
         sys.version.split()[0]))
-    summary = []
+    if bench.tabulo_b:
+        print("tabulo %s\ntabulo-b %s" % (bench.tabulo, bench.tabulo_b))
+    print("data folder %s" % bench.data)
+    run_start = time.perf_counter()
+    summary, growth, case7 = [], None, None
     try:
-        for key in args.cases.split(","):
+        bench.check_space(keys, cases)
+        for key in keys:
             if key == "6":
                 start = time.perf_counter()
                 res = bench.verify_cost(cases["1"])
@@ -394,47 +673,26 @@ def main():
                 sys.stdout.flush()
                 continue
             case = cases[key]
-            for variant in args.variants.split(","):
+            for variant in case.variants or args.variants.split(","):
                 start = time.perf_counter()
                 res = bench.run_case(case, variant)
-                print()
-                print("Case %s (%s), %s target table%s   [%.0f s]" % (
-                    case.key, case.title, "pre-created" if variant == "pre" else "new",
-                    "; sqlite3/python copy the plain files" if case.encrypted else "",
-                    time.perf_counter() - start))
-                print("  %-12s %9s %11s %9s %10s %10s" % (
-                    "contender", "median s", "rows/s", "peak MiB", "/sqlite3", "/py same"))
-                for c in CONTENDERS:
-                    t, peak = res[c]
-                    same = {"tabulo-1000": "python-1000", "tabulo-bulk": "python-bulk"}.get(c)
-                    print("  %-12s %9.3f %11.0f %9.1f %10.2f %10s" % (
-                        c, t, case.total_rows / t, peak, t / res["sqlite3"][0],
-                        "%.2f" % (t / res[same][0]) if same else ""))
-                commits = max(1, case.total_rows // 1000)
-                print("  cost of a commit (1000-row minus bulk, per commit): tabulo %.2f ms, "
-                      "python %.2f ms" % (
-                          1000 * (res["tabulo-1000"][0] - res["tabulo-bulk"][0]) / commits,
-                          1000 * (res["python-1000"][0] - res["python-bulk"][0]) / commits))
+                print_case(case, variant, res, time.perf_counter() - start)
                 summary.append((case, variant, res))
-                sys.stdout.flush()
+            if key == "7":
+                # Against case 1 of this run; measured here when it did not run.
+                one = cases["1"]
+                base = next((r for c, v, r in summary if c.key == "1" and v == "pre"), None)
+                if base is None:
+                    start = time.perf_counter()
+                    base = bench.run_case(one, "pre", ["tabulo-bulk"])
+                    print_case(one, "pre", base, time.perf_counter() - start,
+                               "; the base of case 7")
+                case7 = (case, res, base, one.rows)
+            if key == "1":
+                growth = bench.memory_growth(case)
+        print_targets(summary, growth, case7)
         print()
-        print("Targets")
-        for case, variant, res in summary:
-            r1 = res["tabulo-1000"][0] / res["python-1000"][0]
-            line = "  case %s/%s: tabulo-1000/python-1000 %.2f (<= 0.6 %s)" % (
-                case.key, variant, r1, "met" if r1 <= 0.6 else "MISSED")
-            if case.key in ("1", "2"):
-                limit = 2.0 if case.key == "1" else 3.0
-                r2 = res["tabulo-bulk"][0] / res["sqlite3"][0]
-                line += "; tabulo-bulk/sqlite3 %.2f (<= %g %s)" % (
-                    r2, limit, "met" if r2 <= limit else "MISSED")
-            peak = max(res["tabulo-1000"][1], res["tabulo-bulk"][1])
-            line += "; tabulo peak %.1f MiB (< 64 %s)" % (peak, "met" if peak < 64 else "MISSED")
-            print(line)
-        if "1" in args.cases.split(","):
-            growth = bench.memory_growth(cases["1"])
-            print("  tabulo peak memory, case 1: " + ", ".join(
-                "%d rows %.1f MiB" % g for g in growth))
+        print("Whole run %.0f s" % (time.perf_counter() - run_start))
     finally:
         if not args.keep:
             shutil.rmtree(bench.dir, ignore_errors=True)
