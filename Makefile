@@ -102,15 +102,20 @@ demo: build
 
 # Conversion benchmark against the sqlite3 shell and Python's sqlite3 module
 # (not part of test or CI). BENCH_SCALE=0.1 for a quick run at a tenth of the
-# rows; BENCH_ARGS="--cases 1,2 --variants pre" to pick cases.
+# rows; BENCH_ARGS="--cases 1,2 --variants pre" to pick cases. Generated
+# sources are kept in BENCH_DATA for later runs. BENCH_TABULO_B=path/to/tabulo
+# measures a second program beside this one (tabulo-b-1000, tabulo-b-bulk).
 BENCH_SCALE ?= 1
 BENCH_REPEATS ?= 3
+BENCH_DATA ?= $(BUILD_DIR)/bench-data
+BENCH_TABULO_B ?=
 BENCH_ARGS ?=
 bench: configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target tabulo bench_encrypt_copy
 	@python3 bench/convert/convert_bench.py --tabulo $(BUILD_DIR)/src/tabulo \
 	  --encrypt $(BUILD_DIR)/bench/bench_encrypt_copy --scale $(BENCH_SCALE) \
-	  --repeats $(BENCH_REPEATS) $(BENCH_ARGS)
+	  --repeats $(BENCH_REPEATS) --data $(BENCH_DATA) \
+	  $(if $(BENCH_TABULO_B),--tabulo-b $(BENCH_TABULO_B)) $(BENCH_ARGS)
 
 # Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
 # (and at 200% scaling in its folder "200").

@@ -314,6 +314,7 @@ class Bench:
             tmp = plain + ".part"
             if os.path.exists(tmp):
                 os.remove(tmp)
+            start = time.perf_counter()
             db = sqlite3.connect(tmp, isolation_level=None)
             db.execute("PRAGMA journal_mode = OFF")
             db.execute("BEGIN")
@@ -323,6 +324,9 @@ class Bench:
             db.execute("COMMIT")
             db.close()
             os.rename(tmp, plain)
+            print("(generated %s, %.0f MB, in %.0f s)" % (
+                os.path.basename(plain), os.path.getsize(plain) / 1e6, time.perf_counter() - start))
+            sys.stdout.flush()
         if secret != plain and not os.path.exists(secret):
             self.encipher(plain, secret, case.cipher)
         return plain, secret
@@ -600,25 +604,24 @@ def print_targets(summary, growth, case7):
                 parts.append(ratio_line("%s-bulk/sqlite3" % program,
                                         res[program + "-bulk"][0] / res["sqlite3"][0],
                                         BULK_GOALS[case.key]))
+            if case.key == "7" and case7:
+                parts += growth_parts(program + "-bulk", *case7)
             peak = max(p for c, (_, p) in res.items() if c.rsplit("-", 1)[0] == program)
             parts.append("%s peak %.1f MiB (< 64 %s)" % (program, peak,
                                                          "met" if peak < 64 else "MISSED"))
             print("  case %s/%s: %s" % (case.key, variant, "; ".join(parts)))
-    if case7:
-        big, res, base, base_rows = case7
-        for program in ("tabulo", "tabulo-b"):
-            name = program + "-bulk"
-            if name not in res:
-                continue
-            (t10, p10), (t1, p1) = res[name], base[name]
-            limit = PEAK_FACTOR * p1 + PEAK_SLACK_MIB
-            print("  case 7: %s; %s peak %.1f MiB at %d rows, %.1f MiB at %d rows (<= %.1f %s)"
-                  % (ratio_line("%s %d rows/%d rows (%.2f s/%.2f s)"
-                                % (name, big.rows, base_rows, t10, t1), t10 / t1, GROWTH_GOAL),
-                     name, p10, big.rows, p1, base_rows, limit,
-                     "met" if p10 <= limit else "MISSED"))
     if growth:
         print("  tabulo peak memory, case 1: " + ", ".join("%d rows %.1f MiB" % g for g in growth))
+
+
+def growth_parts(name, big, res, base, base_rows):
+    """Case 7 against case 1: time and peak memory of one contender."""
+    (t10, p10), (t1, p1) = res[name], base[name]
+    limit = PEAK_FACTOR * p1 + PEAK_SLACK_MIB
+    return [ratio_line("%s %d rows/%d rows (%.2f s/%.2f s)" % (name, big.rows, base_rows, t10, t1),
+                       t10 / t1, GROWTH_GOAL),
+            "%s peak %.1f MiB at %d rows, %.1f MiB at %d rows (<= %.1f %s)"
+            % (name, p10, big.rows, p1, base_rows, limit, "met" if p10 <= limit else "MISSED")]
 
 
 def main():
