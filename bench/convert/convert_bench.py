@@ -134,6 +134,25 @@ def fill_sql(table, rows, shape):
             "INSERT INTO %s SELECT %s FROM n" % (rows, q(table), shape.values))
 
 
+def produce(path, write):
+    """Makes a file of the data folder once: write(name) writes it under a
+    name of this process, renamed when whole, so that neither a stopped run
+    nor a second run beside this one leaves a part-made file under the final
+    name. Returns whether the file was made now."""
+    if os.path.exists(path):
+        return False
+    tmp = "%s.%d.part" % (path, os.getpid())
+    try:
+        write(tmp)
+        os.replace(tmp, path)
+    except BaseException:
+        for suffix in ("", "-journal", "-wal", "-shm"):
+            if os.path.exists(tmp + suffix):
+                os.remove(tmp + suffix)
+        raise
+    return True
+
+
 def gib(size):
     return "%.1f GB" % (size / 1e9)
 
@@ -310,11 +329,8 @@ class Bench:
 
     def make_source(self, case, rows=None):
         plain, secret = self.source_names(case, rows)
-        if not os.path.exists(plain):
-            tmp = plain + ".part"
-            if os.path.exists(tmp):
-                os.remove(tmp)
-            start = time.perf_counter()
+
+        def generate(tmp):
             db = sqlite3.connect(tmp, isolation_level=None)
             db.execute("PRAGMA journal_mode = OFF")
             db.execute("BEGIN")
@@ -323,18 +339,19 @@ class Bench:
                 db.execute(fill_sql(table, rows or case.rows, case.shape))
             db.execute("COMMIT")
             db.close()
-            os.rename(tmp, plain)
+
+        start = time.perf_counter()
+        if produce(plain, generate):
             print("(generated %s, %.0f MB, in %.0f s)" % (
                 os.path.basename(plain), os.path.getsize(plain) / 1e6, time.perf_counter() - start))
             sys.stdout.flush()
-        if secret != plain and not os.path.exists(secret):
+        if secret != plain:
             self.encipher(plain, secret, case.cipher)
         return plain, secret
 
     def encipher(self, plain, secret, cipher):
-        tmp = secret + ".part"
-        subprocess.run([self.encrypt, plain, tmp, PASSWORD, cipher], check=True)
-        os.rename(tmp, secret)
+        produce(secret, lambda tmp: subprocess.run([self.encrypt, plain, tmp, PASSWORD, cipher],
+                                                   check=True))
 
     def make_template(self, case, variant, encrypted):
         """The target as each run finds it: the tables exist ("pre") or not ("new")."""
@@ -345,10 +362,8 @@ class Bench:
                                    % (case.shape.tag, len(case.tables), digest))
         else:
             plain = self.data_path("empty-target.db")
-        if not os.path.exists(plain):
-            tmp = plain + ".part"
-            if os.path.exists(tmp):
-                os.remove(tmp)
+
+        def create(tmp):
             db = sqlite3.connect(tmp, isolation_level=None)
             if variant == "pre":
                 db.execute("BEGIN")
@@ -358,12 +373,12 @@ class Bench:
             else:
                 db.execute("PRAGMA user_version = 0")
             db.close()
-            os.rename(tmp, plain)
+
+        produce(plain, create)
         if not encrypted:
             return plain
         template = plain[:-3] + "-%s.db" % case.cipher_tag
-        if not os.path.exists(template):
-            self.encipher(plain, template, case.cipher)
+        self.encipher(plain, template, case.cipher)
         return template
 
     # --- session files ----------------------------------------------------
@@ -511,12 +526,14 @@ class Bench:
         off and on, inside SQLite and row by row."""
         plain, source = self.make_source(case)
         wal = self.wal_name(case)
-        if not os.path.exists(wal):
-            shutil.copyfile(plain, wal + ".part")
-            db = sqlite3.connect(wal + ".part")
+
+        def copy_in_wal_mode(tmp):
+            shutil.copyfile(plain, tmp)
+            db = sqlite3.connect(tmp)
             db.execute("PRAGMA journal_mode = wal")
             db.close()
-            os.rename(wal + ".part", wal)
+
+        produce(wal, copy_in_wal_mode)
         runs = [(path, verify) for path in ("inside SQLite", "row by row")
                 for verify in ("false", "true")]
         times = {r: [] for r in runs}
