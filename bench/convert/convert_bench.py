@@ -153,7 +153,7 @@ def produce(path, write):
     return True
 
 
-def gib(size):
+def gigabytes(size):
     return "%.1f GB" % (size / 1e9)
 
 
@@ -321,11 +321,11 @@ class Bench:
                     "(%s of sources to generate in the data folder %s, %s for the largest "
                     "target of a run in %s), and %s are free. Free some space, or choose "
                     "fewer cases (--cases), a smaller --scale or another --data folder."
-                    % (gib(need), folder, gib(need_data), self.data, gib(target), self.dir,
-                       gib(free)))
+                    % (gigabytes(need), folder, gigabytes(need_data), self.data, gigabytes(target), self.dir,
+                       gigabytes(free)))
         if missing:
             print("Generating %d source file(s), about %s, in %s"
-                  % (len(missing), gib(need_data), self.data))
+                  % (len(missing), gigabytes(need_data), self.data))
 
     def make_source(self, case, rows=None):
         plain, secret = self.source_names(case, rows)
