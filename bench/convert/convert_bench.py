@@ -321,8 +321,8 @@ class Bench:
                     "(%s of sources to generate in the data folder %s, %s for the largest "
                     "target of a run in %s), and %s are free. Free some space, or choose "
                     "fewer cases (--cases), a smaller --scale or another --data folder."
-                    % (gigabytes(need), folder, gigabytes(need_data), self.data, gigabytes(target), self.dir,
-                       gigabytes(free)))
+                    % (gigabytes(need), folder, gigabytes(need_data), self.data,
+                       gigabytes(target), self.dir, gigabytes(free)))
         if missing:
             print("Generating %d source file(s), about %s, in %s"
                   % (len(missing), gigabytes(need_data), self.data))
