@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +16,7 @@
 #include "UUniDBReader.h"
 #include "UUniDBWriter.h"
 #include "UUniFunction.h"
+#include "UUniParam.h"
 #include "UUniQuery.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +25,8 @@ namespace {
 
 constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
+// Virtual-machine steps between two progress calls of a whole-table copy.
+constexpr int kPulseSteps = 500000;
 
 // Two names of one existing file.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -98,6 +102,7 @@ bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter,
   // The table the reader's statement names (its name trimmed, as there).
   const std::string table = Trim(reader->TableName());
   if (!ChooseRowidName(*source, table)) return false;
+  FSourceTable = table;
   FQualifiedSource = std::string(kSchema) + "." + reader->DBHelper()->QuoteName(table);
   if (!TargetTableIsLocal(*target)) return false;
   return AttachSource(*source, *target);
@@ -183,6 +188,9 @@ bool TDirectTableCopy::AttachSource(TUniConnection& source, TUniConnection& targ
 
 bool TDirectTableCopy::Start() {
   FActive = false;
+  FScanned = false;
+  FWhole = false;
+  FRanged.reset();
   if (!FTarget || !FWriter || FTarget != FWriter->Connection() || !FDeclined.empty()) return false;
   if (!FWriter->CanInsertFromSelect()) return Decline("the run is no plain insert");
   const TDBHelper& helper = *FReader->DBHelper();
@@ -267,8 +275,11 @@ bool TDirectTableCopy::Start() {
     return DeclineAfter(e, "");
   }
   FStatement = FQuick ? FQuick.get() : FTyped.get();
+  std::vector<std::string> ranged;
+  if (ScanSource(typed, ranged)) FStatement = FRanged.get();
   // What each form sends, for the verify after the copy.
-  for (auto [sql, values] : {std::pair{&FSentSql, &typed}, {&FSentSqlQuick, &quick}}) {
+  for (auto [sql, values] :
+       {std::pair{&FSentSql, &typed}, {&FSentSqlQuick, &quick}, {&FSentSqlRanged, &ranged}}) {
     *sql = "select ";
     for (size_t i = 0; i < values->size(); ++i)
       *sql += (i ? ", " : "") + (*values)[i] + " as v" + IntToStr(int64_t(i));
@@ -307,6 +318,7 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
 
 TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount maxRows) {
   if (!FActive) return TStep::Done;
+  if (FScanned) return CopyScanned(rows, maxRows);
   TRowCount limit = std::min<TRowCount>(FWriter->RowsToNextCommit(), kMaxBatchRows);
   if (maxRows >= 0) limit = std::min(limit, maxRows);
   if (limit <= 0) {
@@ -392,7 +404,10 @@ void TDirectTableCopy::Detach(TUniConnection& target) {
 
 void TDirectTableCopy::Finish() {
   FActive = false;
+  FScanned = false;
+  FScan = TSqliteTableScan::TResult();
   FStatement = nullptr;
+  FRanged.reset();
   FTyped.reset();
   FQuick.reset();
   if (FTarget && FTarget->Connected()) {
@@ -415,4 +430,233 @@ void TDirectTableCopy::Finish() {
 void TDirectTableCopy::ReleaseSource() {
   if (FTarget && FTarget->Connected() && !FTarget->InTransaction()) Detach(*FTarget);
   FTarget = nullptr;
+}
+
+bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
+                                  std::vector<std::string>& ranged) {
+  // Only a copy that ends in the transaction open now: the read below
+  // holds the source against writers until that transaction ends.
+  if (!FTarget->InTransaction()) return false;
+  const TRowCount most = RowsAtMost();
+  if (most < 0 || most > FWriter->RowsToNextCommit()) return false;
+  try {
+    std::vector<std::string> names, types;
+    int rowidAlias = -1, keys = 0;
+    // The source's own connection reads its dictionary (the attached
+    // schema takes no pragmas).
+    TUniConnection& source = *FReader->Query()->Connection();
+    TUniQuery info(&source);
+    info.SetSQL("select name, type, pk, hidden from pragma_table_xinfo(:t)");
+    info.ParamByName("t").SetText(FSourceTable);
+    info.Open();
+    for (; !info.Eof(); info.Next()) {
+      // Generated columns are not where the record has them.
+      if (info.AsInt64(3) != 0) return false;
+      if (info.AsInt64(2) > 0) {
+        ++keys;
+        if (SameText(Trim(info.AsString(1)), "integer")) rowidAlias = int(names.size());
+      }
+      names.push_back(info.AsString(0));
+      types.push_back(info.AsString(1));
+    }
+    if (keys != 1) rowidAlias = -1;
+    TUniQuery root(&source);
+    root.SetSQL("select rootpage from main.sqlite_master where type = 'table' and name = :t "
+                "collate nocase");
+    root.ParamByName("t").SetText(FSourceTable);
+    root.Open();
+    if (root.Eof()) return false;
+    const int64_t rootPage = root.AsInt64(0);
+
+    std::vector<int> fieldOf;
+    const std::vector<TSqliteTableScan::TColumn> columns =
+        ScanColumns(names, types, rowidAlias, fieldOf);
+    if (columns.empty()) return false;
+    if (!TSqliteTableScan::Scan(*FTarget, kSchema, rootPage, columns, kMaxBatchRows, FScan)) {
+      LogDebug("TDirectTableCopy: the source's pages could not be read straight");
+      return false;
+    }
+
+    const TDBHelper& helper = *FReader->DBHelper();
+    const int fields = FWriter->GetFieldCount();
+    bool allPlain = fields == FReaderColumns && FReaderColumns == int(names.size());
+    ranged.clear();
+    for (int i = 0; i < fields; ++i) {
+      if (i >= FReaderColumns) {
+        ranged.emplace_back("null");
+        continue;
+      }
+      const size_t c = size_t(std::find(fieldOf.begin(), fieldOf.end(), i) - fieldOf.begin());
+      if (FScan.ColumnTaken[c]) {
+        ranged.push_back(helper.QuoteName(FReader->GetFieldName(i)));
+        allPlain = allPlain && c == size_t(i);
+      } else {
+        ranged.push_back(typed[size_t(i)]);
+        allPlain = false;
+      }
+    }
+    FWhole = allPlain && SameColumnsAsTarget(names);
+    FRanged = std::make_unique<TUniQuery>(FTarget);
+    FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
+                           : FWriter->InsertFromSelectSql(
+                                 ranged, "from " + FQualifiedSource + " where " + FRowid +
+                                             " between :from and :to order by " + FRowid));
+    FRanged->Prepare();
+    FStepsPerRow = 0;
+    if (FWhole) {
+      // The loop of the statement's program: its steps per row.
+      TUniQuery plan(FTarget);
+      plan.SetSQL("explain " + FRanged->SQL());
+      plan.Open();
+      for (; !plan.Eof(); plan.Next())
+        if (plan.AsString(1) == "Next" && plan.AsInt64(3) <= plan.AsInt64(0))
+          FStepsPerRow = std::max(FStepsPerRow, plan.AsInt64(0) - plan.AsInt64(3) + 1);
+    }
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    LogDebug(std::string("TDirectTableCopy: no scan, ") + e.what());
+    FRanged.reset();
+    FWhole = false;
+    return false;
+  }
+  FScanned = true;
+  FBatch = 0;
+  if (!FScan.Marks.empty()) FFrom = FScan.Marks[0];
+  LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned, " + FRanged->SQL());
+  return true;
+}
+
+std::vector<TSqliteTableScan::TColumn> TDirectTableCopy::ScanColumns(
+    const std::vector<std::string>& names, const std::vector<std::string>& types, int rowidAlias,
+    std::vector<int>& fieldOf) {
+  static const TStorageClass kClasses[] = {TStorageClass::Null, TStorageClass::Integer,
+                                           TStorageClass::Float, TStorageClass::Text,
+                                           TStorageClass::Blob};
+  std::vector<TSqliteTableScan::TColumn> columns(names.size());
+  fieldOf.assign(names.size(), -1);
+  for (int i = 0; i < FReaderColumns; ++i) {
+    const std::string name = FReader->GetFieldName(i);
+    size_t c = 0;
+    while (c < names.size() && !(SameText(names[c], name) && fieldOf[c] < 0)) ++c;
+    if (c == names.size()) return {};
+    fieldOf[c] = i;
+    TSqliteTableScan::TColumn& column = columns[c];
+    column.Taken = 0;
+    for (TStorageClass k : kClasses)
+      if (!FReader->HasReadRule(i) && FWriter->KeepsValue(i, k)) column.Taken |= StorageClassBit(k);
+    column.Check = [this, i](TStorageClass k, std::string_view bytes, int64_t integer,
+                             double real) { return KeepsAsItIs(i, k, bytes, integer, real); };
+  }
+  for (size_t c = 0; c < names.size(); ++c) {
+    columns[c].RowidAlias = int(c) == rowidAlias;
+    columns[c].RealAffinity = TSqliteTableScan::IsRealAffinity(types[c]);
+  }
+  return columns;
+}
+
+bool TDirectTableCopy::SameColumnsAsTarget(const std::vector<std::string>& sourceNames) {
+  const TTableStruct& table = *FWriter->TableStruct();
+  const TStringList& fields = table.FieldNames();
+  if (size_t(fields.Count()) != sourceNames.size()) return false;
+  TUniQuery info(FTarget);
+  const std::string schema = Trim(table.SchemaName());
+  info.SetSQL(schema.empty() ? "select name, hidden from pragma_table_xinfo(:t)"
+                             : "select name, hidden from pragma_table_xinfo(:t, :s)");
+  info.ParamByName("t").SetText(Trim(table.TableName()));
+  if (!schema.empty()) info.ParamByName("s").SetText(schema);
+  info.Open();
+  size_t c = 0;
+  for (; !info.Eof(); info.Next(), ++c) {
+    if (info.AsInt64(1) != 0 || c >= sourceNames.size()) return false;
+    const std::string name = info.AsString(0);
+    if (!SameText(name, fields[int(c)]) || !SameText(name, sourceNames[c])) return false;
+  }
+  if (c != sourceNames.size()) return false;
+  // The source read through an index would not come in rowid order.
+  TUniQuery plan(FTarget);
+  plan.SetSQL("explain query plan select * from " + FQualifiedSource);
+  plan.Open();
+  for (; !plan.Eof(); plan.Next())
+    if (ContainsText(plan.AsString(3), "index")) return false;
+  return true;
+}
+
+bool TDirectTableCopy::KeepsAsItIs(int field, TStorageClass storageClass, std::string_view bytes,
+                                   int64_t integer, double real) {
+  if (bytes.size() > size_t(kLargeValueBytes)) return false;
+  try {
+    const TFieldValue stored = TFieldValue::Of(storageClass, bytes, integer, real);
+    const TUniParam& p = FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored));
+    if (p.StorageClass() != storageClass) return false;
+    switch (storageClass) {
+      case TStorageClass::Null:
+        return true;
+      case TStorageClass::Integer:
+        return p.Int64() == integer;
+      case TStorageClass::Float: {
+        const double back = p.Double();
+        return std::memcmp(&back, &real, sizeof real) == 0;
+      }
+      case TStorageClass::Text:
+      case TStorageClass::Blob:
+        return p.Bytes() == bytes;
+    }
+  } catch (const std::exception&) {
+    // A value the rules refuse: the statement meets it again and hands over.
+  }
+  return false;
+}
+
+TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount maxRows) {
+  if (FBatch >= FScan.Marks.size()) {
+    FActive = false;
+    return TStep::Done;
+  }
+  const TRowCount done = TRowCount(FBatch) * kMaxBatchRows;
+  const TRowCount count = FWhole ? FScan.Rows : std::min<TRowCount>(kMaxBatchRows, FScan.Rows - done);
+  if ((maxRows >= 0 && maxRows < count) || FWriter->RowsToNextCommit() < count) {
+    // Not what the scan planned for: the rest goes by the statements
+    // without it.
+    FScanned = false;
+    FFrom = FScan.Marks[FBatch];
+    FStatement = FQuick ? FQuick.get() : FTyped.get();
+    return CopyBatch(rows, maxRows);
+  }
+  const size_t next = FWhole ? FScan.Marks.size() : FBatch + 1;
+  const int64_t to = next < FScan.Marks.size() ? FScan.Marks[next] - 1 : FScan.LastRowid;
+  if (!FWhole) {
+    FRanged->ParamByName("from").SetInt64(FScan.Marks[FBatch]);
+    FRanged->ParamByName("to").SetInt64(to);
+  }
+  const bool pulse = FWhole && FProgress && FStepsPerRow > 0;
+  if (pulse)
+    FTarget->SetProgressPulse(kPulseSteps, [this, count](int64_t steps) {
+      FProgress(std::min<TRowCount>(count, steps / FStepsPerRow));
+    });
+  TRowCount copied = 0;
+  try {
+    copied = FWriter->WriteRows(*FRanged, [count] { return count; });
+  } catch (const EDatabaseStorageError&) {
+    if (pulse) FTarget->SetProgressPulse(0, nullptr);
+    FActive = false;
+    throw;
+  } catch (const std::exception& e) {
+    if (pulse) FTarget->SetProgressPulse(0, nullptr);
+    // A value the writer rejects, or a constraint: the statement left
+    // nothing, and the record loop takes over from here.
+    FActive = false;
+    LogDebug(std::string("TDirectTableCopy: row by row from here, ") + e.what());
+    return TStep::Failed;
+  }
+  if (pulse) FTarget->SetProgressPulse(0, nullptr);
+  rows += copied;
+  FBatch = next;
+  FLastRowid = to;
+  if (FBatch >= FScan.Marks.size()) {
+    FActive = false;
+    return TStep::Done;
+  }
+  FFrom = FScan.Marks[FBatch];
+  return TStep::More;
 }

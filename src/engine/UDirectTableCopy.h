@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "UFieldTypes.h"
 #include "URowCount.h"
+#include "USqliteTableScan.h"
 
 class TDataReader;
 class TDataWriter;
@@ -104,9 +106,17 @@ class TDirectTableCopy {
   // "v" + field index per field, for the rows from rowid :from on, :count
   // of them; and the first rowid of the next CopyBatch.
   const std::string& SentRowsSql() const {
+    if (FStatement && FStatement == FRanged.get()) return FSentSqlRanged;
     return FStatement && FStatement == FQuick.get() ? FSentSqlQuick : FSentSql;
   }
   int64_t NextFrom() const { return FFrom; }
+
+  // Told while one statement copies the whole table, with the rows it has
+  // copied so far (an estimate), to show progress and keep a window
+  // answering; it must not use the target connection.
+  void SetProgress(std::function<void(TRowCount rows)> progress) {
+    FProgress = std::move(progress);
+  }
 
   // Why the last Prepare or Start declined, for the debug log.
   const std::string& Declined() const { return FDeclined; }
@@ -121,6 +131,17 @@ class TDirectTableCopy {
   void Call(TUniFunctionCall& call);
   void CountRow(TUniFunctionCall& call);
   void Detach(TUniConnection& target);
+  // The scan and the statements that follow it; false (and nothing
+  // changed) when the table is copied as before.
+  bool ScanSource(const std::vector<std::string>& typed, std::vector<std::string>& ranged);
+  std::vector<TSqliteTableScan::TColumn> ScanColumns(const std::vector<std::string>& names,
+                                                     const std::vector<std::string>& types,
+                                                     int rowidAlias, std::vector<int>& fieldOf);
+  bool SameColumnsAsTarget(const std::vector<std::string>& sourceNames);
+  // The rules give back the value of field's column as it is.
+  bool KeepsAsItIs(int field, TStorageClass storageClass, std::string_view bytes, int64_t integer,
+                   double real);
+  TStep CopyScanned(TRowCount& rows, TRowCount maxRows);
 
   TUniDBReader* FReader = nullptr;
   TUniDBWriter* FWriter = nullptr;
@@ -131,6 +152,7 @@ class TDirectTableCopy {
   bool FActive = false;
   int FReaderColumns = 0;
   std::string FRowid;
+  std::string FSourceTable;
   std::string FQualifiedSource;
   // The typed statement, the quick one (when a column is worth it), and
   // the one in use.
@@ -150,6 +172,19 @@ class TDirectTableCopy {
   int64_t FLastRowid = 0;
   TRowCount FRowsRead = 0;
   std::string FDeclined;
+  // After a scan: what it found, the next batch (an index into its
+  // marks), the statement over a rowid range (or over the whole table),
+  // and what that statement sends.
+  bool FScanned = false;
+  TSqliteTableScan::TResult FScan;
+  size_t FBatch = 0;
+  bool FWhole = false;
+  std::unique_ptr<TUniQuery> FRanged;
+  std::string FSentSqlRanged;
+  // Virtual-machine steps per row of the whole-table statement, for its
+  // progress.
+  int64_t FStepsPerRow = 0;
+  std::function<void(TRowCount)> FProgress;
   // This object for the functions it makes; null once it is gone.
   std::shared_ptr<TDirectTableCopy*> FSelf;
 };

@@ -24,7 +24,13 @@ TLogger& Log() { return TLog::GlobalLogger(); }
 }  // namespace
 
 TGridDataConverter::TGridDataConverter()
-    : FDirect(std::make_unique<TDirectTableCopy>()), FVerifier(std::make_unique<TCopyVerifier>()) {}
+    : FDirect(std::make_unique<TDirectTableCopy>()), FVerifier(std::make_unique<TCopyVerifier>()) {
+  FDirect->SetProgress([this](TRowCount rows) {
+    FStatus->ConvertedRows = FDirectRows + rows;
+    FStatus->RaiseProgress();
+    TAppHooks::ProcessMessages();
+  });
+}
 
 TGridDataConverter::~TGridDataConverter() = default;
 

@@ -263,6 +263,10 @@ std::string TUniDBWriter::InsertFromSelectSql(const std::vector<std::string>& va
          " " + rest;
 }
 
+std::string TUniDBWriter::InsertAllFromTableSql(const std::string& table) const {
+  return "insert into " + FSqlCreator->GetQualifiedTableName() + " select * from " + table;
+}
+
 const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& value) {
   FBinder.SetValue(index, value, true);
   // No row is written in between: the dates of rows are not kept for the log.

@@ -91,6 +91,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // expression per field.
   std::string InsertFromSelectSql(const std::vector<std::string>& values,
                                   const std::string& rest) const;
+  // "insert into" the table "select * from" table (a qualified name):
+  // every column of one into the column of the same place in the other.
+  std::string InsertAllFromTableSql(const std::string& table) const;
   // The value Write would store for field index given value (a reader's
   // value with its NULL flag): the field's rules applied, in the field's
   // parameter. Raises as SetValue does.

@@ -155,7 +155,33 @@ void TUniConnection::Disconnect() {
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
   Functions_.clear();
+  Pulse_.reset();
   ReadOnlySchemas_.clear();
+}
+
+void TUniConnection::SetProgressPulse(int steps, std::function<void(int64_t)> pulse) {
+  if (!Db_) return;
+  if (!pulse || steps <= 0) {
+    sqlite3_progress_handler(Db_, 0, nullptr, nullptr);
+    Pulse_.reset();
+    return;
+  }
+  Pulse_ = std::make_unique<TPulse>();
+  Pulse_->Call = std::move(pulse);
+  Pulse_->Steps = steps;
+  sqlite3_progress_handler(
+      Db_, steps,
+      [](void* data) {
+        auto* p = static_cast<TPulse*>(data);
+        ++p->Calls;
+        try {
+          p->Call(p->Calls * p->Steps);
+        } catch (...) {
+          // A pulse never stops the statement.
+        }
+        return 0;
+      },
+      Pulse_.get());
 }
 
 namespace {

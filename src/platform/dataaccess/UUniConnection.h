@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -186,6 +187,13 @@ class TUniConnection {
   // with an "interrupted" error as soon as possible. Harmless when closed.
   void Interrupt();
 
+  // Calls pulse about every `steps` virtual-machine steps of any statement
+  // running on this connection, with the steps since pulse was set
+  // (for a progress display and to keep a window answering during a long
+  // statement); the statement goes on whatever pulse does, and pulse must
+  // not use this connection. An empty pulse removes it; Disconnect too.
+  void SetProgressPulse(int steps, std::function<void(int64_t stepsSoFar)> pulse);
+
   // The SQLite handle; null when not connected. For the data-access layer
   // and the encryption support only.
   sqlite3* Handle() const { return Db_; }
@@ -230,6 +238,12 @@ class TUniConnection {
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.
   std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;
+  struct TPulse {
+    std::function<void(int64_t)> Call;
+    int Steps = 0;
+    int64_t Calls = 0;
+  };
+  std::unique_ptr<TPulse> Pulse_;
   // Schemas attached by AttachReadOnly, which the authorizer keeps unwritten.
   std::vector<std::string> ReadOnlySchemas_;
   void UpdateAuthorizer();

@@ -153,7 +153,10 @@ TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction
     MakeTarget();
     Sink.Clear();
     const TRun direct = Run(Session());
-    EXPECT_THAT(LogText(), HasSubstr("values of mixed types"));
+    // In one transaction the rows are first read from the source's pages,
+    // and no batch meets a value it did not expect.
+    EXPECT_THAT(LogText(), HasSubstr(perTransaction == 7 ? "values of mixed types"
+                                                         : "420 rows scanned"));
     MakeTarget();
     const TRun rowByRow = RunRowByRow(Session());
     ExpectSameCopy(direct, rowByRow);
@@ -182,6 +185,50 @@ TEST_F(DirectCopyTest, CleanColumnsGoByTheQuickStatementAlone) {
   EXPECT_EQ(direct.DirectRows, 500);
 }
 
+// In one transaction the source's pages are read first: a table whose
+// values the rules all keep goes whole into a table of the same columns
+// (SQLite copies the stored records), and columns holding values the rules
+// change go through them in batches of rowid ranges. The rows are those of
+// a row-by-row copy, across gaps in the rowids and batch ends.
+TEST_F(DirectCopyTest, InOneTransactionTheSourcePagesAreReadFirstAndRowsStayThoseOfTheRecordLoop) {
+  const std::string columns =
+      "(id integer primary key, i integer, r real, t text, d date, bo boolean, b blob, u)";
+  SourceSql("create table src " + columns);
+  SourceSql(
+      "insert into src select x, x * 7, x / 4.0, 'text ' || x, date('2020-01-01', '+' || "
+      "(x % 900) || ' days'), x % 2, x'00ff', x from (with recursive c(x) as (select 1 union "
+      "all select x + 1 from c where x < 120000) select x from c) where x % 7 <> 0");
+  const int rows = 120000 - 120000 / 7;
+  SetRowsPerTransaction(1000000);
+  struct Case {
+    const char* Change;
+    const char* Statement;
+  } cases[] = {{"", "select * from"},
+               {"update src set i = ' 17 ' where id = 70001; update src set bo = 2 where id = 8; "
+                "update src set d = ' 2021-02-03 ' where id = 119999",
+                "between :from and :to"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    SourceSql(c.Change);
+    TargetSql("drop table if exists dst; create table dst " + columns);
+    Sink.Clear();
+    const TRun direct = Run(Session());
+    EXPECT_THAT(LogText(), HasSubstr(IntToStr(rows) + " rows scanned"));
+    EXPECT_THAT(LogText(), HasSubstr(c.Statement));
+    TargetSql("drop table if exists dst; create table dst " + columns);
+    const TRun rowByRow = RunRowByRow(Session());
+    ExpectSameCopy(direct, rowByRow);
+    EXPECT_TRUE(direct.Ok);
+    EXPECT_EQ(direct.DirectRows, rows);
+    ASSERT_EQ(direct.Stored.size(), size_t(rows));
+  }
+  // The rules applied where they change a value.
+  EXPECT_EQ(TargetRows("select quote(i) from dst where id = 70001"),
+            std::vector<std::string>{"17"});
+  EXPECT_EQ(TargetRows("select bo, d from dst where id in (8, 119999) order by id"),
+            (std::vector<std::string>{"1|2020-01-09", "1|2021-02-03"}));
+}
+
 TEST_F(DirectCopyTest, EncipheredFilesToo) {
   // Plain into plain, enciphered into enciphered (the source read with its
   // own key), plain into enciphered; an enciphered source for a plain
@@ -200,19 +247,26 @@ TEST_F(DirectCopyTest, EncipheredFilesToo) {
                {"pw-source", "pw-target", true, "SQLCipher 4"},
                {"", "pw-target", true, "SQLCipher 4"},
                {"pw-source", "", false, "SQLCipher 4"}};
-  SetRowsPerTransaction(50);
   std::vector<std::string> expected;
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
     const std::string suffix = IntToStr(++n);
+    // Batches, and one transaction whose copy reads the source's pages
+    // first (through the same file layer as SQLite).
+    const bool bulk = n % 2 == 0;
+    SetRowsPerTransaction(bulk ? 1000000 : 50);
     UseFiles("s" + suffix + ".db", c.SourcePassword, "t" + suffix + ".db", c.TargetPassword,
              c.Algorithm);
     MakeSource(3, 0, 100);
     MakeTarget();
+    Sink.Clear();
     const TRun run = Run(Session());
     EXPECT_TRUE(run.Ok);
     EXPECT_EQ(run.DirectRows, c.Direct ? 127 : 0);
+    if (bulk && c.Direct) {
+      EXPECT_THAT(LogText(), HasSubstr("127 rows scanned"));
+    }
     if (expected.empty()) expected = run.Stored;
     EXPECT_EQ(run.Stored, expected);
     EXPECT_EQ(run.Stored.size(), 127u);

@@ -1,0 +1,242 @@
+#include "USqliteTableScan.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+
+#include "UUniConnection.h"
+
+namespace {
+
+// Kinds of b-tree page of a rowid table.
+constexpr unsigned char kInteriorTable = 0x05;
+constexpr unsigned char kLeafTable = 0x0d;
+// Deeper than any real table b-tree.
+constexpr int kMaxDepth = 40;
+
+unsigned BigEndian16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A varint of the file format at p, not reading at or past end: false
+// when it runs past end.
+bool ReadVarint(const unsigned char*& p, const unsigned char* end, uint64_t& value) {
+  value = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (p >= end) return false;
+    const unsigned char b = *p++;
+    value = value << 7 | (b & 0x7f);
+    if (!(b & 0x80)) return true;
+  }
+  if (p >= end) return false;
+  value = value << 8 | *p++;
+  return true;
+}
+
+// The integer of serial type 1 to 6, 8 or 9 at p.
+int64_t IntegerOf(uint64_t type, const unsigned char* p, uint64_t size) {
+  if (type == 8) return 0;
+  if (type == 9) return 1;
+  uint64_t v = (p[0] & 0x80) ? ~uint64_t(0) : 0;
+  for (uint64_t i = 0; i < size; ++i) v = v << 8 | p[i];
+  return int64_t(v);
+}
+
+class TWalk {
+ public:
+  TWalk(sqlite3_file* file, const std::vector<TSqliteTableScan::TColumn>& columns,
+        int64_t markEvery, TSqliteTableScan::TResult& result)
+      : FFile(file), FColumns(columns), FMarkEvery(markEvery), FResult(result) {}
+
+  bool Open() {
+    unsigned char header[100];
+    if (FFile->pMethods->xRead(FFile, header, sizeof header, 0) != SQLITE_OK) return false;
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    const unsigned size = BigEndian16(header + 16);
+    FPageSize = size == 1 ? 65536 : size;
+    if (FPageSize < 512 || (FPageSize & (FPageSize - 1)) != 0) return false;
+    FUsable = FPageSize - header[20];
+    if (FUsable < 480) return false;
+    sqlite3_int64 bytes = 0;
+    if (FFile->pMethods->xFileSize(FFile, &bytes) != SQLITE_OK) return false;
+    FPages = bytes / FPageSize;
+    return true;
+  }
+
+  bool Page(int64_t page, int depth) {
+    if (depth >= kMaxDepth || page < 1 || page > FPages || ++FVisited > FPages) return false;
+    std::vector<unsigned char>& buffer = FBuffers[size_t(depth)];
+    buffer.resize(FPageSize);
+    if (FFile->pMethods->xRead(FFile, buffer.data(), FPageSize, (page - 1) * FPageSize) !=
+        SQLITE_OK)
+      return false;
+    const unsigned char* const data = buffer.data();
+    const size_t start = page == 1 ? 100 : 0;
+    const unsigned char kind = data[start];
+    const unsigned cells = BigEndian16(data + start + 3);
+    const size_t pointers = start + (kind == kInteriorTable ? 12 : 8);
+    if (pointers + 2 * size_t(cells) > FUsable) return false;
+    if (kind == kInteriorTable) {
+      for (unsigned i = 0; i < cells; ++i) {
+        const unsigned at = BigEndian16(data + pointers + 2 * i);
+        if (at + 4 > FUsable) return false;
+        if (!Page(BigEndian32(data + at), depth + 1)) return false;
+      }
+      return Page(BigEndian32(data + start + 8), depth + 1);
+    }
+    if (kind != kLeafTable) return false;
+    for (unsigned i = 0; i < cells; ++i) {
+      const unsigned at = BigEndian16(data + pointers + 2 * i);
+      if (at >= FUsable || !Cell(data + at, data + FUsable)) return false;
+    }
+    return true;
+  }
+
+ private:
+  // One cell of a leaf page: the row's rowid and its record header.
+  bool Cell(const unsigned char* p, const unsigned char* end) {
+    uint64_t payload = 0, key = 0;
+    if (!ReadVarint(p, end, payload) || !ReadVarint(p, end, key)) return false;
+    const int64_t rowid = int64_t(key);
+    if (FResult.Rows > 0 && rowid <= FResult.LastRowid) return false;
+    if (FMarkEvery > 0 && FResult.Rows % FMarkEvery == 0) FResult.Marks.push_back(rowid);
+    FResult.LastRowid = rowid;
+    ++FResult.Rows;
+
+    // The part of the payload on this page.
+    const uint64_t usable = FUsable;
+    const uint64_t most = usable - 35;
+    uint64_t local = payload;
+    if (payload > most) {
+      const uint64_t least = (usable - 12) * 32 / 255 - 23;
+      const uint64_t k = least + (payload - least) % (usable - 4);
+      local = k <= most ? k : least;
+    }
+    if (local > uint64_t(end - p)) return false;
+    const unsigned char* const record = p;
+    const unsigned char* q = record;
+    uint64_t headerSize = 0;
+    if (!ReadVarint(q, record + local, headerSize)) return false;
+    if (headerSize > local) {
+      // The header goes on in overflow pages: nothing of this row is seen.
+      FResult.ColumnTaken.assign(FColumns.size(), false);
+      return true;
+    }
+    const unsigned char* const headerEnd = record + headerSize;
+    uint64_t body = headerSize;
+    for (size_t c = 0; c < FColumns.size(); ++c) {
+      if (q >= headerEnd) {
+        // Columns added after the row was written hold their defaults.
+        for (; c < FColumns.size(); ++c) FResult.ColumnTaken[c] = false;
+        break;
+      }
+      uint64_t type = 0;
+      if (!ReadVarint(q, headerEnd, type)) return false;
+      TStorageClass kind = TStorageClass::Null;
+      uint64_t size = 0;
+      if (type == 0) {
+        kind = FColumns[c].RowidAlias ? TStorageClass::Integer : TStorageClass::Null;
+      } else if (type <= 6 || type == 8 || type == 9) {
+        static constexpr uint64_t kSizes[] = {0, 1, 2, 3, 4, 6, 8};
+        kind = TStorageClass::Integer;
+        size = type <= 6 ? kSizes[type] : 0;
+      } else if (type == 7) {
+        kind = TStorageClass::Float;
+        size = 8;
+      } else if (type >= 12) {
+        kind = type % 2 ? TStorageClass::Text : TStorageClass::Blob;
+        size = (type - 12) / 2;
+      } else {
+        return false;  // reserved serial types
+      }
+      const TSqliteTableScan::TColumn& column = FColumns[c];
+      if (kind == TStorageClass::Integer && column.RealAffinity) kind = TStorageClass::Float;
+      if (FResult.ColumnTaken[c] && !(column.Taken & StorageClassBit(kind)))
+        FResult.ColumnTaken[c] = column.Check && body + size <= local &&
+                                 Check(column, kind, type, record + body, size, rowid);
+      body += size;
+    }
+    return true;
+  }
+
+  // A value the column's classes do not take, asked of its check.
+  static bool Check(const TSqliteTableScan::TColumn& column, TStorageClass kind, uint64_t type,
+                    const unsigned char* p, uint64_t size, int64_t rowid) {
+    switch (kind) {
+      case TStorageClass::Null:
+        return column.Check(kind, {}, 0, 0);
+      case TStorageClass::Integer: {
+        const int64_t v = type == 0 ? rowid : IntegerOf(type, p, size);
+        return column.Check(kind, {}, v, double(v));
+      }
+      case TStorageClass::Float: {
+        double real = 0;
+        if (type == 7) {
+          const uint64_t bits = IntegerOf(6, p, 8);
+          std::memcpy(&real, &bits, sizeof real);
+        } else {
+          real = double(type == 0 ? rowid : IntegerOf(type, p, size));
+        }
+        return column.Check(kind, {}, 0, real);
+      }
+      case TStorageClass::Text:
+      case TStorageClass::Blob:
+        return column.Check(kind, {reinterpret_cast<const char*>(p), size_t(size)}, 0, 0);
+    }
+    return false;
+  }
+
+  sqlite3_file* FFile;
+  const std::vector<TSqliteTableScan::TColumn>& FColumns;
+  const int64_t FMarkEvery;
+  TSqliteTableScan::TResult& FResult;
+  unsigned FPageSize = 0;
+  unsigned FUsable = 0;
+  int64_t FPages = 0;
+  int64_t FVisited = 0;
+  // One page buffer per level of the tree.
+  std::array<std::vector<unsigned char>, kMaxDepth> FBuffers;
+};
+
+}  // namespace
+
+bool TSqliteTableScan::IsRealAffinity(std::string_view declaredType) {
+  const auto has = [declaredType](std::string_view word) {
+    if (word.size() > declaredType.size()) return false;
+    for (size_t i = 0; i + word.size() <= declaredType.size(); ++i) {
+      size_t j = 0;
+      while (j < word.size() && (declaredType[i + j] & ~0x20) == word[j]) ++j;
+      if (j == word.size()) return true;
+    }
+    return false;
+  };
+  // SQLite's order: INT, then the text words, then BLOB, then the reals.
+  if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
+  return has("REAL") || has("FLOA") || has("DOUB");
+}
+
+bool TSqliteTableScan::TResult::AllTaken() const {
+  for (bool taken : ColumnTaken)
+    if (!taken) return false;
+  return true;
+}
+
+bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
+                            const std::vector<TColumn>& columns, int64_t markEvery,
+                            TResult& result) {
+  result = TResult();
+  result.ColumnTaken.assign(columns.size(), true);
+  sqlite3* db = connection.Handle();
+  sqlite3_file* file = nullptr;
+  if (!db ||
+      sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      !file || !file->pMethods)
+    return false;
+  TWalk walk(file, columns, markEvery, result);
+  if (walk.Open() && walk.Page(rootPage, 0)) return true;
+  result = TResult();
+  return false;
+}
