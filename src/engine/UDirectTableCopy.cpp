@@ -34,6 +34,29 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, ec) && !ec;
 }
 
+// A condition true for the values of column whose class is not in kept
+// (which holds NULL), by comparisons alone: in BINARY order every number
+// comes before every text, and every text before every blob; the empty
+// text and the empty blob are the least of their classes. Affinity leaves
+// both constants as they are. Empty when the split cannot be told so (a
+// set that parts integers from reals).
+std::string ClassTest(const std::string& column, TStorageClassSet kept) {
+  const auto has = [kept](TStorageClass c) { return (kept & StorageClassBit(c)) != 0; };
+  if (has(TStorageClass::Integer) != has(TStorageClass::Float)) return {};
+  const bool numbers = !has(TStorageClass::Integer);
+  const bool text = !has(TStorageClass::Text);
+  const bool blob = !has(TStorageClass::Blob);
+  const std::string c = column + " collate binary";
+  if (numbers && text && blob) return column + " is not null";
+  if (numbers && text) return c + " < x''";
+  if (text && blob) return c + " >= ''";
+  if (numbers && blob) return "(" + c + " < '' or " + c + " >= x'')";
+  if (numbers) return c + " < ''";
+  if (text) return "(" + c + " >= '' and " + c + " < x'')";
+  if (blob) return c + " >= x''";
+  return {};
+}
+
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec) && !ec;
@@ -232,9 +255,11 @@ bool TDirectTableCopy::Start() {
       quick.push_back(column);
       continue;
     }
-    typed.push_back((kept & ~StorageClassBit(TStorageClass::Null)) == 0
-                        ? converted
-                        : "case typeof(" + column + ")" + branches + " else " + column + " end");
+    const std::string test = ClassTest(column, kept);
+    typed.push_back((kept & ~StorageClassBit(TStorageClass::Null)) == 0 ? converted
+                    : test.empty()
+                        ? "case typeof(" + column + ")" + branches + " else " + column + " end"
+                        : "case when " + test + " then " + converted + " else " + column + " end");
     // The classes the source column's affinity leads to; the row function
     // checks that no other comes.
     if ((StorageClassesOfDeclaredType(FReader->Query()->FieldDeclaredType(i)) & ~kept) == 0) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -122,44 +123,57 @@ class TWalk {
     if (!ReadVarint(q, record + local, headerSize)) return false;
     if (headerSize > local) {
       // The header goes on in overflow pages: nothing of this row is seen.
-      FResult.ColumnTaken.assign(FColumns.size(), false);
+      FLive.assign(FColumns.size(), 0);
       return true;
     }
     const unsigned char* const headerEnd = record + headerSize;
     uint64_t body = headerSize;
-    for (size_t c = 0; c < FColumns.size(); ++c) {
+    const size_t n = FColumns.size();
+    for (size_t c = 0; c < n; ++c) {
       if (q >= headerEnd) {
         // Columns added after the row was written hold their defaults.
-        for (; c < FColumns.size(); ++c) FResult.ColumnTaken[c] = false;
+        for (; c < n; ++c) FLive[c] = 0;
         break;
       }
-      uint64_t type = 0;
-      if (!ReadVarint(q, headerEnd, type)) return false;
-      TStorageClass kind = TStorageClass::Null;
-      uint64_t size = 0;
-      if (type == 0) {
-        kind = FColumns[c].RowidAlias ? TStorageClass::Integer : TStorageClass::Null;
-      } else if (type <= 6 || type == 8 || type == 9) {
-        static constexpr uint64_t kSizes[] = {0, 1, 2, 3, 4, 6, 8};
-        kind = TStorageClass::Integer;
-        size = type <= 6 ? kSizes[type] : 0;
-      } else if (type == 7) {
-        kind = TStorageClass::Float;
-        size = 8;
-      } else if (type >= 12) {
-        kind = type % 2 ? TStorageClass::Text : TStorageClass::Blob;
-        size = (type - 12) / 2;
+      uint64_t type = *q;
+      if (type < 0x80)
+        ++q;
+      else if (!ReadVarint(q, headerEnd, type))
+        return false;
+      TStorageClass stored;
+      uint64_t size;
+      if (type < 12) {
+        // NULL, integers of 1 to 8 bytes, a real, 0, 1, and two reserved.
+        static constexpr signed char kKinds[] = {0, 1, 1, 1, 1, 1, 1, 2, 1, 1, -1, -1};
+        static constexpr unsigned char kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+        if (kKinds[type] < 0) return false;
+        stored = TStorageClass(kKinds[type]);
+        size = kSizes[type];
       } else {
-        return false;  // reserved serial types
+        stored = type & 1 ? TStorageClass::Text : TStorageClass::Blob;
+        size = (type - 12) >> 1;
       }
-      const TSqliteTableScan::TColumn& column = FColumns[c];
-      if (kind == TStorageClass::Integer && column.RealAffinity) kind = TStorageClass::Float;
-      if (FResult.ColumnTaken[c] && !(column.Taken & StorageClassBit(kind)))
-        FResult.ColumnTaken[c] = column.Check && body + size <= local &&
-                                 Check(column, kind, type, record + body, size, rowid);
+      if (FLive[c] && !FTakes[c * kClassCount + size_t(stored)])
+        FLive[c] = Ask(c, stored, type, record + body, size, local - std::min(body, local), rowid);
       body += size;
     }
     return true;
+  }
+
+  // A value the column's classes do not take, as its check sees it:
+  // asked when its bytes are on this page.
+  bool Ask(size_t c, TStorageClass stored, uint64_t type, const unsigned char* p, uint64_t size,
+           uint64_t room, int64_t rowid) const {
+    const TSqliteTableScan::TColumn& column = FColumns[c];
+    if (!column.Check || size > room) return false;
+    return Check(column, KindOf(column, stored), type, p, size, rowid);
+  }
+
+  // The class a query reads for a stored class.
+  static TStorageClass KindOf(const TSqliteTableScan::TColumn& column, TStorageClass stored) {
+    if (stored == TStorageClass::Null && column.RowidAlias) return TStorageClass::Integer;
+    if (stored == TStorageClass::Integer && column.RealAffinity) return TStorageClass::Float;
+    return stored;
   }
 
   // A value the column's classes do not take, asked of its check.
@@ -199,6 +213,24 @@ class TWalk {
   int64_t FVisited = 0;
   // One page buffer per level of the tree.
   std::array<std::vector<unsigned char>, kMaxDepth> FBuffers;
+  static constexpr size_t kClassCount = size_t(TStorageClass::Blob) + 1;
+  // Per column and stored class: the column takes it by its classes.
+  std::vector<char> FTakes;
+  // Per column: every value so far was taken.
+  std::vector<char> FLive;
+
+ public:
+  void Prepare() {
+    FLive.assign(FColumns.size(), 1);
+    FTakes.assign(FColumns.size() * kClassCount, 0);
+    for (size_t c = 0; c < FColumns.size(); ++c)
+      for (size_t k = 0; k < kClassCount; ++k)
+        FTakes[c * kClassCount + k] =
+            (FColumns[c].Taken & StorageClassBit(KindOf(FColumns[c], TStorageClass(k)))) != 0;
+  }
+  void Collect() {
+    for (size_t c = 0; c < FColumns.size(); ++c) FResult.ColumnTaken[c] = FLive[c] != 0;
+  }
 };
 
 }  // namespace
@@ -236,7 +268,11 @@ bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schem
       !file || !file->pMethods)
     return false;
   TWalk walk(file, columns, markEvery, result);
-  if (walk.Open() && walk.Page(rootPage, 0)) return true;
+  walk.Prepare();
+  if (walk.Open() && walk.Page(rootPage, 0)) {
+    walk.Collect();
+    return true;
+  }
   result = TResult();
   return false;
 }
