@@ -27,6 +27,8 @@ constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
 // Virtual-machine steps between two progress calls of a whole-table copy.
 constexpr int kPulseSteps = 500000;
+// Fewer rows go in one statement without progress.
+constexpr int64_t kProgressRows = 100000;
 
 // Two names of one existing file.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -283,25 +285,22 @@ bool TDirectTableCopy::Start() {
       (*self)->CountRow(call);
     });
     FFunctionMade = true;
-    FTyped = std::make_unique<TUniQuery>(FTarget);
-    FTyped->SetSQL(
-        FWriter->InsertFromSelectSql(typed, from + kRowFunction + "(" + FRowid + ")" + order));
-    FTyped->Prepare();
-    // Functions take a limited number of arguments.
-    if (!FCheckedKinds.empty() && FCheckedKinds.size() < 100) {
-      FQuick = std::make_unique<TUniQuery>(FTarget);
-      FQuick->SetSQL(FWriter->InsertFromSelectSql(
-          quick, from + kRowFunction + "(" + FRowid + checked + ")" + order));
-      FQuick->Prepare();
-    }
   } catch (const std::exception& e) {
-    FTyped.reset();
-    FQuick.reset();
     return DeclineAfter(e, "");
   }
-  FStatement = FQuick ? FQuick.get() : FTyped.get();
+  FTypedSql = FWriter->InsertFromSelectSql(typed, from + kRowFunction + "(" + FRowid + ")" + order);
+  // Functions take a limited number of arguments.
+  FQuickSql = !FCheckedKinds.empty() && FCheckedKinds.size() < 100
+                   ? FWriter->InsertFromSelectSql(
+                         quick, from + kRowFunction + "(" + FRowid + checked + ")" + order)
+                   : std::string();
   std::vector<std::string> ranged;
-  if (ScanSource(typed, ranged)) FStatement = FRanged.get();
+  if (ScanSource(typed, ranged)) {
+    FStatement = FRanged.get();
+  } else {
+    if (!PrepareRowStatements()) return false;
+    FStatement = FQuick ? FQuick.get() : FTyped.get();
+  }
   // What each form sends, for the verify after the copy.
   for (auto [sql, values] :
        {std::pair{&FSentSql, &typed}, {&FSentSqlQuick, &quick}, {&FSentSqlRanged, &ranged}}) {
@@ -313,6 +312,24 @@ bool TDirectTableCopy::Start() {
   FFrom = INT64_MIN;
   FActive = true;
   LogDebug("TDirectTableCopy: " + FStatement->SQL());
+  return true;
+}
+
+bool TDirectTableCopy::PrepareRowStatements() {
+  try {
+    FTyped = std::make_unique<TUniQuery>(FTarget);
+    FTyped->SetSQL(FTypedSql);
+    FTyped->Prepare();
+    if (!FQuickSql.empty()) {
+      FQuick = std::make_unique<TUniQuery>(FTarget);
+      FQuick->SetSQL(FQuickSql);
+      FQuick->Prepare();
+    }
+  } catch (const std::exception& e) {
+    FTyped.reset();
+    FQuick.reset();
+    return DeclineAfter(e, "");
+  }
   return true;
 }
 
@@ -387,6 +404,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount m
 }
 
 TRowCount TDirectTableCopy::RowsAtMost() {
+  if (FScanned) return FScan.Rows;
   try {
     TUniQuery q(FTarget);
     // Each aggregate alone is one lookup at an end of the table.
@@ -469,29 +487,26 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     int rowidAlias = -1, keys = 0;
     // The source's own connection reads its dictionary (the attached
     // schema takes no pragmas).
-    TUniConnection& source = *FReader->Query()->Connection();
-    TUniQuery info(&source);
-    info.SetSQL("select name, type, pk, hidden from pragma_table_xinfo(:t)");
+    TUniQuery info(FReader->Query()->Connection());
+    info.SetSQL(
+        "select m.rootpage, p.name, p.type, p.pk, p.hidden from main.sqlite_master as m "
+        "join pragma_table_xinfo(m.name, 'main') as p "
+        "where m.type = 'table' and m.name = :t collate nocase order by p.cid");
     info.ParamByName("t").SetText(FSourceTable);
     info.Open();
+    if (info.Eof()) return false;
+    const int64_t rootPage = info.AsInt64(0);
     for (; !info.Eof(); info.Next()) {
       // Generated columns are not where the record has them.
-      if (info.AsInt64(3) != 0) return false;
-      if (info.AsInt64(2) > 0) {
+      if (info.AsInt64(4) != 0) return false;
+      if (info.AsInt64(3) > 0) {
         ++keys;
-        if (SameText(Trim(info.AsString(1)), "integer")) rowidAlias = int(names.size());
+        if (SameText(Trim(info.AsString(2)), "integer")) rowidAlias = int(names.size());
       }
-      names.push_back(info.AsString(0));
-      types.push_back(info.AsString(1));
+      names.push_back(info.AsString(1));
+      types.push_back(info.AsString(2));
     }
     if (keys != 1) rowidAlias = -1;
-    TUniQuery root(&source);
-    root.SetSQL("select rootpage from main.sqlite_master where type = 'table' and name = :t "
-                "collate nocase");
-    root.ParamByName("t").SetText(FSourceTable);
-    root.Open();
-    if (root.Eof()) return false;
-    const int64_t rootPage = root.AsInt64(0);
 
     std::vector<int> fieldOf;
     const std::vector<TSqliteTableScan::TColumn> columns =
@@ -528,7 +543,7 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
                                              " between :from and :to order by " + FRowid));
     FRanged->Prepare();
     FStepsPerRow = 0;
-    if (FWhole) {
+    if (FWhole && FScan.Rows >= kProgressRows) {
       // The loop of the statement's program: its steps per row.
       TUniQuery plan(FTarget);
       plan.SetSQL("explain " + FRanged->SQL());
@@ -645,6 +660,10 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
     // without it.
     FScanned = false;
     FFrom = FScan.Marks[FBatch];
+    if (!FTyped && !PrepareRowStatements()) {
+      FActive = false;
+      return TStep::Failed;
+    }
     FStatement = FQuick ? FQuick.get() : FTyped.get();
     return CopyBatch(rows, maxRows);
   }

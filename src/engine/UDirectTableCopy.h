@@ -83,7 +83,8 @@ class TDirectTableCopy {
   bool Active() const { return FActive; }
   // After Start: no fewer than the rows the source table holds, from its
   // smallest and greatest rowid (two index lookups, no scan); -1 when they
-  // cannot be read. For the progress while the rows go over.
+  // cannot be read; after a scan of the source, its rows exactly. For the
+  // progress while the rows go over.
   TRowCount RowsAtMost();
   // Copies the rows up to the writer's next commit (kMaxBatchRows at most,
   // and no more than maxRows unless it is negative) and adds them to rows.
@@ -142,6 +143,9 @@ class TDirectTableCopy {
   bool KeepsAsItIs(int field, TStorageClass storageClass, std::string_view bytes, int64_t integer,
                    double real);
   TStep CopyScanned(TRowCount& rows, TRowCount maxRows);
+  // The typed and quick statements (from FTypedSql and FQuickSql); false
+  // when they cannot be prepared.
+  bool PrepareRowStatements();
 
   TUniDBReader* FReader = nullptr;
   TUniDBWriter* FWriter = nullptr;
@@ -159,6 +163,8 @@ class TDirectTableCopy {
   std::unique_ptr<TUniQuery> FTyped;
   std::unique_ptr<TUniQuery> FQuick;
   TUniQuery* FStatement = nullptr;
+  std::string FTypedSql;
+  std::string FQuickSql;
   std::string FSentSql;
   std::string FSentSqlQuick;
   // Per column that the quick statement sends as it is: the storage
