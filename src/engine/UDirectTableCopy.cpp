@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
 // Virtual-machine steps between two progress calls of a whole-table copy.
-constexpr int kPulseSteps = 500000;
+constexpr int kPulseSteps = 100000;
 // Fewer rows go in one statement without progress.
 constexpr int64_t kProgressRows = 100000;
 

@@ -17,6 +17,7 @@
 #include "../RegionalSettingsScope.h"
 #include "RunFixture.h"
 #include "UAppConfig.h"
+#include "UAppHooks.h"
 #include "UBadFileCreator.h"
 #include "UConvertItem.h"
 #include "UConvertSession.h"
@@ -212,7 +213,13 @@ TEST_F(DirectCopyTest, InOneTransactionTheSourcePagesAreReadFirstAndRowsStayThos
     SourceSql(c.Change);
     TargetSql("drop table if exists dst; create table dst " + columns);
     Sink.Clear();
+    // A window is kept answering while one statement copies the table.
+    int pulses = 0;
+    const TAppHooks::TProcessMessages before = TAppHooks::GetProcessMessages();
+    TAppHooks::SetProcessMessages([&pulses] { ++pulses; });
     const TRun direct = Run(Session());
+    TAppHooks::SetProcessMessages(before);
+    EXPECT_GT(pulses, std::string(c.Change).empty() ? 4 : 1);
     EXPECT_THAT(LogText(), HasSubstr(IntToStr(rows) + " rows scanned"));
     EXPECT_THAT(LogText(), HasSubstr(c.Statement));
     TargetSql("drop table if exists dst; create table dst " + columns);
