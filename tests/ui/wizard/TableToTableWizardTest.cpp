@@ -7,14 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "TestSupport.h"
+#include "UAppConfig.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionViewConfiguration.h"
@@ -291,6 +295,48 @@ TEST_F(TableToTableWizardTest, DemoSessionOpensAtTheSummaryRunsAsTheCommandLineA
                                      : value;
     EXPECT_EQ(after.at(key), expected) << key;
   }
+}
+
+// In one transaction a table whose values need no rule goes into a table
+// of the same columns in one statement; the window goes on answering while
+// it runs, and its progress bar moves.
+TEST_F(TableToTableWizardTest, AWholeTableInOneStatementKeepsTheWindowAnsweringAndShowsProgress) {
+  const std::string columns = "(id integer primary key, n integer, label text)";
+  SourceSql("create table many " + columns +
+            "; with recursive c(n) as (select 1 union all select n + 1 from c where n < 300000)"
+            " insert into many select n, n * 3, 'row ' || n from c;");
+  TargetSql("create table many " + columns);
+  const TAppConfig saved = TAppConfig::Current();
+  TAppConfig bulk = saved;
+  bulk.RowsPerTransaction = 1000000000;
+  TAppConfig::SetCurrent(bulk);
+  NewWizard("TableToTable").Start();
+  Choose(kSource, "cbbSourceTable", "many");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  EXPECT_EQ(Box(kTarget, "cbbDestTable")->currentText(), "many");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+
+  // What the progress bar shows each time the window gets to work.
+  std::vector<int> shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const auto* bar = Control<QProgressBar>(kConvert, "pbConvert");
+    if (bar->maximum() > 0) shown.push_back(bar->value());
+  });
+  watch.start(0);
+  Click(kSummary, "btnNext");
+  watch.stop();
+  TAppConfig::SetCurrent(saved);
+  ASSERT_EQ(Current(), kConvert);
+  ASSERT_TRUE(LastRun().AllSucceeded()) << TakeMessage();
+  EXPECT_EQ(LastRun().TotalRows, 300000);
+  EXPECT_EQ(TargetInt("select count(*) from many"), 300000);
+  EXPECT_EQ(TargetInt("select sum(n) from many where label = 'row ' || id"), 3LL * 300000 * 300001 / 2);
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                          [](int v) { return v > 0 && v < 300000; }))
+      << shown.size() << " looks";
 }
 
 TEST_F(TableToTableWizardTest, TheSourceStepReadsOnlyTheSampleNeverTheWholeTable) {
