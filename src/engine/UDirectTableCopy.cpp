@@ -486,25 +486,30 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     std::vector<std::string> names, types;
     int rowidAlias = -1, keys = 0;
     // The source's own connection reads its dictionary (the attached
-    // schema takes no pragmas).
-    TUniQuery info(FReader->Query()->Connection());
-    info.SetSQL(
-        "select m.rootpage, p.name, p.type, p.pk, p.hidden from main.sqlite_master as m "
-        "join pragma_table_xinfo(m.name, 'main') as p "
-        "where m.type = 'table' and m.name = :t collate nocase order by p.cid");
+    // schema takes no pragmas), by name, never scanning the schema table:
+    // the table's first page is where a lookup by rowid opens it.
+    TUniConnection& source = *FReader->Query()->Connection();
+    const std::string table = "main." + FReader->DBHelper()->QuoteName(FSourceTable);
+    TUniQuery open(&source);
+    open.SetSQL("explain select 1 from " + table + " where " + FRowid + " = 0");
+    open.Open();
+    int64_t rootPage = 0;
+    for (; !open.Eof() && rootPage == 0; open.Next())
+      if (open.AsString(1) == "OpenRead") rootPage = open.AsInt64(3);
+    if (rootPage <= 1) return false;
+    TUniQuery info(&source);
+    info.SetSQL("select name, type, pk, hidden from pragma_table_xinfo(:t, 'main')");
     info.ParamByName("t").SetText(FSourceTable);
     info.Open();
-    if (info.Eof()) return false;
-    const int64_t rootPage = info.AsInt64(0);
     for (; !info.Eof(); info.Next()) {
       // Generated columns are not where the record has them.
-      if (info.AsInt64(4) != 0) return false;
-      if (info.AsInt64(3) > 0) {
+      if (info.AsInt64(3) != 0) return false;
+      if (info.AsInt64(2) > 0) {
         ++keys;
-        if (SameText(Trim(info.AsString(2)), "integer")) rowidAlias = int(names.size());
+        if (SameText(Trim(info.AsString(1)), "integer")) rowidAlias = int(names.size());
       }
-      names.push_back(info.AsString(1));
-      types.push_back(info.AsString(2));
+      names.push_back(info.AsString(0));
+      types.push_back(info.AsString(1));
     }
     if (keys != 1) rowidAlias = -1;
 
