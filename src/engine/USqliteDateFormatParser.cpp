@@ -330,7 +330,8 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
   const std::vector<TToken>& tokens = FGroupTokens[row];
   // Groups that took no part (optional time-zone minutes) carry nothing.
   std::array<bool, std::tuple_size_v<TGroups>> took{};
-  if (HasScanner(index)) {
+  const bool scanned = HasScanner(index);
+  if (scanned) {
     if (!Scan(index, TrimView(FValue), FGroups)) return false;
     if (!plan.GroupsMatch || tokens.size() > FGroups.size()) return false;
     took.fill(true);
@@ -354,7 +355,9 @@ bool TSqliteDateFormatParser::Rewrite(int index) {
   };
   for (size_t g = 0; g < tokens.size(); ++g) {
     if (!took[g]) continue;
-    const std::string_view cap = TrimView(FGroups[g]);
+    // The scanner's groups are runs of digits; the pattern engine's may
+    // hold blanks.
+    const std::string_view cap = scanned ? FGroups[g] : TrimView(FGroups[g]);
     switch (tokens[g]) {
       case TToken::Year4:
         year = number(cap);
