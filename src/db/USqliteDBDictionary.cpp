@@ -62,6 +62,27 @@ std::unique_ptr<TStringList> TSqliteDBDictionary::GetTables(const std::string& s
   return tables;
 }
 
+bool TSqliteDBDictionary::TableExists(const std::string&, const std::string& table) {
+  if (StartsText("sqlite_", table)) return false;
+  std::unique_ptr<TUniQuery> query = NewQuery();
+  // NOCASE folds ASCII letters only, as the table list's look-up does.
+  query->SetSQL(
+      "select 1 from sqlite_master where type = 'table' and name = :table collate nocase");
+  query->ParamByName("table").SetText(table);
+  query->Open();
+  if (query->Eof()) return false;
+  try {
+    query->SetSQL(
+        "select 1 from pragma_table_list(:table) where schema = 'main' and type = 'shadow'");
+    query->ParamByName("table").SetText(table);
+    query->Open();
+    return query->Eof();
+  } catch (const Exception& e) {
+    TLog::GlobalLogger().Info("TSqliteDBDictionary.TableExists: " + e.Message());
+  }
+  return true;
+}
+
 std::unique_ptr<TStringList> TSqliteDBDictionary::GetUniqueIndexFields(const std::string& schema,
                                                                        const std::string& table) {
   TLog::GlobalLogger().Info("TSqliteDBDictionary.GetUniqueIndexFields: " + schema + "." + table);
