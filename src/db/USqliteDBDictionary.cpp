@@ -67,10 +67,14 @@ bool TSqliteDBDictionary::TableExists(const std::string&, const std::string& tab
   std::unique_ptr<TUniQuery> query = NewQuery();
   // NOCASE folds ASCII letters only, as the table list's look-up does.
   query->SetSQL(
-      "select 1 from sqlite_master where type = 'table' and name = :table collate nocase");
+      "select 1 from sqlite_master where type = 'table' and name = :table collate nocase"
+      " limit 1");
   query->ParamByName("table").SetText(table);
   query->Open();
   if (query->Eof()) return false;
+  // A shadow table is named after its virtual table, an "_" and a suffix;
+  // asking the table list pragma walks every table of every schema.
+  if (table.find('_') == std::string::npos) return true;
   try {
     query->SetSQL(
         "select 1 from pragma_table_list(:table) where schema = 'main' and type = 'shadow'");

@@ -250,11 +250,13 @@ void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
   TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
   const std::vector<TWriteTransaction::TSettledRun> settled =
       writer ? writer->Transaction().TakeSettled() : std::vector<TWriteTransaction::TSettledRun>();
-  std::vector<TWaitingItem> waiting;
   std::vector<TWaitingItem> stored;
   std::vector<TWaitingItem> lost;
-  waiting.swap(FWaiting);
-  for (TWaitingItem& w : waiting) {
+  // The items that still wait stay where they are: in a run of one
+  // transaction every item waits, and nothing moves until the commit.
+  size_t kept = 0;
+  for (size_t i = 0; i < FWaiting.size(); ++i) {
+    TWaitingItem& w = FWaiting[i];
     // Rows of a writer that no longer carries were committed when carrying
     // ended.
     if (w.Writer != writer) {
@@ -263,13 +265,16 @@ void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
     }
     const auto it =
         std::find_if(settled.begin(), settled.end(), [&](const auto& s) { return s.Run == w.Run; });
-    if (it == settled.end())
-      FWaiting.push_back(std::move(w));
-    else if (it->Stored)
+    if (it == settled.end()) {
+      if (kept != i) FWaiting[kept] = std::move(w);
+      ++kept;
+    } else if (it->Stored) {
       stored.push_back(std::move(w));
-    else
+    } else {
       lost.push_back(std::move(w));
+    }
   }
+  FWaiting.erase(FWaiting.begin() + std::ptrdiff_t(kept), FWaiting.end());
   for (TWaitingItem& w : stored) Settle(std::move(w.Result));
   ReportLoss(lost, message);
 }
