@@ -14,6 +14,7 @@
 #include "UExceptionStat.h"
 #include "UFileUtils.h"
 #include "UGridDataConverter.h"
+#include "UPageCipher.h"
 #include "ULog.h"
 #include "URttiUtil.h"
 #include "USessionFile.h"
@@ -117,6 +118,9 @@ void TConvertSessionExecutor::Convert() {
   const std::string word = ItemsWord(FConvertSession->ConvertTypeOptions().SourceType);
   FWaiting.clear();
   TConvertItem& item = FConvertSession->ConvertItem();
+  // An enciphered source attached again for a later item (after a commit
+  // let it go) reuses the key its first attachment derived.
+  TPageCipher::TDerivationScope derivations;
   // Items of a few rows each share transactions instead of committing one
   // by one; every commit still holds whole items or whole batches.
   item.SetCarryTransaction(FItemCount > 1);
