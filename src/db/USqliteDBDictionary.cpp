@@ -3,6 +3,7 @@
 #include "UException.h"
 #include "ULog.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 #include "UUniQuery.h"
 
 namespace {
@@ -64,17 +65,11 @@ std::unique_ptr<TStringList> TSqliteDBDictionary::GetTables(const std::string& s
 
 bool TSqliteDBDictionary::TableExists(const std::string&, const std::string& table) {
   if (StartsText("sqlite_", table)) return false;
-  std::unique_ptr<TUniQuery> query = NewQuery();
-  // NOCASE folds ASCII letters only, as the table list's look-up does.
-  query->SetSQL(
-      "select 1 from sqlite_master where type = 'table' and name = :table collate nocase"
-      " limit 1");
-  query->ParamByName("table").SetText(table);
-  query->Open();
-  if (query->Eof()) return false;
+  if (Connection().TableKind("main", table) == TUniConnection::TTableKind::None) return false;
   // A shadow table is named after its virtual table, an "_" and a suffix;
   // asking the table list pragma walks every table of every schema.
   if (table.find('_') == std::string::npos) return true;
+  std::unique_ptr<TUniQuery> query = NewQuery();
   try {
     query->SetSQL(
         "select 1 from pragma_table_list(:table) where schema = 'main' and type = 'shadow'");

@@ -287,6 +287,34 @@ std::string TUniConnection::AttachedFile(const std::string& schema) {
   return file ? file : "";
 }
 
+TUniConnection::TTableKind TUniConnection::TableKind(const std::string& schema,
+                                                     const std::string& name) {
+  for (const char* own : {"sqlite_master", "sqlite_schema", "sqlite_temp_master",
+                          "sqlite_temp_schema"})
+    if (SameText(name, own)) return TTableKind::None;
+  const std::string quotedSchema = "\"" + ReplaceAll(schema, "\"", "\"\"") + "\"";
+  // A statement on the schema makes SQLite compare the schema it holds with
+  // the file's and read it again when another connection changed it.
+  Exec(("select 1 from " + quotedSchema + ".sqlite_master limit 0").c_str(),
+       "Cannot read the schema");
+  const int rc = sqlite3_table_column_metadata(Db_, schema.c_str(), name.c_str(), nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_ERROR) return TTableKind::None;  // no such table, or a view
+  if (rc != SQLITE_OK) RaiseError(rc, "Cannot read the schema");
+  // A virtual table is read through its module's cursor, a table of its own
+  // through a b-tree cursor. A module that cannot plan the statement leaves
+  // the table virtual too: a table with pages always can.
+  TSqliteStatement plan;
+  const std::string sql = "explain select 1 from " + quotedSchema + ".\"" +
+                          ReplaceAll(name, "\"", "\"\"") + "\"";
+  if (PrepareSqliteStatement(Db_, sql, plan) != SQLITE_OK || !plan) return TTableKind::Virtual;
+  while (sqlite3_step(plan.get()) == SQLITE_ROW) {
+    const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 1));
+    if (opcode && std::string_view(opcode) == "VOpen") return TTableKind::Virtual;
+  }
+  return TTableKind::Table;
+}
+
 std::string TUniConnection::ServerVersion() const { return sqlite3_libversion(); }
 
 std::string TUniConnection::ServerVersionFull() const { return "SQLite " + ServerVersion(); }

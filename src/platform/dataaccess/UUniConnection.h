@@ -178,6 +178,17 @@ class TUniConnection {
   // The file attached as schema, as SQLite names it; empty when none.
   std::string AttachedFile(const std::string& schema);
 
+  // What a name stands for in one schema ("main", "temp" or an attached
+  // one), looked up as SQLite resolves names (ASCII letters without regard
+  // to case): a table with pages of its own, a virtual table, or neither (no
+  // such name, a view, an index, the schema table itself). SQLite's schema
+  // is brought up to date with the file first, so a table another
+  // connection made or dropped is seen; the schema table is not read, so
+  // the cost does not grow with the number of tables. Raises when the
+  // connection is closed or the schema cannot be read.
+  enum class TTableKind { None, Table, Virtual };
+  TTableKind TableKind(const std::string& schema, const std::string& name);
+
   // Runs statements that return no rows (several, separated by ";"),
   // without parameters. For the layer's own use and simple callers.
   void ExecSQL(std::string_view sql);
