@@ -65,7 +65,7 @@ std::unique_ptr<TStringList> TSqliteDBDictionary::GetTables(const std::string& s
 
 bool TSqliteDBDictionary::TableExists(const std::string&, const std::string& table) {
   if (StartsText("sqlite_", table)) return false;
-  if (Connection().TableKind("main", table) == TUniConnection::TTableKind::None) return false;
+  if (!Connection().HasTable("main", table)) return false;
   // A shadow table is named after its virtual table, an "_" and a suffix;
   // asking the table list pragma walks every table of every schema.
   if (table.find('_') == std::string::npos) return true;

@@ -140,8 +140,7 @@ bool TDirectTableCopy::TargetTableIsLocal(TUniConnection& target) {
   // attached source's table.
   try {
     const std::string name = Trim(table->TableName());
-    if (target.TableKind("main", name) == TUniConnection::TTableKind::None &&
-        target.TableKind("temp", name) == TUniConnection::TTableKind::None)
+    if (!target.HasTable("main", name) && !target.HasTable("temp", name))
       return Decline("the target table is not in the target file");
   } catch (const std::exception& e) {
     return DeclineAfter(e, "");

@@ -118,8 +118,7 @@ void TUniDBWriter::ReleaseStatement() {
 
 void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique) {
   const std::string table = Trim(FTableStruct->TableName());
-  isTable = FConnection->TableKind("main", table) != TUniConnection::TTableKind::None ||
-            FConnection->TableKind("temp", table) != TUniConnection::TTableKind::None;
+  isTable = FConnection->HasTable("main", table) || FConnection->HasTable("temp", table);
   keyIsUnique = false;
   if (LowerCase(FTableStruct->LoadType()) != "upsert") return;
   TUniQuery q(FConnection);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UException.h"
+#include "USqliteStatement.h"
 #include "UStringList.h"
 #include "UUniFunction.h"
 
@@ -188,6 +189,9 @@ class TUniConnection {
   // connection is closed or the schema cannot be read.
   enum class TTableKind { None, Table, Virtual };
   TTableKind TableKind(const std::string& schema, const std::string& name);
+  // TableKind(schema, name) != None, without telling the two kinds apart
+  // (which costs one statement more).
+  bool HasTable(const std::string& schema, const std::string& name);
 
   // Runs statements that return no rows (several, separated by ";"),
   // without parameters. For the layer's own use and simple callers.
@@ -241,6 +245,9 @@ class TUniConnection {
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.
   std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;
+  // Per schema, the statement that brings SQLite's schema up to date
+  // (TableKind), kept prepared; finalized by Disconnect.
+  std::map<std::string, TSqliteStatement> SchemaChecks_;
   // Schemas attached by AttachReadOnly, which the authorizer keeps unwritten.
   std::vector<std::string> ReadOnlySchemas_;
   void UpdateAuthorizer();

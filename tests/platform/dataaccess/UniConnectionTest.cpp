@@ -245,13 +245,16 @@ TEST(UniConnection, TableKindSeesTheFileAsItIsNow) {
                {"main", "sqlite_master", K::None}, {"main", "sqlite_schema", K::None},
                {"main", "tmp", K::None},           {"temp", "tmp", K::Table},
                {"temp", "plain", K::None},         {"main", "", K::None}};
-  for (const auto& k : cases)
+  for (const auto& k : cases) {
     EXPECT_EQ(c.TableKind(k.Schema, k.Name), k.Kind) << k.Schema << "." << k.Name;
+    EXPECT_EQ(c.HasTable(k.Schema, k.Name), k.Kind != K::None) << k.Schema << "." << k.Name;
+  }
 
   TUniConnection other;
   other.SetDatabase(path);
   other.Connect();
   other.ExecSQL("create table later (a)");
+  EXPECT_TRUE(c.HasTable("main", "later"));
   EXPECT_EQ(c.TableKind("main", "later"), K::Table);
   other.ExecSQL("drop table plain");
   EXPECT_EQ(c.TableKind("main", "plain"), K::None);
@@ -263,4 +266,7 @@ TEST(UniConnection, TableKindSeesTheFileAsItIsNow) {
   EXPECT_EQ(c.TableKind("main", "undone"), K::None);
   c.Disconnect();
   EXPECT_THROW(c.TableKind("main", "later"), Exception);
+  // Connected again, the kept statement of the closed file is gone.
+  c.Connect();
+  EXPECT_TRUE(c.HasTable("main", "later"));
 }
