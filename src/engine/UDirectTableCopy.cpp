@@ -109,6 +109,7 @@ bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string
     if (source.TableKind("main", table) != TUniConnection::TTableKind::Table)
       return Decline("the source is no table of its own");
     TUniQuery columns(&source);
+    columns.SetKeepStatement(true);
     columns.SetSQL("select name from pragma_table_xinfo(:t)");
     columns.ParamByName("t").SetText(table);
     columns.Open();

@@ -145,6 +145,7 @@ void TUniConnection::Disconnect() {
   if (!Db_) return;
   for (TUniQuery* q : Queries_) q->ConnectionClosing();
   SchemaChecks_.clear();
+  KeptStatements_.clear();
   // Uncommitted work is discarded, as closing an SQLite connection does.
   if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
   try {
@@ -286,6 +287,25 @@ std::string TUniConnection::AttachedFile(const std::string& schema) {
   if (!Db_) return {};
   const char* file = sqlite3_db_filename(Db_, schema.c_str());
   return file ? file : "";
+}
+
+TSqliteStatement TUniConnection::TakeKeptStatement(const std::string& sql) {
+  for (auto it = KeptStatements_.begin(); it != KeptStatements_.end(); ++it)
+    if (it->first == sql) {
+      TSqliteStatement stmt = std::move(it->second);
+      KeptStatements_.erase(it);
+      return stmt;
+    }
+  return {};
+}
+
+void TUniConnection::KeepStatement(const std::string& sql, TSqliteStatement stmt) {
+  constexpr size_t kKept = 8;
+  if (!Db_ || !stmt) return;
+  sqlite3_reset(stmt.get());
+  sqlite3_clear_bindings(stmt.get());
+  if (KeptStatements_.size() >= kKept) KeptStatements_.erase(KeptStatements_.begin());
+  KeptStatements_.emplace_back(sql, std::move(stmt));
 }
 
 namespace {

@@ -217,6 +217,12 @@ class TUniConnection {
   // reset (resetting may change SQLite's last message).
   std::string ErrorText(int rc, std::string_view context = {}) const;
 
+  // Statements that queries keep (TUniQuery::SetKeepStatement): the last
+  // few, by their SQL text; Disconnect finalizes them. TakeKeptStatement
+  // gives an empty one when none of that text is kept.
+  TSqliteStatement TakeKeptStatement(const std::string& sql);
+  void KeepStatement(const std::string& sql, TSqliteStatement stmt);
+
   // Queries register themselves so that Disconnect can release their
   // statements before the file is closed.
   void AttachQuery(TUniQuery* query);
@@ -248,6 +254,7 @@ class TUniConnection {
   // Per schema, the statement that brings SQLite's schema up to date
   // (TableKind), kept prepared; finalized by Disconnect.
   std::map<std::string, TSqliteStatement> SchemaChecks_;
+  std::vector<std::pair<std::string, TSqliteStatement>> KeptStatements_;
   // Schemas attached by AttachReadOnly, which the authorizer keeps unwritten.
   std::vector<std::string> ReadOnlySchemas_;
   void UpdateAuthorizer();
