@@ -123,10 +123,10 @@ void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique) {
   if (LowerCase(FTableStruct->LoadType()) != "upsert") return;
   TUniQuery q(FConnection);
   q.SetSQL(
-      "select (select count(*) = 1 and sum(name = :k collate nocase) = 1 from pragma_table_info(:t) "
-      "where pk > 0) or exists (select 1 from pragma_index_list(:t) l where l.\"unique\" and "
-      "not l.partial and (select count(*) from pragma_index_info(l.name)) = 1 and "
-      "(select name from pragma_index_info(l.name)) = :k collate nocase)");
+      "select (select count(*) = 1 and sum(name = :k collate nocase) = 1 "
+      "from pragma_table_info(:t) where pk > 0) or exists (select 1 from pragma_index_list(:t) l "
+      "where l.\"unique\" and not l.partial and (select count(*) from pragma_index_info(l.name)) "
+      "= 1 and (select name from pragma_index_info(l.name)) = :k collate nocase)");
   q.ParamByName("t").SetText(table);
   q.ParamByName("k").SetText(Trim(FTableStruct->UpdateKey()));
   q.Open();

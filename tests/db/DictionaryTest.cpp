@@ -128,9 +128,9 @@ TEST_F(DictionaryTest, TableExistsAgreesWithTheTableList) {
     const bool listed = Dict->GetTables("")->IndexOf(name) >= 0;
     EXPECT_EQ(Dict->TableExists("", name), listed) << name;
   };
-  for (const char* name : {"items", "ITEMS", "comp", "v1", "sqlite_sequence", "sqlite_master",
-                           "ft", "ft_data", "FT_config", "Odd 'name", "odd 'NAME", "nope", "",
-                           "Items ", "item%", "item_5", "Item\\_5"})
+  for (const char* name :
+       {"items", "ITEMS", "comp", "v1", "sqlite_sequence", "sqlite_master", "ft", "ft_data",
+        "FT_config", "Odd 'name", "odd 'NAME", "nope", "", "Items ", "item%", "item_5", "Item\\_5"})
     agrees(name);
   EXPECT_TRUE(Dict->TableExists("", "ft"));
   EXPECT_FALSE(Dict->TableExists("", "ft_data"));

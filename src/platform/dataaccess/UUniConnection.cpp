@@ -316,8 +316,8 @@ std::string QuotedIdentifier(const std::string& name) {
 
 bool TUniConnection::HasTable(const std::string& schema, const std::string& name) {
   if (!Db_) throw Exception("Cannot read the schema: the connection is not open.");
-  for (const char* own : {"sqlite_master", "sqlite_schema", "sqlite_temp_master",
-                          "sqlite_temp_schema"})
+  for (const char* own :
+       {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"})
     if (SameText(name, own)) return false;
   // A statement on the schema makes SQLite compare the schema it holds with
   // the file's and read it again when another connection changed it.

@@ -246,10 +246,11 @@ TEST_F(DirectCopyTest, AnEncipheredSourceIsKeyedOncePerRunOfManyItems) {
     maps += std::string(i ? "|" : "") + "-1;" + t + ";" + t;
   }
   SetRowsPerTransaction(2);
-  const std::string file = WriteSession(
-      "keys.ula",
-      "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
-      "SelectedItems=" + tables + "\r\nTableMaps=" + maps + "\r\nLoadType=Append\r\n");
+  const std::string file =
+      WriteSession("keys.ula",
+                   "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                   "SelectedItems=" +
+                       tables + "\r\nTableMaps=" + maps + "\r\nLoadType=Append\r\n");
   const uint64_t before = TPageCipher::KdfRuns();
   const TRun run = Run(file, false);
   EXPECT_TRUE(run.Ok);

@@ -238,13 +238,20 @@ TEST(UniConnection, TableKindSeesTheFileAsItIsNow) {
     const char* Schema;
     const char* Name;
     K Kind;
-  } cases[] = {{"main", "plain", K::Table},        {"main", "PLAIN", K::Table},
-               {"main", "odd \"name", K::Table},   {"main", "ft", K::Virtual},
-               {"main", "ft_data", K::Table},      {"main", "v", K::None},
-               {"main", "ix", K::None},            {"main", "nope", K::None},
-               {"main", "sqlite_master", K::None}, {"main", "sqlite_schema", K::None},
-               {"main", "tmp", K::None},           {"temp", "tmp", K::Table},
-               {"temp", "plain", K::None},         {"main", "", K::None}};
+  } cases[] = {{"main", "plain", K::Table},
+               {"main", "PLAIN", K::Table},
+               {"main", "odd \"name", K::Table},
+               {"main", "ft", K::Virtual},
+               {"main", "ft_data", K::Table},
+               {"main", "v", K::None},
+               {"main", "ix", K::None},
+               {"main", "nope", K::None},
+               {"main", "sqlite_master", K::None},
+               {"main", "sqlite_schema", K::None},
+               {"main", "tmp", K::None},
+               {"temp", "tmp", K::Table},
+               {"temp", "plain", K::None},
+               {"main", "", K::None}};
   for (const auto& k : cases) {
     EXPECT_EQ(c.TableKind(k.Schema, k.Name), k.Kind) << k.Schema << "." << k.Name;
     EXPECT_EQ(c.HasTable(k.Schema, k.Name), k.Kind != K::None) << k.Schema << "." << k.Name;
