@@ -157,6 +157,10 @@ void TDBDictionary::ReadIndexes(const std::string& schema, const std::string& ta
 
 void TDBDictionary::GetConstraints(const std::string&, const std::string&, TTableInfo&) {}
 
+bool TDBDictionary::TableExists(const std::string& schema, const std::string& table) {
+  return GetTables(schema)->IndexOf(table) >= 0;
+}
+
 std::unique_ptr<TStringList> TDBDictionary::GetDBFieldTypes(const std::string& schema,
                                                             const std::string& table) {
   TLog::GlobalLogger().Info("TDBDictionary.GetDBFieldTypes: " + NormalizeName(schema) + "." +

@@ -37,6 +37,10 @@ class TDBDictionary : public TObject {
   virtual std::string GetDefaultSchema() = 0;
   // Table and view names, ordered by name.
   virtual std::unique_ptr<TStringList> GetTables(const std::string& schema) = 0;
+  // Whether GetTables(schema) would list the table (names compared without
+  // regard to ASCII case). Asks only about that table, so a caller that
+  // checks one table per item of a long run does not list them all.
+  virtual bool TableExists(const std::string& schema, const std::string& table);
   virtual std::unique_ptr<TStringList> GetViews(const std::string& schema) = 0;
   // Column name = type text, in column order.
   virtual std::unique_ptr<TStringList> GetDBFieldTypes(const std::string& schema,

@@ -3,6 +3,7 @@
 #include "UException.h"
 #include "ULog.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 #include "UUniQuery.h"
 
 namespace {
@@ -60,6 +61,25 @@ std::unique_ptr<TStringList> TSqliteDBDictionary::GetTables(const std::string& s
   for (int i = tables->Count() - 1; i >= 0; --i)
     if (StartsText("sqlite_", (*tables)[i])) tables->Delete(i);
   return tables;
+}
+
+bool TSqliteDBDictionary::TableExists(const std::string&, const std::string& table) {
+  if (StartsText("sqlite_", table)) return false;
+  if (!Connection().HasTable("main", table)) return false;
+  // A shadow table is named after its virtual table, an "_" and a suffix;
+  // asking the table list pragma walks every table of every schema.
+  if (table.find('_') == std::string::npos) return true;
+  std::unique_ptr<TUniQuery> query = NewQuery();
+  try {
+    query->SetSQL(
+        "select 1 from pragma_table_list(:table) where schema = 'main' and type = 'shadow'");
+    query->ParamByName("table").SetText(table);
+    query->Open();
+    return query->Eof();
+  } catch (const Exception& e) {
+    TLog::GlobalLogger().Info("TSqliteDBDictionary.TableExists: " + e.Message());
+  }
+  return true;
 }
 
 std::unique_ptr<TStringList> TSqliteDBDictionary::GetUniqueIndexFields(const std::string& schema,

@@ -16,6 +16,10 @@ class TSqliteDBDictionary : public TUniDBDictionary {
   std::unique_ptr<TStringList> GetSchemas() override;
   std::string GetDefaultSchema() override;
   std::unique_ptr<TStringList> GetTables(const std::string& schema) override;
+  // One look-up of the name in SQLite's schema (and, for a name that may be
+  // a shadow table's, in the table list pragma), with the same exclusions
+  // as GetTables.
+  bool TableExists(const std::string& schema, const std::string& table) override;
   // The primary-key columns in table order.
   std::unique_ptr<TStringList> GetUniqueIndexFields(const std::string& schema,
                                                     const std::string& table) override;

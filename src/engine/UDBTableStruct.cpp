@@ -48,6 +48,7 @@ void TDBTableStruct::FillStruct() {
     log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + select);
   // Generated columns are computed by the table: no value is written to them.
   TUniQuery generated(&CheckedConnection());
+  generated.SetKeepStatement(true);
   generated.SetSQL(FSchemaName.empty()
                        ? "select name from pragma_table_xinfo(:t) where hidden in (2, 3)"
                        : "select name from pragma_table_xinfo(:t, :s) where hidden in (2, 3)");

@@ -136,14 +136,10 @@ bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter,
 bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string& table) {
   try {
     // Views and virtual tables (no pages of their own) are read row by row.
-    TUniQuery kind(&source);
-    kind.SetSQL(
-        "select 1 from main.sqlite_master where type = 'table' and name = :t collate nocase "
-        "and rootpage <> 0");
-    kind.ParamByName("t").SetText(table);
-    kind.Open();
-    if (kind.Eof()) return Decline("the source is no table of its own");
+    if (source.TableKind("main", table) != TUniConnection::TTableKind::Table)
+      return Decline("the source is no table of its own");
     TUniQuery columns(&source);
+    columns.SetKeepStatement(true);
     columns.SetSQL("select name from pragma_table_xinfo(:t)");
     columns.ParamByName("t").SetText(table);
     columns.Open();
@@ -174,15 +170,9 @@ bool TDirectTableCopy::TargetTableIsLocal(TUniConnection& target) {
   // An unqualified name that neither main nor temp holds would name the
   // attached source's table.
   try {
-    TUniQuery q(&target);
-    q.SetSQL(
-        "select 1 from main.sqlite_master where type = 'table' and name = :t collate nocase "
-        "union all "
-        "select 1 from temp.sqlite_master where type = 'table' and name = :u collate nocase");
-    q.ParamByName("t").SetText(Trim(table->TableName()));
-    q.ParamByName("u").SetText(Trim(table->TableName()));
-    q.Open();
-    if (q.Eof()) return Decline("the target table is not in the target file");
+    const std::string name = Trim(table->TableName());
+    if (!target.HasTable("main", name) && !target.HasTable("temp", name))
+      return Decline("the target table is not in the target file");
   } catch (const std::exception& e) {
     return DeclineAfter(e, "");
   }

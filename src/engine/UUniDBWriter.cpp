@@ -118,19 +118,19 @@ void TUniDBWriter::ReleaseStatement() {
 
 void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique) {
   const std::string table = Trim(FTableStruct->TableName());
+  isTable = FConnection->HasTable("main", table) || FConnection->HasTable("temp", table);
+  keyIsUnique = false;
+  if (LowerCase(FTableStruct->LoadType()) != "upsert") return;
   TUniQuery q(FConnection);
   q.SetSQL(
-      "select (select type from main.sqlite_master where name = :t collate nocase union all "
-      "select type from temp.sqlite_master where name = :t collate nocase limit 1), "
-      "(select count(*) = 1 and sum(name = :k collate nocase) = 1 from pragma_table_info(:t) "
-      "where pk > 0) or exists (select 1 from pragma_index_list(:t) l where l.\"unique\" and "
-      "not l.partial and (select count(*) from pragma_index_info(l.name)) = 1 and "
-      "(select name from pragma_index_info(l.name)) = :k collate nocase)");
+      "select (select count(*) = 1 and sum(name = :k collate nocase) = 1 "
+      "from pragma_table_info(:t) where pk > 0) or exists (select 1 from pragma_index_list(:t) l "
+      "where l.\"unique\" and not l.partial and (select count(*) from pragma_index_info(l.name)) "
+      "= 1 and (select name from pragma_index_info(l.name)) = :k collate nocase)");
   q.ParamByName("t").SetText(table);
   q.ParamByName("k").SetText(Trim(FTableStruct->UpdateKey()));
   q.Open();
-  isTable = !q.Eof() && q.AsString(0) == "table";
-  keyIsUnique = !q.Eof() && q.AsInt64(1) != 0;
+  keyIsUnique = !q.Eof() && q.AsInt64(0) != 0;
 }
 
 void TUniDBWriter::PrepareStatement() {

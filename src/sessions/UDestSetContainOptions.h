@@ -11,6 +11,10 @@ class TDestSetContainOptions : public TDataConvertModel {
  public:
   // True when no table of that name (case-insensitive) exists.
   virtual bool TableMissing(const std::string& name) const = 0;
+  // TableMissing as it would answer after PrepareConvert, asked of the
+  // destination now. A container that can look up one table leaves its
+  // list of tables as it was; the base refreshes the list.
+  virtual bool TableMissingNow(const std::string& name);
   // The name with every "\" and "/" replaced by "_".
   virtual std::string SafeItemName(const std::string& name) const;
   // Points the destination at the table and prepares it.

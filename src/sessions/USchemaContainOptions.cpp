@@ -40,6 +40,11 @@ bool TSchemaContainOptions::TableMissing(const std::string& name) const {
   return FExistingTables.IndexOf(name) < 0;
 }
 
+bool TSchemaContainOptions::TableMissingNow(const std::string& name) {
+  TDBDictionary* d = TSessionDB::TargetDictionaryIfConnected();
+  return !d || !d->TableExists(FDestSchemaOptions->DestSchema, name);
+}
+
 void TSchemaContainOptions::ConfigDestForItem(TDestOptions& dest, const std::string& table) {
   auto* t = TRttiUtil::CheckedCast<TTableDestOptions>(&dest);
   t->SetDestSchema(FDestSchemaOptions->DestSchema);

@@ -22,6 +22,9 @@ class TSchemaContainOptions : public TDestSetContainOptions {
   void PrepareConvert() override;
 
   bool TableMissing(const std::string& name) const override;
+  // One look-up in the destination dictionary; ExistingTables stays as the
+  // last PrepareConvert read it.
+  bool TableMissingNow(const std::string& name) override;
   // A table name is no file name: it stays as it is, so that the rows go
   // into the table the map names (or the one just created), never into
   // another table whose name differs by a "/" or "\".

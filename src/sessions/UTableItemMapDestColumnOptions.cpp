@@ -160,8 +160,7 @@ void TTableItemMapDestColumnOptions::ApplyFieldsMap(const std::string& sourceNam
 std::string TTableItemMapDestColumnOptions::EnsureDestTable(const std::string& name) {
   auto* destSet = TRttiUtil::CheckedCast<TNItemDestSetOptions>(FDestSet);
   TDestSetContainOptions& contain = destSet->ContainOptions();
-  contain.PrepareConvert();
-  if (!contain.TableMissing(name)) {
+  if (!contain.TableMissingNow(name)) {
     Created = false;
     return name;
   }

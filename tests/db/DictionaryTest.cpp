@@ -115,6 +115,34 @@ TEST_F(DictionaryTest, ListsTablesAndViewsWithoutSqliteSequence) {
   EXPECT_EQ(Dict->GetCountSql("", "items"), "select count(1) from [items]");
 }
 
+// TableExists answers for one name what the full table list answers: views,
+// SQLite's own tables and the shadow tables of a virtual table are no tables;
+// names match without regard to ASCII case; a table made or dropped since
+// the last question is seen at once.
+TEST_F(DictionaryTest, TableExistsAgreesWithTheTableList) {
+  Db->ExecSQL(
+      "insert into items (name) values ('a');"
+      "create virtual table ft using fts5(a);"
+      "create table [Odd ''name] (x); create table [Item_5] (x)");
+  auto agrees = [&](const std::string& name) {
+    const bool listed = Dict->GetTables("")->IndexOf(name) >= 0;
+    EXPECT_EQ(Dict->TableExists("", name), listed) << name;
+  };
+  for (const char* name :
+       {"items", "ITEMS", "comp", "v1", "sqlite_sequence", "sqlite_master", "ft", "ft_data",
+        "FT_config", "Odd 'name", "odd 'NAME", "nope", "", "Items ", "item%", "item_5", "Item\\_5"})
+    agrees(name);
+  EXPECT_TRUE(Dict->TableExists("", "ft"));
+  EXPECT_FALSE(Dict->TableExists("", "ft_data"));
+
+  EXPECT_FALSE(Dict->TableExists("", "later"));
+  Db->ExecSQL("create table later (x)");
+  EXPECT_TRUE(Dict->TableExists("", "Later"));
+  Db->ExecSQL("drop table items");
+  agrees("items");
+  EXPECT_FALSE(Dict->TableExists("", "items"));
+}
+
 struct ColumnCase {
   std::string Name, Type, NotNull, Default;
   bool Typed = true;

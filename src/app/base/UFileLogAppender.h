@@ -10,7 +10,9 @@
 // Appends "[yyyy-mm-dd hh:mm:ss:zzz] " + text + "\r\n" to the file, creating
 // it when missing. An empty file name writes nothing. All appends of the
 // process are serialised by one lock, so lines never interleave; each line
-// is written with one append. A file that cannot be opened or written raises
+// is written with one append (the file stays open between lines and is
+// opened again when its name no longer names it). A file that cannot be
+// opened or written raises
 // Exception "Cannot create \"<file>\". <reason>" to the caller.
 void AppendLogLine(const std::string& fileName, std::string_view text);
 

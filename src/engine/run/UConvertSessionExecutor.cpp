@@ -15,6 +15,7 @@
 #include "UFileUtils.h"
 #include "UGridDataConverter.h"
 #include "ULog.h"
+#include "UPageCipher.h"
 #include "URttiUtil.h"
 #include "USessionFile.h"
 #include "USourceSetOptions.h"
@@ -117,6 +118,9 @@ void TConvertSessionExecutor::Convert() {
   const std::string word = ItemsWord(FConvertSession->ConvertTypeOptions().SourceType);
   FWaiting.clear();
   TConvertItem& item = FConvertSession->ConvertItem();
+  // An enciphered source attached again for a later item (after a commit
+  // let it go) reuses the key its first attachment derived.
+  TPageCipher::TDerivationScope derivations;
   // Items of a few rows each share transactions instead of committing one
   // by one; every commit still holds whole items or whole batches.
   item.SetCarryTransaction(FItemCount > 1);
@@ -250,11 +254,13 @@ void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
   TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
   const std::vector<TWriteTransaction::TSettledRun> settled =
       writer ? writer->Transaction().TakeSettled() : std::vector<TWriteTransaction::TSettledRun>();
-  std::vector<TWaitingItem> waiting;
   std::vector<TWaitingItem> stored;
   std::vector<TWaitingItem> lost;
-  waiting.swap(FWaiting);
-  for (TWaitingItem& w : waiting) {
+  // The items that still wait stay where they are: in a run of one
+  // transaction every item waits, and nothing moves until the commit.
+  size_t kept = 0;
+  for (size_t i = 0; i < FWaiting.size(); ++i) {
+    TWaitingItem& w = FWaiting[i];
     // Rows of a writer that no longer carries were committed when carrying
     // ended.
     if (w.Writer != writer) {
@@ -263,13 +269,16 @@ void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
     }
     const auto it =
         std::find_if(settled.begin(), settled.end(), [&](const auto& s) { return s.Run == w.Run; });
-    if (it == settled.end())
-      FWaiting.push_back(std::move(w));
-    else if (it->Stored)
+    if (it == settled.end()) {
+      if (kept != i) FWaiting[kept] = std::move(w);
+      ++kept;
+    } else if (it->Stored) {
       stored.push_back(std::move(w));
-    else
+    } else {
       lost.push_back(std::move(w));
+    }
   }
+  FWaiting.erase(FWaiting.begin() + std::ptrdiff_t(kept), FWaiting.end());
   for (TWaitingItem& w : stored) Settle(std::move(w.Result));
   ReportLoss(lost, message);
 }

@@ -144,6 +144,8 @@ void TUniConnection::OpenEnciphered(const std::string& openPath, int flags,
 void TUniConnection::Disconnect() {
   if (!Db_) return;
   for (TUniQuery* q : Queries_) q->ConnectionClosing();
+  SchemaChecks_.clear();
+  KeptStatements_.clear();
   // Uncommitted work is discarded, as closing an SQLite connection does.
   if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
   try {
@@ -311,6 +313,79 @@ std::string TUniConnection::AttachedFile(const std::string& schema) {
   if (!Db_) return {};
   const char* file = sqlite3_db_filename(Db_, schema.c_str());
   return file ? file : "";
+}
+
+TSqliteStatement TUniConnection::TakeKeptStatement(const std::string& sql) {
+  for (auto it = KeptStatements_.begin(); it != KeptStatements_.end(); ++it)
+    if (it->first == sql) {
+      TSqliteStatement stmt = std::move(it->second);
+      KeptStatements_.erase(it);
+      return stmt;
+    }
+  return {};
+}
+
+void TUniConnection::KeepStatement(const std::string& sql, TSqliteStatement stmt) {
+  constexpr size_t kKept = 8;
+  if (!Db_ || !stmt) return;
+  sqlite3_reset(stmt.get());
+  sqlite3_clear_bindings(stmt.get());
+  if (KeptStatements_.size() >= kKept) KeptStatements_.erase(KeptStatements_.begin());
+  KeptStatements_.emplace_back(sql, std::move(stmt));
+}
+
+namespace {
+std::string QuotedIdentifier(const std::string& name) {
+  return "\"" + ReplaceAll(name, "\"", "\"\"") + "\"";
+}
+}  // namespace
+
+bool TUniConnection::HasTable(const std::string& schema, const std::string& name) {
+  if (!Db_) throw Exception("Cannot read the schema: the connection is not open.");
+  for (const char* own :
+       {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"})
+    if (SameText(name, own)) return false;
+  // A statement on the schema makes SQLite compare the schema it holds with
+  // the file's and read it again when another connection changed it.
+  TSqliteStatement& check = SchemaChecks_[schema];
+  if (!check) {
+    const int rc = PrepareSqliteStatement(
+        Db_, "select 1 from " + QuotedIdentifier(schema) + ".sqlite_master limit 0", check,
+        SQLITE_PREPARE_PERSISTENT);
+    if (rc != SQLITE_OK || !check) {
+      SchemaChecks_.erase(schema);
+      RaiseError(rc == SQLITE_OK ? SQLITE_ERROR : rc, "Cannot read the schema");
+    }
+  }
+  int rc = sqlite3_step(check.get());
+  sqlite3_reset(check.get());
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    const std::string message = ErrorText(rc, "Cannot read the schema");
+    SchemaChecks_.erase(schema);
+    ThrowFor(rc, message);
+  }
+  rc = sqlite3_table_column_metadata(Db_, schema.c_str(), name.c_str(), nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr);
+  if (rc == SQLITE_ERROR) return false;  // no such table, or a view
+  if (rc != SQLITE_OK) RaiseError(rc, "Cannot read the schema");
+  return true;
+}
+
+TUniConnection::TTableKind TUniConnection::TableKind(const std::string& schema,
+                                                     const std::string& name) {
+  if (!HasTable(schema, name)) return TTableKind::None;
+  // A virtual table is read through its module's cursor, a table of its own
+  // through a b-tree cursor. A module that cannot plan the statement leaves
+  // the table virtual too: a table with pages always can.
+  TSqliteStatement plan;
+  const std::string sql =
+      "explain select 1 from " + QuotedIdentifier(schema) + "." + QuotedIdentifier(name);
+  if (PrepareSqliteStatement(Db_, sql, plan) != SQLITE_OK || !plan) return TTableKind::Virtual;
+  while (sqlite3_step(plan.get()) == SQLITE_ROW) {
+    const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 1));
+    if (opcode && std::string_view(opcode) == "VOpen") return TTableKind::Virtual;
+  }
+  return TTableKind::Table;
 }
 
 std::string TUniConnection::ServerVersion() const { return sqlite3_libversion(); }

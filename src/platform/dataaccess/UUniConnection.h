@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UException.h"
+#include "USqliteStatement.h"
 #include "UStringList.h"
 #include "UUniFunction.h"
 
@@ -179,6 +180,20 @@ class TUniConnection {
   // The file attached as schema, as SQLite names it; empty when none.
   std::string AttachedFile(const std::string& schema);
 
+  // What a name stands for in one schema ("main", "temp" or an attached
+  // one), looked up as SQLite resolves names (ASCII letters without regard
+  // to case): a table with pages of its own, a virtual table, or neither (no
+  // such name, a view, an index, the schema table itself). SQLite's schema
+  // is brought up to date with the file first, so a table another
+  // connection made or dropped is seen; the schema table is not read, so
+  // the cost does not grow with the number of tables. Raises when the
+  // connection is closed or the schema cannot be read.
+  enum class TTableKind { None, Table, Virtual };
+  TTableKind TableKind(const std::string& schema, const std::string& name);
+  // TableKind(schema, name) != None, without telling the two kinds apart
+  // (which costs one statement more).
+  bool HasTable(const std::string& schema, const std::string& name);
+
   // Runs statements that return no rows (several, separated by ";"),
   // without parameters. For the layer's own use and simple callers.
   void ExecSQL(std::string_view sql);
@@ -209,6 +224,12 @@ class TUniConnection {
   // The message RaiseError raises; read it before the failed statement is
   // reset (resetting may change SQLite's last message).
   std::string ErrorText(int rc, std::string_view context = {}) const;
+
+  // Statements that queries keep (TUniQuery::SetKeepStatement): the last
+  // few, by their SQL text; Disconnect finalizes them. TakeKeptStatement
+  // gives an empty one when none of that text is kept.
+  TSqliteStatement TakeKeptStatement(const std::string& sql);
+  void KeepStatement(const std::string& sql, TSqliteStatement stmt);
 
   // Queries register themselves so that Disconnect can release their
   // statements before the file is closed.
@@ -244,6 +265,10 @@ class TUniConnection {
     int64_t Calls = 0;
   };
   std::unique_ptr<TPulse> Pulse_;
+  // Per schema, the statement that brings SQLite's schema up to date
+  // (TableKind), kept prepared; finalized by Disconnect.
+  std::map<std::string, TSqliteStatement> SchemaChecks_;
+  std::vector<std::pair<std::string, TSqliteStatement>> KeptStatements_;
   // Schemas attached by AttachReadOnly, which the authorizer keeps unwritten.
   std::vector<std::string> ReadOnlySchemas_;
   void UpdateAuthorizer();

@@ -108,6 +108,7 @@ void TUniMetaData::ReadTables() {
 
 void TUniMetaData::ReadColumns(const std::string& table) {
   TUniQuery q(Connection_);
+  q.SetKeepStatement(true);
   q.SetSQL(
       "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) ORDER BY cid");
   q.ParamByName("table").SetText(table);

@@ -58,20 +58,28 @@ TSqliteStatement TUniQuery::PrepareCopy(const std::string& sql) const {
 void TUniQuery::Prepare() {
   if (Stmt_) return;
   CheckConnected();
-  sqlite3* db = Connection_->Handle();
-  const char* tail = nullptr;
   TSqliteStatement stmt;
-  int rc = PrepareSqliteStatement(db, Sql_, stmt, SQLITE_PREPARE_PERSISTENT, &tail);
-  if (rc != SQLITE_OK) Connection_->RaiseError(rc);
-  if (!stmt) throw Exception("The SQL text is empty.");
-  // Only blanks and comments may follow the statement.
-  TSqliteStatement extra;
-  rc = PrepareSqliteStatement(db, std::string_view(tail, size_t(Sql_.data() + Sql_.size() - tail)),
-                              extra);
-  if (rc != SQLITE_OK || extra)
-    throw Exception("The SQL text holds more than one statement; run it as a script.");
-  Stmt_ = std::move(stmt);
-  StmtSql_.assign(StripStatementEnd(std::string_view(Sql_.data(), size_t(tail - Sql_.data()))));
+  if (KeepStatement_) stmt = Connection_->TakeKeptStatement(Sql_);
+  if (stmt) {
+    // Kept after it prepared from this very text: one statement, its text
+    // as SQLite holds it.
+    Stmt_ = std::move(stmt);
+    StmtSql_.assign(StripStatementEnd(sqlite3_sql(Stmt_.get())));
+  } else {
+    sqlite3* db = Connection_->Handle();
+    const char* tail = nullptr;
+    int rc = PrepareSqliteStatement(db, Sql_, stmt, SQLITE_PREPARE_PERSISTENT, &tail);
+    if (rc != SQLITE_OK) Connection_->RaiseError(rc);
+    if (!stmt) throw Exception("The SQL text is empty.");
+    // Only blanks and comments may follow the statement.
+    TSqliteStatement extra;
+    rc = PrepareSqliteStatement(
+        db, std::string_view(tail, size_t(Sql_.data() + Sql_.size() - tail)), extra);
+    if (rc != SQLITE_OK || extra)
+      throw Exception("The SQL text holds more than one statement; run it as a script.");
+    Stmt_ = std::move(stmt);
+    StmtSql_.assign(StripStatementEnd(std::string_view(Sql_.data(), size_t(tail - Sql_.data()))));
+  }
 
   // Parameters: keep the values of names already known.
   std::vector<std::unique_ptr<TUniParam>> old = std::move(Params_);
@@ -102,6 +110,8 @@ void TUniQuery::Prepare() {
 void TUniQuery::Unprepare() {
   Close();
   if (!Stmt_) return;
+  if (KeepStatement_ && Connection_ && Connection_->Connected())
+    Connection_->KeepStatement(Sql_, std::move(Stmt_));
   Stmt_.reset();
   ParamOfIndex_.clear();
   Fields_.clear();

@@ -67,6 +67,11 @@ class TUniQuery {
   void Prepare();
   void Unprepare();
   bool Prepared() const { return Stmt_ != nullptr; }
+  // For a fixed text run once per table, many times in a run (metadata
+  // look-ups): when unprepared, the statement goes back to the connection,
+  // reset and unbound, and the next query of the same text that keeps its
+  // statement takes it instead of preparing it again.
+  void SetKeepStatement(bool keep) { KeepStatement_ = keep; }
   // After Prepare: whether the statement returns rows.
   bool ReturnsRows() const;
 
@@ -173,6 +178,7 @@ class TUniQuery {
   std::vector<TFieldInfo> Fields_;
   bool KindsResolved_ = true;
   bool Active_ = false;
+  bool KeepStatement_ = false;
   bool Eof_ = true;
   int64_t RecNo_ = 0;
   int64_t RowsAffected_ = 0;

@@ -76,6 +76,35 @@ TEST(LoggingTest, FileSinkWritesTimeStampedCrLfLines) {
   EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 
+// The file stays open between lines, yet every line lands in the file its
+// name names at that moment: after the file is removed, renamed or
+// replaced, and when lines go to two files in turn.
+TEST(LoggingTest, FileSinkFollowsTheNameFromLineToLine) {
+  TempDir dir;
+  const std::string a = dir.File("a.log");
+  const std::string b = dir.File("b.log");
+  auto text = [](const std::string& file) {
+    std::string t = ReadFile(file);
+    return std::regex_replace(t, std::regex(R"(\[[^\]]*\] )"), "");
+  };
+  AppendLogLine(a, "one");
+  AppendLogLine(b, "other");
+  AppendLogLine(a, "two");
+  EXPECT_EQ(text(a), "one\r\ntwo\r\n");
+  EXPECT_EQ(text(b), "other\r\n");
+  std::remove(a.c_str());
+  AppendLogLine(a, "three");
+  EXPECT_EQ(text(a), "three\r\n");
+  std::rename(a.c_str(), dir.File("old.log").c_str());
+  AppendLogLine(a, "four");
+  EXPECT_EQ(text(a), "four\r\n");
+  EXPECT_EQ(text(dir.File("old.log")), "three\r\n");
+  tabulo::test::WriteFile(dir.File("new.log"), "new\r\n");
+  std::rename(dir.File("new.log").c_str(), a.c_str());
+  AppendLogLine(a, "five");
+  EXPECT_EQ(text(a), "new\r\nfive\r\n");
+}
+
 TEST(LoggingTest, FileSinkWithEmptyNameAcceptsLinesAndWritesNothing) {
   TFileLogAppender sink("");
   EXPECT_NO_THROW(sink.Append("anything"));

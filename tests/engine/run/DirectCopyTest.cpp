@@ -26,6 +26,7 @@
 #include "UEncryptedDatabase.h"
 #include "UGridDataConverter.h"
 #include "UOutputer.h"
+#include "UPageCipher.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -289,6 +290,35 @@ TEST_F(DirectCopyTest, EncipheredFilesToo) {
   EXPECT_EQ(InspectDatabaseFile(Dir.File("t2.db")), TDatabaseFileKind::Encrypted);
   EXPECT_EQ(tabulo::test::ReadFile(Dir.File("t6.db")).find("text 1"), std::string::npos);
   EXPECT_EQ(InspectDatabaseFile(Dir.File("t6.db")), TDatabaseFileKind::Other);
+}
+
+TEST_F(DirectCopyTest, AnEncipheredSourceIsKeyedOncePerRunOfManyItems) {
+  // Every commit between the items lets the attached source go; attaching
+  // it again for the next item must not derive its key again.
+  UseFiles("ks.db", "pw-source", "kt.db", "pw-target");
+  std::string tables;
+  std::string maps;
+  for (int i = 0; i < 4; ++i) {
+    const std::string t = "t" + IntToStr(i);
+    SourceSql("create table " + t + " (id integer primary key, v text); insert into " + t +
+              " values (1, 'a'), (2, 'b'), (3, 'c')");
+    TargetSql("create table " + t + " (id integer primary key, v text)");
+    tables += (i ? "," : "") + t;
+    maps += std::string(i ? "|" : "") + "-1;" + t + ";" + t;
+  }
+  SetRowsPerTransaction(2);
+  const std::string file =
+      WriteSession("keys.ula",
+                   "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                   "SelectedItems=" +
+                       tables + "\r\nTableMaps=" + maps + "\r\nLoadType=Append\r\n");
+  const uint64_t before = TPageCipher::KdfRuns();
+  const TRun run = Run(file, false);
+  EXPECT_TRUE(run.Ok);
+  EXPECT_EQ(run.DirectRows, 3);  // the last item went over inside SQLite
+  EXPECT_EQ(run.Result.TotalRows, 12);
+  EXPECT_EQ(TPageCipher::KdfRuns() - before, 1u);
+  EXPECT_EQ(TargetRows("select count(*) from t3"), std::vector<std::string>{"3"});
 }
 
 TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAndRows) {

@@ -215,6 +215,30 @@ TEST_F(SessionRunTest, TablesToTablesCreatesEveryMissingTargetAndCopiesEachTable
   EXPECT_EQ(Result.TotalRows, 4);
 }
 
+// Whether an item's target table exists is asked of the target file for
+// every item of every run: a table that another connection dropped after
+// the first run is made again by the second run of the same session.
+TEST_F(SessionRunTest, TablesToTablesSeesATargetTableDroppedElsewhereBetweenTwoRuns) {
+  SourceSql("create table t1 (id integer primary key, name text)");
+  SourceSql("insert into t1 values (1, 'one'), (2, 'two')");
+  const std::string file =
+      WriteSession("again.ula",
+                   "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                   "SelectedItems=t1\r\nLoadType=Append\r\nTableMaps=-1;t1;To Be Created\r\n");
+  ASSERT_TRUE(Run(file));
+  {
+    TUniConnection other;
+    other.SetDatabase(Target->GetConnection().Database());
+    other.Connect();
+    other.ExecSQL("drop table t1");
+  }
+  auto executor = Factory->CreateSessionExecutor();
+  executor->SetSession(Session.get());
+  executor->SetOutputer(Outputer.get());
+  EXPECT_TRUE(executor->Execute());
+  EXPECT_THAT(TargetRows("select id, name from t1 order by id"), ElementsAre("1|one", "2|two"));
+}
+
 TEST_F(SessionRunTest, ExecuteIsFalseWhenEveryItemFailed) {
   SourceSql("create table gone1 (id integer)");
   SourceSql("create table gone2 (id integer)");

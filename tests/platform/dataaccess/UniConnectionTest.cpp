@@ -216,3 +216,64 @@ TEST(UniConnection, UnsharedConnectionsOpenWithoutTheConnectionLockAndStillInter
     EXPECT_THROW(for (int i = 0; i < 10 && !q.Eof(); ++i) q.Next(), Exception);
   }
 }
+
+// TableKind answers from SQLite's schema, which must not lag behind the
+// file: a table another connection makes or drops is seen at once, also
+// after this connection has used the schema, and a rolled-back table is
+// gone again.
+TEST(UniConnection, TableKindSeesTheFileAsItIsNow) {
+  TempDir dir;
+  const std::string path = dir.File("kinds.db");
+  CreateDatabase(path,
+                 "create table Plain (a); create view v as select 1 x;"
+                 "create virtual table ft using fts5(a); create index ix on Plain (a);"
+                 "create table \"odd \"\"name\" (a); create trigger Plain after insert on Plain "
+                 "begin select 1; end");
+  TUniConnection c;
+  c.SetDatabase(path);
+  c.Connect();
+  c.ExecSQL("create temp table tmp (a)");
+  using K = TUniConnection::TTableKind;
+  const struct {
+    const char* Schema;
+    const char* Name;
+    K Kind;
+  } cases[] = {{"main", "plain", K::Table},
+               {"main", "PLAIN", K::Table},
+               {"main", "odd \"name", K::Table},
+               {"main", "ft", K::Virtual},
+               {"main", "ft_data", K::Table},
+               {"main", "v", K::None},
+               {"main", "ix", K::None},
+               {"main", "nope", K::None},
+               {"main", "sqlite_master", K::None},
+               {"main", "sqlite_schema", K::None},
+               {"main", "tmp", K::None},
+               {"temp", "tmp", K::Table},
+               {"temp", "plain", K::None},
+               {"main", "", K::None}};
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.TableKind(k.Schema, k.Name), k.Kind) << k.Schema << "." << k.Name;
+    EXPECT_EQ(c.HasTable(k.Schema, k.Name), k.Kind != K::None) << k.Schema << "." << k.Name;
+  }
+
+  TUniConnection other;
+  other.SetDatabase(path);
+  other.Connect();
+  other.ExecSQL("create table later (a)");
+  EXPECT_TRUE(c.HasTable("main", "later"));
+  EXPECT_EQ(c.TableKind("main", "later"), K::Table);
+  other.ExecSQL("drop table plain");
+  EXPECT_EQ(c.TableKind("main", "plain"), K::None);
+
+  c.StartTransaction();
+  c.ExecSQL("create table undone (a)");
+  EXPECT_EQ(c.TableKind("main", "undone"), K::Table);
+  c.Rollback();
+  EXPECT_EQ(c.TableKind("main", "undone"), K::None);
+  c.Disconnect();
+  EXPECT_THROW(c.TableKind("main", "later"), Exception);
+  // Connected again, the kept statement of the closed file is gone.
+  c.Connect();
+  EXPECT_TRUE(c.HasTable("main", "later"));
+}

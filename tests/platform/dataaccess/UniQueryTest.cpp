@@ -309,3 +309,42 @@ TEST_F(UniQueryTest, InterruptStopsRunningStatement) {
     EXPECT_NE(e.Message().find("interrupt"), std::string::npos) << e.Message();
   }
 }
+
+// A kept statement serves the next query of its text as a fresh one would:
+// its parameters unbound, the table as it is now (another connection may
+// have changed it), two queries of one text at once, and a reconnected
+// connection.
+TEST_F(UniQueryTest, AKeptStatementAnswersAsAFreshOne) {
+  Conn.ExecSQL("create table a (x, y); create table b (z)");
+  const std::string text = "select group_concat(name) from pragma_table_info(:t)";
+  auto columns = [&](const std::string& table) {
+    TUniQuery q(&Conn);
+    q.SetKeepStatement(true);
+    q.SetSQL(text);
+    if (!table.empty()) q.ParamByName("t").SetText(table);
+    q.Open();
+    return q.IsNull(0) ? std::string("<null>") : q.AsString(0);
+  };
+  EXPECT_EQ(columns("a"), "x,y");
+  EXPECT_EQ(columns("b"), "z");
+  EXPECT_EQ(columns(""), "<null>");
+  {
+    TUniConnection other;
+    other.SetDatabase(Conn.Database());
+    other.Connect();
+    other.ExecSQL("alter table a add column w");
+  }
+  EXPECT_EQ(columns("a"), "x,y,w");
+  {
+    TUniQuery first(&Conn);
+    first.SetKeepStatement(true);
+    first.SetSQL(text);
+    first.ParamByName("t").SetText("a");
+    first.Open();
+    EXPECT_EQ(columns("b"), "z");
+    EXPECT_EQ(first.AsString(0), "x,y,w");
+  }
+  Conn.Disconnect();
+  Conn.Connect();
+  EXPECT_EQ(columns("b"), "z");
+}
