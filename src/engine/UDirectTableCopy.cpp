@@ -138,20 +138,30 @@ bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string
     // Views and virtual tables (no pages of their own) are read row by row.
     if (source.TableKind("main", table) != TUniConnection::TTableKind::Table)
       return Decline("the source is no table of its own");
+    // The columns, kept for the scan of the source's pages.
     TUniQuery columns(&source);
     columns.SetKeepStatement(true);
-    columns.SetSQL("select name from pragma_table_xinfo(:t)");
+    columns.SetSQL("select name, type, pk, hidden from pragma_table_xinfo(:t)");
     columns.ParamByName("t").SetText(table);
     columns.Open();
+    FSourceColumns.clear();
     std::vector<std::string> names;
-    for (; !columns.Eof(); columns.Next()) names.push_back(LowerCase(columns.AsString(0)));
+    for (; !columns.Eof(); columns.Next()) {
+      names.push_back(LowerCase(columns.AsString(0)));
+      FSourceColumns.push_back({columns.AsString(0), columns.AsString(1), columns.AsInt64(2),
+                                columns.AsInt64(3)});
+    }
     for (const char* alias : {"_rowid_", "rowid", "oid"}) {
       if (std::find(names.begin(), names.end(), alias) != names.end()) continue;
-      // A table without rowid refuses the name.
+      // A table without rowid refuses the name. A lookup by rowid opens
+      // the table's own first page, which the scan starts from.
       TUniQuery probe(&source);
-      probe.SetSQL(std::string("select ") + alias + " from main." +
-                   FReader->DBHelper()->QuoteName(table) + " limit 0");
-      probe.Prepare();
+      probe.SetSQL(std::string("explain select ") + alias + " from main." +
+                   FReader->DBHelper()->QuoteName(table) + " where " + alias + " = 0");
+      probe.Open();
+      FRootPage = 0;
+      for (; !probe.Eof() && FRootPage == 0; probe.Next())
+        if (probe.AsString(1) == "OpenRead") FRootPage = probe.AsInt64(3);
       FRowid = alias;
       return true;
     }
@@ -475,31 +485,18 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   try {
     std::vector<std::string> names, types;
     int rowidAlias = -1, keys = 0;
-    // The source's own connection reads its dictionary (the attached
-    // schema takes no pragmas), by name, never scanning the schema table:
-    // the table's first page is where a lookup by rowid opens it.
-    TUniConnection& source = *FReader->Query()->Connection();
-    const std::string table = "main." + FReader->DBHelper()->QuoteName(FSourceTable);
-    TUniQuery open(&source);
-    open.SetSQL("explain select 1 from " + table + " where " + FRowid + " = 0");
-    open.Open();
-    int64_t rootPage = 0;
-    for (; !open.Eof() && rootPage == 0; open.Next())
-      if (open.AsString(1) == "OpenRead") rootPage = open.AsInt64(3);
+    // The source's columns and first page, as Prepare found them.
+    const int64_t rootPage = FRootPage;
     if (rootPage <= 1) return false;
-    TUniQuery info(&source);
-    info.SetSQL("select name, type, pk, hidden from pragma_table_xinfo(:t, 'main')");
-    info.ParamByName("t").SetText(FSourceTable);
-    info.Open();
-    for (; !info.Eof(); info.Next()) {
+    for (const TSourceColumn& column : FSourceColumns) {
       // Generated columns are not where the record has them.
-      if (info.AsInt64(3) != 0) return false;
-      if (info.AsInt64(2) > 0) {
+      if (column.Hidden != 0) return false;
+      if (column.Key > 0) {
         ++keys;
-        if (SameText(Trim(info.AsString(1)), "integer")) rowidAlias = int(names.size());
+        if (SameText(Trim(column.Type), "integer")) rowidAlias = int(names.size());
       }
-      names.push_back(info.AsString(0));
-      types.push_back(info.AsString(1));
+      names.push_back(column.Name);
+      types.push_back(column.Type);
     }
     if (keys != 1) rowidAlias = -1;
 

@@ -157,6 +157,15 @@ class TDirectTableCopy {
   int FReaderColumns = 0;
   std::string FRowid;
   std::string FSourceTable;
+  // The source table's columns in order and its first page, for the scan.
+  struct TSourceColumn {
+    std::string Name;
+    std::string Type;
+    int64_t Key = 0;
+    int64_t Hidden = 0;
+  };
+  std::vector<TSourceColumn> FSourceColumns;
+  int64_t FRootPage = 0;
   std::string FQualifiedSource;
   // The typed statement, the quick one (when a column is worth it), and
   // the one in use.
