@@ -592,6 +592,7 @@ bool TDirectTableCopy::SameColumnsAsTarget(const std::vector<std::string>& sourc
   const TStringList& fields = table.FieldNames();
   if (size_t(fields.Count()) != sourceNames.size()) return false;
   TUniQuery info(FTarget);
+  info.SetKeepStatement(true);
   const std::string schema = Trim(table.SchemaName());
   info.SetSQL(schema.empty() ? "select name, hidden from pragma_table_xinfo(:t)"
                              : "select name, hidden from pragma_table_xinfo(:t, :s)");
@@ -605,7 +606,14 @@ bool TDirectTableCopy::SameColumnsAsTarget(const std::vector<std::string>& sourc
     if (!SameText(name, fields[int(c)]) || !SameText(name, sourceNames[c])) return false;
   }
   if (c != sourceNames.size()) return false;
-  // The source read through an index would not come in rowid order.
+  // The source read through an index would not come in rowid order: a
+  // table with indexes is asked how SQLite would read it.
+  TUniQuery indexes(FReader->Query()->Connection());
+  indexes.SetKeepStatement(true);
+  indexes.SetSQL("select 1 from pragma_index_list(:t) limit 1");
+  indexes.ParamByName("t").SetText(FSourceTable);
+  indexes.Open();
+  if (indexes.Eof()) return true;
   TUniQuery plan(FTarget);
   plan.SetSQL("explain query plan select * from " + FQualifiedSource);
   plan.Open();
