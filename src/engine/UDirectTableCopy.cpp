@@ -145,14 +145,12 @@ bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string
     columns.ParamByName("t").SetText(table);
     columns.Open();
     FSourceColumns.clear();
-    std::vector<std::string> names;
-    for (; !columns.Eof(); columns.Next()) {
-      names.push_back(LowerCase(columns.AsString(0)));
+    for (; !columns.Eof(); columns.Next())
       FSourceColumns.push_back({columns.AsString(0), columns.AsString(1), columns.AsInt64(2),
                                 columns.AsInt64(3)});
-    }
     for (const char* alias : {"_rowid_", "rowid", "oid"}) {
-      if (std::find(names.begin(), names.end(), alias) != names.end()) continue;
+      const auto named = [alias](const TSourceColumn& c) { return SameText(c.Name, alias); };
+      if (std::any_of(FSourceColumns.begin(), FSourceColumns.end(), named)) continue;
       // A table without rowid refuses the name. A lookup by rowid opens
       // the table's own first page, which the scan starts from.
       TUniQuery probe(&source);
@@ -483,42 +481,28 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   const TRowCount most = RowsAtMost();
   if (most < 0 || most > FWriter->RowsToNextCommit()) return false;
   try {
-    std::vector<std::string> names, types;
-    int rowidAlias = -1, keys = 0;
-    // The source's columns and first page, as Prepare found them.
-    const int64_t rootPage = FRootPage;
-    if (rootPage <= 1) return false;
-    for (const TSourceColumn& column : FSourceColumns) {
-      // Generated columns are not where the record has them.
+    if (FRootPage <= 1) return false;
+    // Generated columns are not where the record has them.
+    for (const TSourceColumn& column : FSourceColumns)
       if (column.Hidden != 0) return false;
-      if (column.Key > 0) {
-        ++keys;
-        if (SameText(Trim(column.Type), "integer")) rowidAlias = int(names.size());
-      }
-      names.push_back(column.Name);
-      types.push_back(column.Type);
-    }
-    if (keys != 1) rowidAlias = -1;
-
-    std::vector<int> fieldOf;
-    const std::vector<TSqliteTableScan::TColumn> columns =
-        ScanColumns(names, types, rowidAlias, fieldOf);
+    std::vector<size_t> columnOf;
+    const std::vector<TSqliteTableScan::TColumn> columns = ScanColumns(columnOf);
     if (columns.empty()) return false;
-    if (!TSqliteTableScan::Scan(*FTarget, kSchema, rootPage, columns, kMaxBatchRows, FScan)) {
+    if (!TSqliteTableScan::Scan(*FTarget, kSchema, FRootPage, columns, kMaxBatchRows, FScan)) {
       LogDebug("TDirectTableCopy: the source's pages could not be read straight");
       return false;
     }
 
     const TDBHelper& helper = *FReader->DBHelper();
     const int fields = FWriter->GetFieldCount();
-    bool allPlain = fields == FReaderColumns && FReaderColumns == int(names.size());
+    bool allPlain = fields == FReaderColumns && size_t(FReaderColumns) == FSourceColumns.size();
     ranged.clear();
     for (int i = 0; i < fields; ++i) {
       if (i >= FReaderColumns) {
         ranged.emplace_back("null");
         continue;
       }
-      const size_t c = size_t(std::find(fieldOf.begin(), fieldOf.end(), i) - fieldOf.begin());
+      const size_t c = columnOf[size_t(i)];
       if (FScan.ColumnTaken[c]) {
         ranged.push_back(helper.QuoteName(FReader->GetFieldName(i)));
         allPlain = allPlain && c == size_t(i);
@@ -527,7 +511,7 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
         allPlain = false;
       }
     }
-    FWhole = allPlain && SameColumnsAsTarget(names);
+    FWhole = allPlain && SameColumnsAsTarget();
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
                            : FWriter->InsertFromSelectSql(
@@ -560,19 +544,32 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
 }
 
 std::vector<TSqliteTableScan::TColumn> TDirectTableCopy::ScanColumns(
-    const std::vector<std::string>& names, const std::vector<std::string>& types, int rowidAlias,
-    std::vector<int>& fieldOf) {
+    std::vector<size_t>& columnOf) {
   static const TStorageClass kClasses[] = {TStorageClass::Null, TStorageClass::Integer,
                                            TStorageClass::Float, TStorageClass::Text,
                                            TStorageClass::Blob};
-  std::vector<TSqliteTableScan::TColumn> columns(names.size());
-  fieldOf.assign(names.size(), -1);
+  const size_t count = FSourceColumns.size();
+  std::vector<TSqliteTableScan::TColumn> columns(count);
+  // The INTEGER PRIMARY KEY: the one key column declared "integer".
+  int keys = 0;
+  for (size_t c = 0; c < count; ++c) {
+    const TSourceColumn& source = FSourceColumns[c];
+    if (source.Key > 0) ++keys;
+    columns[c].RowidAlias = source.Key > 0 && SameText(Trim(source.Type), "integer");
+    columns[c].RealAffinity = TSqliteTableScan::IsRealAffinity(source.Type);
+  }
+  if (keys != 1)
+    for (TSqliteTableScan::TColumn& column : columns) column.RowidAlias = false;
+  // Each field reads the source column of its name.
+  std::vector<bool> read(count, false);
+  columnOf.assign(size_t(FReaderColumns), 0);
   for (int i = 0; i < FReaderColumns; ++i) {
     const std::string name = FReader->GetFieldName(i);
     size_t c = 0;
-    while (c < names.size() && !(SameText(names[c], name) && fieldOf[c] < 0)) ++c;
-    if (c == names.size()) return {};
-    fieldOf[c] = i;
+    while (c < count && !(SameText(FSourceColumns[c].Name, name) && !read[c])) ++c;
+    if (c == count) return {};
+    read[c] = true;
+    columnOf[size_t(i)] = c;
     TSqliteTableScan::TColumn& column = columns[c];
     column.Taken = 0;
     for (TStorageClass k : kClasses)
@@ -580,17 +577,14 @@ std::vector<TSqliteTableScan::TColumn> TDirectTableCopy::ScanColumns(
     column.Check = [this, i](TStorageClass k, std::string_view bytes, int64_t integer,
                              double real) { return KeepsAsItIs(i, k, bytes, integer, real); };
   }
-  for (size_t c = 0; c < names.size(); ++c) {
-    columns[c].RowidAlias = int(c) == rowidAlias;
-    columns[c].RealAffinity = TSqliteTableScan::IsRealAffinity(types[c]);
-  }
   return columns;
 }
 
-bool TDirectTableCopy::SameColumnsAsTarget(const std::vector<std::string>& sourceNames) {
+bool TDirectTableCopy::SameColumnsAsTarget() {
   const TTableStruct& table = *FWriter->TableStruct();
   const TStringList& fields = table.FieldNames();
-  if (size_t(fields.Count()) != sourceNames.size()) return false;
+  const size_t count = FSourceColumns.size();
+  if (size_t(fields.Count()) != count) return false;
   TUniQuery info(FTarget);
   info.SetKeepStatement(true);
   const std::string schema = Trim(table.SchemaName());
@@ -601,11 +595,11 @@ bool TDirectTableCopy::SameColumnsAsTarget(const std::vector<std::string>& sourc
   info.Open();
   size_t c = 0;
   for (; !info.Eof(); info.Next(), ++c) {
-    if (info.AsInt64(1) != 0 || c >= sourceNames.size()) return false;
+    if (info.AsInt64(1) != 0 || c >= count) return false;
     const std::string name = info.AsString(0);
-    if (!SameText(name, fields[int(c)]) || !SameText(name, sourceNames[c])) return false;
+    if (!SameText(name, fields[int(c)]) || !SameText(name, FSourceColumns[c].Name)) return false;
   }
-  if (c != sourceNames.size()) return false;
+  if (c != count) return false;
   // The source read through an index would not come in rowid order: a
   // table with indexes is asked how SQLite would read it.
   TUniQuery indexes(FReader->Query()->Connection());

@@ -135,10 +135,12 @@ class TDirectTableCopy {
   // The scan and the statements that follow it; false (and nothing
   // changed) when the table is copied as before.
   bool ScanSource(const std::vector<std::string>& typed, std::vector<std::string>& ranged);
-  std::vector<TSqliteTableScan::TColumn> ScanColumns(const std::vector<std::string>& names,
-                                                     const std::vector<std::string>& types,
-                                                     int rowidAlias, std::vector<int>& fieldOf);
-  bool SameColumnsAsTarget(const std::vector<std::string>& sourceNames);
+  // What the scan asks of each source column; columnOf gets the source
+  // column each field reads. Empty when a field names no column.
+  std::vector<TSqliteTableScan::TColumn> ScanColumns(std::vector<size_t>& columnOf);
+  // The target table has the source's columns, in order, as the writer's
+  // fields, and the source is read in rowid order by "select *".
+  bool SameColumnsAsTarget();
   // The rules give back the value of field's column as it is.
   bool KeepsAsItIs(int field, TStorageClass storageClass, std::string_view bytes, int64_t integer,
                    double real);
