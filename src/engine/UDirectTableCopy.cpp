@@ -232,6 +232,10 @@ bool TDirectTableCopy::Start() {
   std::string checked;
   FCheckedKinds.clear();
   const int fields = FWriter->GetFieldCount();
+  // A date text met again becomes what it became before.
+  FMemo.Reset(FReaderColumns);
+  for (int i = 0; i < FReaderColumns && i < fields; ++i)
+    if (!FReader->HasReadRule(i) && FWriter->TextAloneDecides(i)) FMemo.Enable(i);
   for (int i = 0; i < fields; ++i) {
     // Fields the source has no column for stay NULL, as in the record loop.
     if (i >= FReaderColumns) {
@@ -352,8 +356,26 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
   if (bytes.size() > size_t(kLargeValueBytes))
     throw Exception("a value of more than " + IntToStr(kLargeValueBytes >> 20) +
                     " MiB is copied row by row");
+  TConvertedTextMemo::TResult known;
+  const bool text = storageClass == TStorageClass::Text;
+  if (text && FMemo.Find(field, bytes, known)) {
+    if (known.Null)
+      call.SetResultNull();
+    else
+      call.SetResultText(known.Text);
+    return;
+  }
+  const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
+  call.SetResult(p);
+}
+
+const TUniParam& TDirectTableCopy::Converted(int field, TStorageClass storageClass,
+                                             std::string_view bytes, int64_t integer,
+                                             double real) {
   const TFieldValue stored = TFieldValue::Of(storageClass, bytes, integer, real);
-  call.SetResult(FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored)));
+  const TUniParam& p = FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored));
+  if (storageClass == TStorageClass::Text) FMemo.Remember(field, bytes, p);
+  return p;
 }
 
 TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount maxRows) {
@@ -619,9 +641,11 @@ bool TDirectTableCopy::SameColumnsAsTarget() {
 bool TDirectTableCopy::KeepsAsItIs(int field, TStorageClass storageClass, std::string_view bytes,
                                    int64_t integer, double real) {
   if (bytes.size() > size_t(kLargeValueBytes)) return false;
+  TConvertedTextMemo::TResult known;
+  if (storageClass == TStorageClass::Text && FMemo.Find(field, bytes, known))
+    return !known.Null && known.Text == bytes;
   try {
-    const TFieldValue stored = TFieldValue::Of(storageClass, bytes, integer, real);
-    const TUniParam& p = FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored));
+    const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
     if (p.StorageClass() != storageClass) return false;
     switch (storageClass) {
       case TStorageClass::Null:

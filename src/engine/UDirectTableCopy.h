@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UFieldTypes.h"
+#include "UConvertedTextMemo.h"
 #include "URowCount.h"
 #include "USqliteTableScan.h"
 
@@ -130,6 +132,10 @@ class TDirectTableCopy {
   bool ChooseRowidName(TUniConnection& source, const std::string& table);
   bool TargetTableIsLocal(TUniConnection& target);
   void Call(TUniFunctionCall& call);
+  // The value the writer's rules give a source value of field (raises as
+  // they do); a text's result is remembered where the memo takes it.
+  const TUniParam& Converted(int field, TStorageClass storageClass, std::string_view bytes,
+                             int64_t integer, double real);
   void CountRow(TUniFunctionCall& call);
   void Detach(TUniConnection& target);
   // The scan and the statements that follow it; false (and nothing
@@ -204,4 +210,7 @@ class TDirectTableCopy {
   std::function<void(TRowCount)> FProgress;
   // This object for the functions it makes; null once it is gone.
   std::shared_ptr<TDirectTableCopy*> FSelf;
+  // What the rules made of date texts met before, for the scan's checks
+  // and the statement's function alike.
+  TConvertedTextMemo FMemo;
 };

@@ -103,6 +103,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool KeepsValue(int index, TStorageClass storageClass) const {
     return FBinder.KeepsValue(index, storageClass);
   }
+  // True when ConvertedValue of a reader's text for field index depends on
+  // the text alone (TValueBinder::TextAloneDecides).
+  bool TextAloneDecides(int index) const { return FBinder.TextAloneDecides(index); }
   // Rows the run writes before its next commit.
   TRowCount RowsToNextCommit() const { return FTransaction.RowsToNextCommit(); }
   // Runs statement, an insert of at most RowsToNextCommit rows, as rows of

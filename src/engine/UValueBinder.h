@@ -61,6 +61,12 @@ class TValueBinder {
   // True when SetValue binds every reader's value of storageClass for
   // field index as it is: the table says so and no null text is set.
   bool KeepsValue(int index, TStorageClass storageClass) const;
+  // True when the value SetValue binds for a reader's text in field index
+  // depends on that text alone (a date field: its format, null text and
+  // the regional words stay for the binding): a caller may remember it.
+  bool TextAloneDecides(int index) const {
+    return FFields[size_t(index)].Class == TFieldClass::DateTime;
+  }
 
   // The date texts of the current row, "name=>"text"    " per date field,
   // collected while LogDates is on, for the log line of a failed row.

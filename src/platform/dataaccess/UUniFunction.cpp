@@ -36,7 +36,7 @@ TStorageClass TUniFunctionCall::StorageClass(int i) const {
 void TUniFunctionCall::SetResult(const TUniParam& value) {
   switch (value.StorageClass()) {
     case TStorageClass::Null:
-      sqlite3_result_null(Context_);
+      SetResultNull();
       return;
     case TStorageClass::Integer:
       sqlite3_result_int64(Context_, value.Int64());
@@ -45,8 +45,7 @@ void TUniFunctionCall::SetResult(const TUniParam& value) {
       sqlite3_result_double(Context_, value.Double());
       return;
     case TStorageClass::Text:
-      sqlite3_result_text64(Context_, value.Bytes().data(), value.Bytes().size(),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
+      SetResultText(value.Bytes());
       return;
     case TStorageClass::Blob:
       // As a bound parameter: an empty blob is a zero-length blob, not NULL.
@@ -60,6 +59,12 @@ void TUniFunctionCall::SetResult(const TUniParam& value) {
 }
 
 void TUniFunctionCall::SetResult(bool value) { sqlite3_result_int(Context_, value ? 1 : 0); }
+
+void TUniFunctionCall::SetResultText(std::string_view text) {
+  sqlite3_result_text64(Context_, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void TUniFunctionCall::SetResultNull() { sqlite3_result_null(Context_); }
 
 void TUniFunctionCall::SetError(std::string_view message) {
   sqlite3_result_error(Context_, message.data(),

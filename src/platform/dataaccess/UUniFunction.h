@@ -28,6 +28,9 @@ class TUniFunctionCall {
   // The parameter's value becomes the result (texts and blobs are copied).
   void SetResult(const TUniParam& value);
   void SetResult(bool value);
+  // A text result (copied), or NULL.
+  void SetResultText(std::string_view text);
+  void SetResultNull();
   // The statement fails with message.
   void SetError(std::string_view message);
 

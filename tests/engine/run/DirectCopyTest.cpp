@@ -425,6 +425,50 @@ TEST_F(DirectCopyTest, DatesOfEveryNotationAreStoredAlikeByBothCopies) {
   EXPECT_EQ(directRows, expected);
 }
 
+TEST_F(DirectCopyTest, DateTextsMetAgainAreStoredAsTheFirstTime) {
+  // Each text comes back many times, in changing company: in d (detected
+  // value by value), in n (one named format, which some texts do not
+  // fit) and in i (ISO dates and times, kept as they are but for those
+  // that are no dates).
+  const RegionalSettingsScope english(EnglishSettings());
+  SourceSql("create table src (id integer primary key, d text, n text, i text)");
+  const char* const named[] = {"17.11.2005", "1.2.2003", "31.02.2020", "N/A", "", " 5.6.2007 ",
+                               "2005-11-17", "(null)"};
+  const char* const iso[] = {"2009-02-22", "1992-03-10 00:00:24", "2020-02-30", "2024-02-29",
+                             "null", "2009-02-22T10:00:00", "1899-12-30"};
+  int id = 0;
+  for (int pass = 0; pass < 3; ++pass)
+    for (const TNotationCase& c : NotationCases) {
+      ++id;
+      SourceSql("insert into src values (" + IntToStr(id) + ", '" + ReplaceAll(c.Text, "'", "''") +
+                "', '" + named[size_t(id) % std::size(named)] + "', '" +
+                iso[size_t(id * (pass + 1)) % std::size(iso)] + "')");
+    }
+  const auto makeTarget = [this] {
+    TargetSql("drop table if exists dst; "
+              "create table dst (id integer primary key, d datetime, n date, i datetime)");
+  };
+  const std::string session =
+      WriteSession("again.uld",
+                   "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                   "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
+                   "DestFields=id;integer;;|d;datetime;detect per record;|n;date;dd.mm.yyyy;|"
+                   "i;datetime;auto detect;\r\n");
+  const std::string stored =
+      "select id, quote(d), quote(n), quote(i), typeof(d) || typeof(n) || typeof(i) from dst "
+      "order by id";
+  makeTarget();
+  const TRun direct = Run(session, false);
+  const std::vector<std::string> directRows = TargetRows(stored);
+  makeTarget();
+  const TRun rowByRow = RunRowByRow(session, false);
+  EXPECT_TRUE(direct.Ok);
+  EXPECT_EQ(direct.DirectRows, id);
+  EXPECT_EQ(directRows, TargetRows(stored));
+  EXPECT_EQ(direct.Result.Succeeded, rowByRow.Result.Succeeded);
+  EXPECT_EQ(direct.BadFile, rowByRow.BadFile);
+}
+
 TEST_F(DirectCopyTest, TheAttachedSourceCannotBeWrittenAndNamesAreQuoted) {
   const std::string table = "we\"ird ]name";
   const std::string column = "co'l\"umn";
