@@ -235,7 +235,7 @@ bool TDirectTableCopy::Start() {
   // A date text met again becomes what it became before.
   FMemo.Reset(FReaderColumns);
   for (int i = 0; i < FReaderColumns && i < fields; ++i)
-    if (!FReader->HasReadRule(i) && FWriter->TextAloneDecides(i)) FMemo.Enable(i);
+    if (FReader->ReadRuleKeepsTexts(i) && FWriter->TextAloneDecides(i)) FMemo.Enable(i);
   for (int i = 0; i < fields; ++i) {
     // Fields the source has no column for stay NULL, as in the record loop.
     if (i >= FReaderColumns) {

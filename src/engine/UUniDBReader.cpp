@@ -168,6 +168,10 @@ TFieldValue TUniDBReader::GetFieldValue(int column) {
   return ApplyReadRule(column, TFieldValue::Of(storageClass, bytes, integer, real));
 }
 
+bool TUniDBReader::ReadRuleKeepsTexts(int column) const {
+  return !HasReadRule(column) || IsDateTimeField(FKinds[size_t(column)]);
+}
+
 TFieldValue TUniDBReader::ApplyReadRule(int column, const TFieldValue& stored) {
   // The query was not opened by Open or OpenFirst: no kinds, no rules.
   if (size_t(column) >= FKinds.size()) return stored;

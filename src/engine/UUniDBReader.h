@@ -57,6 +57,9 @@ class TUniDBReader : public TDBReader {
   bool HasReadRule(int column) const {
     return size_t(column) < FHasRule.size() && FHasRule[size_t(column)];
   }
+  // True when ApplyReadRule gives every text of column back as it is (a
+  // date column's rule changes only a NULL).
+  bool ReadRuleKeepsTexts(int column) const;
   void SetFetchRows(int count) override;
   int GetFetchRows() const override;
 
