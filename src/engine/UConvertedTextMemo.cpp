@@ -7,6 +7,8 @@
 namespace {
 
 constexpr size_t kFirstSlots = 1024;
+constexpr uint64_t kLow = 0xffffffffull;
+constexpr unsigned char kNullResult = 0xff;
 
 }  // namespace
 
@@ -30,23 +32,30 @@ uint64_t TConvertedTextMemo::Hash(std::string_view text) {
   return h ^ (h >> 32);
 }
 
-TConvertedTextMemo::TSlot& TConvertedTextMemo::SlotOf(std::vector<TSlot>& slots,
-                                                      std::string_view text) {
-  const size_t mask = slots.size() - 1;
-  for (size_t i = size_t(Hash(text)) & mask;; i = (i + 1) & mask) {
-    TSlot& slot = slots[i];
-    if (slot.TextLength == 0xff ||
-        (slot.TextLength == text.size() && std::memcmp(slot.Text, text.data(), text.size()) == 0))
+uint64_t& TConvertedTextMemo::SlotOf(TField& field, std::string_view text, uint64_t hash) {
+  const size_t mask = field.Slots.size() - 1;
+  const uint64_t tag = hash & ~kLow;
+  for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+    uint64_t& slot = field.Slots[i];
+    if (slot == 0) return slot;
+    if ((slot & ~kLow) != tag) continue;
+    const char* e = field.Bytes.data() + (slot & kLow) - 1;
+    if (size_t((unsigned char)e[0]) == text.size() &&
+        std::memcmp(e + 2, text.data(), text.size()) == 0)
       return slot;
   }
 }
 
 void TConvertedTextMemo::Grow(TField& field, size_t slots) {
-  std::vector<TSlot> old;
-  old.swap(field.Slots);
-  field.Slots.resize(slots);
-  for (const TSlot& s : old)
-    if (s.TextLength != 0xff) SlotOf(field.Slots, {s.Text, s.TextLength}) = s;
+  field.Slots.assign(slots, 0);
+  for (size_t at = 0; at < field.Bytes.size();) {
+    const unsigned char textLength = (unsigned char)field.Bytes[at];
+    const unsigned char resultLength = (unsigned char)field.Bytes[at + 1];
+    const std::string_view text(field.Bytes.data() + at + 2, textLength);
+    const uint64_t hash = Hash(text);
+    SlotOf(field, text, hash) = (hash & ~kLow) | (at + 1);
+    at += 2 + textLength + (resultLength == kNullResult ? 0 : resultLength);
+  }
 }
 
 bool TConvertedTextMemo::Find(int field, std::string_view text, TResult& result) {
@@ -54,11 +63,13 @@ bool TConvertedTextMemo::Find(int field, std::string_view text, TResult& result)
   TField& f = FFields[size_t(field)];
   ++f.Lookups;
   if (f.Slots.empty()) return false;
-  const TSlot& slot = SlotOf(f.Slots, text);
-  if (slot.TextLength == 0xff) return false;
+  const uint64_t slot = SlotOf(f, text, Hash(text));
+  if (slot == 0) return false;
   ++f.Hits;
-  result.Null = slot.Null;
-  result.Text = {slot.Result, slot.ResultLength};
+  const char* e = f.Bytes.data() + (slot & kLow) - 1;
+  const unsigned char resultLength = (unsigned char)e[1];
+  result.Null = resultLength == kNullResult;
+  result.Text = {e + 2 + text.size(), result.Null ? 0 : size_t(resultLength)};
   return true;
 }
 
@@ -70,22 +81,20 @@ void TConvertedTextMemo::Remember(int field, std::string_view text, const TUniPa
   TField& f = FFields[size_t(field)];
   if (f.Count >= kMaxTexts) {
     // Full: a field whose texts came back less than half the time stops.
-    if (f.Hits * 2 < f.Lookups) {
-      f.On = false;
-      std::vector<TSlot>().swap(f.Slots);
-      f.Count = 0;
-    }
+    if (f.Hits * 2 < f.Lookups) f = TField();
     return;
   }
-  if (f.Slots.empty()) f.Slots.resize(kFirstSlots);
-  // At most seven in ten slots taken, so that a search ends soon.
-  if ((f.Count + 1) * 10 > f.Slots.size() * 7) Grow(f, f.Slots.size() * 2);
-  TSlot& slot = SlotOf(f.Slots, text);
-  if (slot.TextLength != 0xff) return;
-  slot.TextLength = uint8_t(text.size());
-  std::memcpy(slot.Text, text.data(), text.size());
-  slot.Null = null;
-  slot.ResultLength = uint8_t(null ? 0 : result.Bytes().size());
-  if (!null) std::memcpy(slot.Result, result.Bytes().data(), slot.ResultLength);
+  if (f.Slots.empty()) f.Slots.assign(kFirstSlots, 0);
+  // At most four in five slots taken: a search ends soon, mostly in the
+  // cache line it starts in.
+  if ((f.Count + 1) * 5 > f.Slots.size() * 4) Grow(f, f.Slots.size() * 2);
+  const uint64_t hash = Hash(text);
+  uint64_t& slot = SlotOf(f, text, hash);
+  if (slot != 0) return;
+  slot = (hash & ~kLow) | (f.Bytes.size() + 1);
+  f.Bytes += char(text.size());
+  f.Bytes += char(null ? kNullResult : (unsigned char)result.Bytes().size());
+  f.Bytes.append(text);
+  if (!null) f.Bytes.append(result.Bytes());
   ++f.Count;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,7 @@ class TConvertedTextMemo {
   // Longer texts, and texts that become longer ones, are not remembered.
   static constexpr size_t kMaxText = 24;
   static constexpr size_t kMaxResult = 32;
-  // At most this many texts per field (a table of twice as many slots,
-  // about 64 bytes each).
+  // At most this many texts per field.
   static constexpr size_t kMaxTexts = 22000;
 
   // What a text became.
@@ -46,23 +46,23 @@ class TConvertedTextMemo {
   void Remember(int field, std::string_view text, const TUniParam& result);
 
  private:
-  struct TSlot {
-    uint8_t TextLength = 0xff;  // 0xff: empty
-    uint8_t ResultLength = 0;
-    bool Null = false;
-    char Text[kMaxText];
-    char Result[kMaxResult];
-  };
   struct TField {
     bool On = false;
-    std::vector<TSlot> Slots;  // a power of two, or none
+    // Open addressing over a power of two of slots, each the high half of
+    // a text's hash and where its entry starts in Bytes plus one; 0 is a
+    // free slot. An entry is the text's length, the result's length (0xff
+    // for NULL), the text and the result. Kept small, so that the tables
+    // of a few columns stay in the processor's cache.
+    std::vector<uint64_t> Slots;
+    std::string Bytes;
     size_t Count = 0;
     uint64_t Lookups = 0;
     uint64_t Hits = 0;
   };
   static uint64_t Hash(std::string_view text);
-  // The slot holding text, or the empty slot where it would go.
-  static TSlot& SlotOf(std::vector<TSlot>& slots, std::string_view text);
+  // The slot of text (its hash given): the one holding it, or the free
+  // slot where it would go.
+  static uint64_t& SlotOf(TField& field, std::string_view text, uint64_t hash);
   static void Grow(TField& field, size_t slots);
 
   std::vector<TField> FFields;
