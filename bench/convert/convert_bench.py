@@ -8,6 +8,9 @@ Contenders
                 above the row count (one transaction)
   sqlite3       the sqlite3 shell: ATTACH, then INSERT INTO ... SELECT in one
                 transaction
+  sqlite3-rows  case 2 only: the same with "WHERE 1", which keeps SQLite from
+                copying the records whole, so that it builds every row anew as
+                any copy that changes a value must (the floor of case 2)
   python-1000   Python's sqlite3 module, fetchmany + executemany, a commit
                 every 1000 rows
   python-bulk   the same in one transaction
@@ -203,7 +206,8 @@ def make_cases(scale):
     tables2000 = ["t%04d" % i for i in range(1, max(20, int(2000 * scale)) + 1)]
     return {
         "1": Case("1", "%d rows x 8 columns" % big, ["t"], big),
-        "2": Case("2", "%d rows, four date columns, auto detect" % big, ["t"], big, DATES),
+        "2": Case("2", "%d rows, four date columns, auto detect" % big, ["t"], big, DATES,
+                  contenders=CONTENDERS + ["sqlite3-rows"]),
         "3": Case("3", "200 tables x %d rows" % per_table, tables200, per_table),
         "4": Case("4", "%d rows, AES-256 source and target" % big, ["t"], big, cipher="leAES256"),
         "5": Case("5", "%d rows, SQLCipher 4 source and target" % big, ["t"], big,
@@ -417,14 +421,15 @@ class Bench:
             f.write("\r\n".join(lines) + "\r\n")
         return file
 
-    def sqlite3_script(self, case, variant, source):
+    def sqlite3_script(self, case, variant, source, rows=False):
         lines = [".bail on", "ATTACH '%s' AS s;" % source.replace("'", "''"), "BEGIN;"]
         for table in case.tables:
             if variant == "new":
                 lines.append("CREATE TABLE main.%s (%s);" % (q(table), case.columns))
-            lines.append("INSERT INTO main.%s SELECT * FROM s.%s;" % (q(table), q(table)))
+            lines.append("INSERT INTO main.%s SELECT * FROM s.%s%s;"
+                         % (q(table), q(table), " WHERE 1" if rows else ""))
         lines.append("COMMIT;")
-        file = self.path("case%s-%s.sql" % (case.key, variant))
+        file = self.path("case%s-%s%s.sql" % (case.key, variant, "-rows" if rows else ""))
         with open(file, "w") as f:
             f.write("\n".join(lines) + "\n")
         return file
@@ -440,8 +445,9 @@ class Bench:
             session = self.session_file(case, variant, source, target)
             log = self.path("tabulo.log")
             return [program, "session=" + session, "logfile=" + log], env, None
-        if contender == "sqlite3":
-            return ["sqlite3", target], env, self.sqlite3_script(case, variant, plain_source)
+        if contender in ("sqlite3", "sqlite3-rows"):
+            return ["sqlite3", target], env, self.sqlite3_script(
+                case, variant, plain_source, contender == "sqlite3-rows")
         per_commit = "1000" if contender == "python-1000" else "0"
         return ([sys.executable, os.path.join(HERE, "py_copy.py"), plain_source, target,
                  per_commit, "1" if variant == "new" else "0"] + case.tables, env, None)
@@ -621,6 +627,9 @@ def print_targets(summary, growth, case7):
                 parts.append(ratio_line("%s-bulk/sqlite3" % program,
                                         res[program + "-bulk"][0] / res["sqlite3"][0],
                                         BULK_GOALS[case.key]))
+            if "sqlite3-rows" in res and program == "tabulo":
+                parts.append("floor sqlite3-rows/sqlite3 %.2f"
+                             % (res["sqlite3-rows"][0] / res["sqlite3"][0]))
             if case.key == "7" and case7:
                 parts += growth_parts(program + "-bulk", *case7)
             peak = max(p for c, (_, p) in res.items() if c.rsplit("-", 1)[0] == program)
