@@ -15,6 +15,8 @@ constexpr unsigned char kInteriorTable = 0x05;
 constexpr unsigned char kLeafTable = 0x0d;
 // Deeper than any real table b-tree.
 constexpr int kMaxDepth = 40;
+// Bytes of consecutive pages read at once, at most.
+constexpr size_t kRunBytes = 256 * 1024;
 
 unsigned BigEndian16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
 
@@ -67,26 +69,38 @@ class TWalk {
     return true;
   }
 
+  // Reads page and walks it.
   bool Page(int64_t page, int depth) {
-    if (depth >= kMaxDepth || page < 1 || page > FPages || ++FVisited > FPages) return false;
+    if (depth >= kMaxDepth || page < 1 || page > FPages) return false;
     std::vector<unsigned char>& buffer = FBuffers[size_t(depth)];
     buffer.resize(FPageSize);
-    if (FFile->pMethods->xRead(FFile, buffer.data(), FPageSize, (page - 1) * FPageSize) !=
+    if (FFile->pMethods->xRead(FFile, buffer.data(), int(FPageSize), (page - 1) * FPageSize) !=
         SQLITE_OK)
       return false;
-    const unsigned char* const data = buffer.data();
+    return Walk(page, depth, buffer.data());
+  }
+
+ private:
+  // Walks page, whose bytes are data: a leaf page's cells, or an interior
+  // page's children in key order.
+  bool Walk(int64_t page, int depth, const unsigned char* data) {
+    if (depth >= kMaxDepth || ++FVisited > FPages) return false;
     const size_t start = page == 1 ? 100 : 0;
     const unsigned char kind = data[start];
     const unsigned cells = BigEndian16(data + start + 3);
     const size_t pointers = start + (kind == kInteriorTable ? 12 : 8);
     if (pointers + 2 * size_t(cells) > FUsable) return false;
     if (kind == kInteriorTable) {
+      // The children, the right-most last.
+      std::vector<int64_t>& children = FChildren[size_t(depth)];
+      children.clear();
       for (unsigned i = 0; i < cells; ++i) {
         const unsigned at = BigEndian16(data + pointers + 2 * i);
         if (at + 4 > FUsable) return false;
-        if (!Page(BigEndian32(data + at), depth + 1)) return false;
+        children.push_back(BigEndian32(data + at));
       }
-      return Page(BigEndian32(data + start + 8), depth + 1);
+      children.push_back(BigEndian32(data + start + 8));
+      return Children(children, depth + 1);
     }
     if (kind != kLeafTable) return false;
     for (unsigned i = 0; i < cells; ++i) {
@@ -96,7 +110,31 @@ class TWalk {
     return true;
   }
 
- private:
+  // Walks the pages of children in order. A table written in key order
+  // has its children one after the other in the file: each run of
+  // consecutive pages is read at once.
+  bool Children(const std::vector<int64_t>& children, int depth) {
+    if (depth >= kMaxDepth) return false;
+    std::vector<unsigned char>& run = FRuns[size_t(depth)];
+    const size_t most = std::max<size_t>(1, kRunBytes / FPageSize);
+    for (size_t i = 0; i < children.size();) {
+      const int64_t first = children[i];
+      if (first < 1 || first > FPages) return false;
+      size_t n = 1;
+      while (i + n < children.size() && n < most && children[i + n] == first + int64_t(n) &&
+             first + int64_t(n) <= FPages)
+        ++n;
+      run.resize(n * FPageSize);
+      if (FFile->pMethods->xRead(FFile, run.data(), int(n * FPageSize),
+                                 (first - 1) * FPageSize) != SQLITE_OK)
+        return false;
+      for (size_t k = 0; k < n; ++k)
+        if (!Walk(first + int64_t(k), depth, run.data() + k * FPageSize)) return false;
+      i += n;
+    }
+    return true;
+  }
+
   // One cell of a leaf page: the row's rowid and its record header.
   bool Cell(const unsigned char* p, const unsigned char* end) {
     uint64_t payload = 0, key = 0;
@@ -211,8 +249,11 @@ class TWalk {
   unsigned FUsable = 0;
   int64_t FPages = 0;
   int64_t FVisited = 0;
-  // One page buffer per level of the tree.
+  // Per level of the tree: the root's buffer, the runs of pages read at
+  // once, and the children of the interior page being walked.
   std::array<std::vector<unsigned char>, kMaxDepth> FBuffers;
+  std::array<std::vector<unsigned char>, kMaxDepth> FRuns;
+  std::array<std::vector<int64_t>, kMaxDepth> FChildren;
   static constexpr size_t kClassCount = size_t(TStorageClass::Blob) + 1;
   // Per column and stored class: the column takes it by its classes.
   std::vector<char> FTakes;

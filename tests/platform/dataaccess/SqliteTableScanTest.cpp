@@ -100,6 +100,35 @@ TEST_F(SqliteTableScanTest, EveryValueIsSeenAsSqliteReadsIt) {
   EXPECT_EQ(result.Marks, (std::vector<int64_t>{1, 5, 9}));
 }
 
+TEST_F(SqliteTableScanTest, PagesAnywhereInTheFileAreReadInKeyOrder) {
+  // Small pages: first a long stretch of the table's pages one after the
+  // other (longer than one read takes), then pages that alternate with
+  // another table's, then rows that go between earlier ones.
+  Conn.ExecSQL(
+      "pragma page_size = 512; vacuum;"
+      "create table t (id integer primary key, v); create table u (v);"
+      "insert into t select x * 10, 'first ' || x from "
+      "(with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000) "
+      "select x from c);");
+  for (int i = 0; i < 300; ++i)
+    Conn.ExecSQL("insert into t select 200000 + " + std::to_string(i * 40) +
+                 " + x, printf('%.30c', 'a') from (select 1 x union all select 2 union all "
+                 "select 3 union all select 4 union all select 5 union all select 6);"
+                 "insert into u select printf('%.200c', 'b') from (select 1 union all select 2)");
+  Conn.ExecSQL("insert into t select x * 10 + 5, 'between' from "
+               "(with recursive c(x) as (select 1 union all select x + 1 from c where x < 2800) "
+               "select x * 7 x from c)");
+  std::vector<std::string> seen;
+  std::vector<TColumn> columns(2);
+  columns[0].RowidAlias = true;
+  columns[1] = Recording(seen);
+  TSqliteTableScan::TResult result;
+  ASSERT_TRUE(TSqliteTableScan::Scan(Conn, "main", RootPage("t"), columns, 0, result));
+  EXPECT_EQ(seen, ReadValues("v"));
+  EXPECT_EQ(result.Rows, int64_t(seen.size()));
+  EXPECT_EQ(result.Rows, 20000 + 1800 + 2800);
+}
+
 TEST_F(SqliteTableScanTest, ClassesTakeColumnsAndRowsTheHeaderCannotTellDoNot) {
   // Small pages: a tree of three levels, and long texts in overflow pages.
   Conn.ExecSQL(
