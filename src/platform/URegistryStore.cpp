@@ -202,10 +202,14 @@ void TRegistryStore::WriteString(std::string_view key, std::string_view name,
   Transact(FileName_, [&](TRegData& data) {
     TRegKey& k = path.empty() ? data[""] : EnsureKey(data, path);
     auto it = k.Find(name);
-    if (it == k.Values.end())
+    if (it == k.Values.end()) {
       k.Values.emplace_back(std::string(name), std::string(value));
-    else
-      it->second = std::string(value);
+      return true;
+    }
+    // The value it already has: the file stays as it is (each save is a
+    // sync to the disk).
+    if (it->second == value) return false;
+    it->second = std::string(value);
     return true;
   });
 }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,26 @@ TEST(RegistryStoreTest, ValuesRoundTripWithoutRegardToCase) {
   EXPECT_EQ(store.GetValueNames(kKey), std::vector<std::string>{"NotShowLaunch"});
   ASSERT_TRUE(store.ReadString(kKey, "NotShowLaunch", v));
   EXPECT_EQ(v, "0");
+}
+
+TEST(RegistryStoreTest, WritingTheValueAKeyHoldsLeavesTheFileAsItIs) {
+  TempDir dir;
+  const std::string file = dir.File("registry.txt");
+  TRegistryStore store(file);
+  const auto inode = [&file] {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  store.WriteString(kKey, "LastSession", "/a.uld");
+  const auto first = inode();
+  store.WriteString(kKey, "LastSession", "/a.uld");
+  EXPECT_EQ(inode(), first);  // not saved again
+  store.WriteString(kKey, "LastSession", "/A.uld");
+  EXPECT_NE(inode(), first);  // a change of case is a change
+  std::string v;
+  ASSERT_TRUE(store.ReadString(kKey, "LastSession", v));
+  EXPECT_EQ(v, "/A.uld");
 }
 
 TEST(RegistryStoreTest, AnyTextRoundTripsAsNameAndValue) {
