@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,24 @@ class DirectCopyTest : public RunFixture {
     TRun run = Run(file, readTarget);
     SourceSql("pragma journal_mode = delete");
     return run;
+  }
+  // The session copied inside SQLite, then row by row, each into the
+  // target makeTarget makes afresh: both runs, and the rows stored reads
+  // after each.
+  struct TBoth {
+    TRun Direct, RowByRow;
+    std::vector<std::string> DirectRows, RowByRowRows;
+  };
+  TBoth RunBoth(const std::string& session, const std::function<void()>& makeTarget,
+                const std::string& stored) {
+    TBoth both;
+    makeTarget();
+    both.Direct = Run(session, false);
+    both.DirectRows = TargetRows(stored);
+    makeTarget();
+    both.RowByRow = RunRowByRow(session, false);
+    both.RowByRowRows = TargetRows(stored);
+    return both;
   }
   static void ExpectSameCopy(const TRun& direct, const TRun& rowByRow) {
     EXPECT_EQ(direct.Ok, rowByRow.Ok);
@@ -412,17 +431,12 @@ TEST_F(DirectCopyTest, DatesOfEveryNotationAreStoredAlikeByBothCopies) {
                    "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
                    "DestFields=id;integer;;|d;datetime;detect per record;|a;datetime;auto detect;|"
                    "n;date;dd.mm.yyyy;\r\n");
-  const std::string stored = "select id, d, a, n from dst order by id";
-  makeTarget();
-  const TRun direct = Run(session, false);
-  const std::vector<std::string> directRows = TargetRows(stored);
-  makeTarget();
-  const TRun rowByRow = RunRowByRow(session, false);
-  EXPECT_TRUE(direct.Ok);
-  EXPECT_EQ(direct.DirectRows, id);
-  EXPECT_EQ(rowByRow.DirectRows, 0);
-  EXPECT_EQ(directRows, TargetRows(stored));
-  EXPECT_EQ(directRows, expected);
+  const TBoth both = RunBoth(session, makeTarget, "select id, d, a, n from dst order by id");
+  EXPECT_TRUE(both.Direct.Ok);
+  EXPECT_EQ(both.Direct.DirectRows, id);
+  EXPECT_EQ(both.RowByRow.DirectRows, 0);
+  EXPECT_EQ(both.DirectRows, both.RowByRowRows);
+  EXPECT_EQ(both.DirectRows, expected);
 }
 
 TEST_F(DirectCopyTest, DateTextsMetAgainAreStoredAsTheFirstTime) {
@@ -454,19 +468,15 @@ TEST_F(DirectCopyTest, DateTextsMetAgainAreStoredAsTheFirstTime) {
                    "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
                    "DestFields=id;integer;;|d;datetime;detect per record;|n;date;dd.mm.yyyy;|"
                    "i;datetime;auto detect;\r\n");
-  const std::string stored =
+  const TBoth both = RunBoth(
+      session, makeTarget,
       "select id, quote(d), quote(n), quote(i), typeof(d) || typeof(n) || typeof(i) from dst "
-      "order by id";
-  makeTarget();
-  const TRun direct = Run(session, false);
-  const std::vector<std::string> directRows = TargetRows(stored);
-  makeTarget();
-  const TRun rowByRow = RunRowByRow(session, false);
-  EXPECT_TRUE(direct.Ok);
-  EXPECT_EQ(direct.DirectRows, id);
-  EXPECT_EQ(directRows, TargetRows(stored));
-  EXPECT_EQ(direct.Result.Succeeded, rowByRow.Result.Succeeded);
-  EXPECT_EQ(direct.BadFile, rowByRow.BadFile);
+      "order by id");
+  EXPECT_TRUE(both.Direct.Ok);
+  EXPECT_EQ(both.Direct.DirectRows, id);
+  EXPECT_EQ(both.DirectRows, both.RowByRowRows);
+  EXPECT_EQ(both.Direct.Result.Succeeded, both.RowByRow.Result.Succeeded);
+  EXPECT_EQ(both.Direct.BadFile, both.RowByRow.BadFile);
 }
 
 TEST_F(DirectCopyTest, TheAttachedSourceCannotBeWrittenAndNamesAreQuoted) {
