@@ -9,6 +9,12 @@ namespace {
 constexpr size_t kFirstSlots = 1024;
 constexpr uint64_t kLow = 0xffffffffull;
 constexpr unsigned char kNullResult = 0xff;
+// The result is the text itself, not stored twice.
+constexpr unsigned char kSameResult = 0xfe;
+
+size_t StoredResultLength(unsigned char resultLength) {
+  return resultLength == kNullResult || resultLength == kSameResult ? 0 : resultLength;
+}
 
 }  // namespace
 
@@ -54,7 +60,7 @@ void TConvertedTextMemo::Grow(TField& field, size_t slots) {
     const std::string_view text(field.Bytes.data() + at + 2, textLength);
     const uint64_t hash = Hash(text);
     SlotOf(field, text, hash) = (hash & ~kLow) | (at + 1);
-    at += 2 + textLength + (resultLength == kNullResult ? 0 : resultLength);
+    at += 2 + textLength + StoredResultLength(resultLength);
   }
 }
 
@@ -69,7 +75,9 @@ bool TConvertedTextMemo::Find(int field, std::string_view text, TResult& result)
   const char* e = f.Bytes.data() + (slot & kLow) - 1;
   const unsigned char resultLength = (unsigned char)e[1];
   result.Null = resultLength == kNullResult;
-  result.Text = {e + 2 + text.size(), result.Null ? 0 : size_t(resultLength)};
+  result.Text = resultLength == kSameResult
+                    ? std::string_view(e + 2, text.size())
+                    : std::string_view(e + 2 + text.size(), StoredResultLength(resultLength));
   return true;
 }
 
@@ -92,9 +100,12 @@ void TConvertedTextMemo::Remember(int field, std::string_view text, const TUniPa
   uint64_t& slot = SlotOf(f, text, hash);
   if (slot != 0) return;
   slot = (hash & ~kLow) | (f.Bytes.size() + 1);
+  const bool same = !null && result.Bytes() == text;
   f.Bytes += char(text.size());
-  f.Bytes += char(null ? kNullResult : (unsigned char)result.Bytes().size());
+  f.Bytes += char(null   ? kNullResult
+                  : same ? kSameResult
+                         : (unsigned char)result.Bytes().size());
   f.Bytes.append(text);
-  if (!null) f.Bytes.append(result.Bytes());
+  if (!null && !same) f.Bytes.append(result.Bytes());
   ++f.Count;
 }
