@@ -64,10 +64,12 @@ TEST(ConvertedTextMemoTest, GivesBackWhatWasRememberedForItsFieldOnly) {
   EXPECT_FALSE(memo.Find(2, "17.11.2005", r));
 
   // Thousands of texts: every one found with its own result as the table grows.
-  for (int n = 0; n < 5000; ++n) memo.Remember(2, Day(n), TextParam("r" + std::to_string(n)));
+  // Every other one kept as it is.
+  const auto resultOf = [](int n) { return n % 2 ? "r" + std::to_string(n) : Day(n); };
+  for (int n = 0; n < 5000; ++n) memo.Remember(2, Day(n), TextParam(resultOf(n)));
   for (int n = 0; n < 5000; ++n) {
     ASSERT_TRUE(memo.Find(2, Day(n), r)) << n;
-    EXPECT_EQ(r.Text, "r" + std::to_string(n));
+    EXPECT_EQ(r.Text, resultOf(n));
   }
   memo.Reset(3);
   EXPECT_FALSE(memo.Find(0, "17.11.2005", r));
