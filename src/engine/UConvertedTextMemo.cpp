@@ -28,9 +28,12 @@ void TConvertedTextMemo::Enable(int field) {
 }
 
 uint64_t TConvertedTextMemo::Hash(std::string_view text) {
-  // The text in three words, zero-padded.
+  // The text in three words, zero-padded (whole words copied as such).
   uint64_t w[3] = {0, 0, 0};
-  std::memcpy(w, text.data(), text.size());
+  const size_t whole = text.size() / 8;
+  for (size_t i = 0; i < whole; ++i) std::memcpy(&w[i], text.data() + 8 * i, 8);
+  for (size_t i = whole * 8; i < text.size(); ++i)
+    w[whole] |= uint64_t((unsigned char)text[i]) << (8 * (i - whole * 8));
   uint64_t h = w[0] * 0x9E3779B97F4A7C15ull ^ w[1] * 0xC2B2AE3D27D4EB4Full ^
                w[2] * 0x165667B19E3779F9ull ^ text.size();
   h ^= h >> 29;

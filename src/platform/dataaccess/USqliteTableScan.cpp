@@ -141,7 +141,10 @@ class TWalk {
     if (!ReadVarint(p, end, payload) || !ReadVarint(p, end, key)) return false;
     const int64_t rowid = int64_t(key);
     if (FResult.Rows > 0 && rowid <= FResult.LastRowid) return false;
-    if (FMarkEvery > 0 && FResult.Rows % FMarkEvery == 0) FResult.Marks.push_back(rowid);
+    if (FMarkEvery > 0 && --FToMark <= 0) {
+      FResult.Marks.push_back(rowid);
+      FToMark = FMarkEvery;
+    }
     FResult.LastRowid = rowid;
     ++FResult.Rows;
 
@@ -244,6 +247,8 @@ class TWalk {
   sqlite3_file* FFile;
   const std::vector<TSqliteTableScan::TColumn>& FColumns;
   const int64_t FMarkEvery;
+  // Rows to the next mark (the first row is one).
+  int64_t FToMark = 1;
   TSqliteTableScan::TResult& FResult;
   unsigned FPageSize = 0;
   unsigned FUsable = 0;
