@@ -7,14 +7,10 @@
 namespace {
 
 constexpr size_t kFirstSlots = 1024;
-constexpr uint64_t kLow = 0xffffffffull;
-constexpr unsigned char kNullResult = 0xff;
+constexpr uint8_t kFree = 0xff;
+constexpr uint8_t kNullResult = 0xff;
 // The result is the text itself, not stored twice.
-constexpr unsigned char kSameResult = 0xfe;
-
-size_t StoredResultLength(unsigned char resultLength) {
-  return resultLength == kNullResult || resultLength == kSameResult ? 0 : resultLength;
-}
+constexpr uint8_t kSameResult = 0xfe;
 
 }  // namespace
 
@@ -41,29 +37,32 @@ uint64_t TConvertedTextMemo::Hash(std::string_view text) {
   return h ^ (h >> 32);
 }
 
-uint64_t& TConvertedTextMemo::SlotOf(TField& field, std::string_view text, uint64_t hash) {
+std::string_view TConvertedTextMemo::TextOf(const TField& field, const TSlot& slot) {
+  return slot.TextLength <= kInlineText
+             ? std::string_view(slot.Text, slot.TextLength)
+             : std::string_view(field.Bytes.data() + slot.At, slot.TextLength);
+}
+
+TConvertedTextMemo::TSlot& TConvertedTextMemo::SlotOf(TField& field, std::string_view text,
+                                                      uint64_t hash) {
   const size_t mask = field.Slots.size() - 1;
-  const uint64_t tag = hash & ~kLow;
+  const uint32_t tag = uint32_t(hash >> 32);
   for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-    uint64_t& slot = field.Slots[i];
-    if (slot == 0) return slot;
-    if ((slot & ~kLow) != tag) continue;
-    const char* e = field.Bytes.data() + (slot & kLow) - 1;
-    if (size_t((unsigned char)e[0]) == text.size() &&
-        std::memcmp(e + 2, text.data(), text.size()) == 0)
+    TSlot& slot = field.Slots[i];
+    if (slot.TextLength == kFree) return slot;
+    if (slot.Tag == tag && slot.TextLength == text.size() &&
+        std::memcmp(TextOf(field, slot).data(), text.data(), text.size()) == 0)
       return slot;
   }
 }
 
 void TConvertedTextMemo::Grow(TField& field, size_t slots) {
-  field.Slots.assign(slots, 0);
-  for (size_t at = 0; at < field.Bytes.size();) {
-    const unsigned char textLength = (unsigned char)field.Bytes[at];
-    const unsigned char resultLength = (unsigned char)field.Bytes[at + 1];
-    const std::string_view text(field.Bytes.data() + at + 2, textLength);
-    const uint64_t hash = Hash(text);
-    SlotOf(field, text, hash) = (hash & ~kLow) | (at + 1);
-    at += 2 + textLength + StoredResultLength(resultLength);
+  std::vector<TSlot> old(slots);
+  old.swap(field.Slots);
+  for (const TSlot& s : old) {
+    if (s.TextLength == kFree) continue;
+    const std::string_view text = TextOf(field, s);
+    SlotOf(field, text, Hash(text)) = s;
   }
 }
 
@@ -72,15 +71,17 @@ bool TConvertedTextMemo::Find(int field, std::string_view text, TResult& result)
   TField& f = FFields[size_t(field)];
   ++f.Lookups;
   if (f.Slots.empty()) return false;
-  const uint64_t slot = SlotOf(f, text, Hash(text));
-  if (slot == 0) return false;
+  const TSlot& slot = SlotOf(f, text, Hash(text));
+  if (slot.TextLength == kFree) return false;
   ++f.Hits;
-  const char* e = f.Bytes.data() + (slot & kLow) - 1;
-  const unsigned char resultLength = (unsigned char)e[1];
-  result.Null = resultLength == kNullResult;
-  result.Text = resultLength == kSameResult
-                    ? std::string_view(e + 2, text.size())
-                    : std::string_view(e + 2 + text.size(), StoredResultLength(resultLength));
+  result.Null = slot.Result == kNullResult;
+  if (slot.Result == kSameResult)
+    result.Text = text;
+  else if (result.Null)
+    result.Text = {};
+  else
+    result.Text = {f.Bytes.data() + slot.At + (text.size() > kInlineText ? text.size() : 0),
+                   slot.Result};
   return true;
 }
 
@@ -95,20 +96,22 @@ void TConvertedTextMemo::Remember(int field, std::string_view text, const TUniPa
     if (f.Hits * 2 < f.Lookups) f = TField();
     return;
   }
-  if (f.Slots.empty()) f.Slots.assign(kFirstSlots, 0);
+  if (f.Slots.empty()) f.Slots.resize(kFirstSlots);
   // At most four in five slots taken: a search ends soon, mostly in the
   // cache line it starts in.
   if ((f.Count + 1) * 5 > f.Slots.size() * 4) Grow(f, f.Slots.size() * 2);
   const uint64_t hash = Hash(text);
-  uint64_t& slot = SlotOf(f, text, hash);
-  if (slot != 0) return;
-  slot = (hash & ~kLow) | (f.Bytes.size() + 1);
+  TSlot& slot = SlotOf(f, text, hash);
+  if (slot.TextLength != kFree) return;
   const bool same = !null && result.Bytes() == text;
-  f.Bytes += char(text.size());
-  f.Bytes += char(null   ? kNullResult
-                  : same ? kSameResult
-                         : (unsigned char)result.Bytes().size());
-  f.Bytes.append(text);
+  slot.Tag = uint32_t(hash >> 32);
+  slot.TextLength = uint8_t(text.size());
+  slot.Result = null ? kNullResult : same ? kSameResult : uint8_t(result.Bytes().size());
+  slot.At = uint32_t(f.Bytes.size());
+  if (text.size() <= kInlineText)
+    std::memcpy(slot.Text, text.data(), text.size());
+  else
+    f.Bytes.append(text);
   if (!null && !same) f.Bytes.append(result.Bytes());
   ++f.Count;
 }

@@ -25,7 +25,7 @@ class TConvertedTextMemo {
   // At most this many texts per field.
   static constexpr size_t kMaxTexts = 22000;
 
-  // What a text became.
+  // What a text became (Text may be the very text asked for).
   struct TResult {
     bool Null = false;
     std::string_view Text;
@@ -46,23 +46,31 @@ class TConvertedTextMemo {
   void Remember(int field, std::string_view text, const TUniParam& result);
 
  private:
+  // Texts of up to this many bytes (every date without its time) are held
+  // in their slot, so that finding one reads one cache line.
+  static constexpr size_t kInlineText = 20;
+  struct TSlot {
+    uint32_t Tag = 0;             // the high half of the text's hash
+    uint8_t TextLength = 0xff;    // 0xff: a free slot
+    uint8_t Result = 0;           // the result's length, or NULL, or the text itself
+    uint16_t Unused = 0;
+    uint32_t At = 0;              // in Bytes: a longer text, then a result of its own
+    char Text[kInlineText] = {};  // a text that fits
+  };
   struct TField {
     bool On = false;
-    // Open addressing over a power of two of slots, each the high half of
-    // a text's hash and where its entry starts in Bytes plus one; 0 is a
-    // free slot. An entry is the text's length, the result's length (0xff
-    // for NULL), the text and the result. Kept small, so that the tables
-    // of a few columns stay in the processor's cache.
-    std::vector<uint64_t> Slots;
+    // Open addressing over a power of two of slots.
+    std::vector<TSlot> Slots;
     std::string Bytes;
     size_t Count = 0;
     uint64_t Lookups = 0;
     uint64_t Hits = 0;
   };
   static uint64_t Hash(std::string_view text);
+  static std::string_view TextOf(const TField& field, const TSlot& slot);
   // The slot of text (its hash given): the one holding it, or the free
   // slot where it would go.
-  static uint64_t& SlotOf(TField& field, std::string_view text, uint64_t hash);
+  static TSlot& SlotOf(TField& field, std::string_view text, uint64_t hash);
   static void Grow(TField& field, size_t slots);
 
   std::vector<TField> FFields;

@@ -39,6 +39,9 @@ TEST(ConvertedTextMemoTest, GivesBackWhatWasRememberedForItsFieldOnly) {
   memo.Remember(0, "17.11.2005", TextParam("2005-11-17"));
   memo.Remember(0, "N/A", null);
   memo.Remember(0, "2009-02-22", TextParam("2009-02-22"));  // kept as it is
+  const std::string longest(TConvertedTextMemo::kMaxText, '7');  // not held in its slot
+  memo.Remember(0, "Tuesday, 17 Nov. 2005", TextParam("2005-11-17"));
+  memo.Remember(0, longest, TextParam(longest));
   memo.Remember(0, "", TextParam(""));
   memo.Remember(0, "7", number);                  // not a text or NULL
   memo.Remember(0, longText, TextParam("x"));     // text too long
@@ -52,6 +55,10 @@ TEST(ConvertedTextMemoTest, GivesBackWhatWasRememberedForItsFieldOnly) {
   ASSERT_TRUE(memo.Find(0, "2009-02-22", r));
   EXPECT_FALSE(r.Null);
   EXPECT_EQ(r.Text, "2009-02-22");
+  ASSERT_TRUE(memo.Find(0, "Tuesday, 17 Nov. 2005", r));
+  EXPECT_EQ(r.Text, "2005-11-17");
+  ASSERT_TRUE(memo.Find(0, longest, r));
+  EXPECT_EQ(r.Text, longest);
   ASSERT_TRUE(memo.Find(0, "N/A", r));
   EXPECT_TRUE(r.Null);
   ASSERT_TRUE(memo.Find(0, "", r));

@@ -26,7 +26,7 @@ uint32_t BigEndian32(const unsigned char* p) {
 
 // A varint of the file format at p, not reading at or past end: false
 // when it runs past end.
-bool ReadVarint(const unsigned char*& p, const unsigned char* end, uint64_t& value) {
+bool ReadLongVarint(const unsigned char*& p, const unsigned char* end, uint64_t& value) {
   value = 0;
   for (int i = 0; i < 8; ++i) {
     if (p >= end) return false;
@@ -37,6 +37,15 @@ bool ReadVarint(const unsigned char*& p, const unsigned char* end, uint64_t& val
   if (p >= end) return false;
   value = value << 8 | *p++;
   return true;
+}
+
+// Most varints of a page are one byte.
+inline bool ReadVarint(const unsigned char*& p, const unsigned char* end, uint64_t& value) {
+  if (p < end && *p < 0x80) {
+    value = *p++;
+    return true;
+  }
+  return ReadLongVarint(p, end, value);
 }
 
 // The integer of serial type 1 to 6, 8 or 9 at p.
