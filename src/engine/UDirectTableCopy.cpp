@@ -357,16 +357,14 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
     throw Exception("a value of more than " + IntToStr(kLargeValueBytes >> 20) +
                     " MiB is copied row by row");
   TConvertedTextMemo::TResult known;
-  const bool text = storageClass == TStorageClass::Text;
-  if (text && FMemo.Find(field, bytes, known)) {
+  if (storageClass == TStorageClass::Text && FMemo.Find(field, bytes, known)) {
     if (known.Null)
       call.SetResultNull();
     else
       call.SetResultText(known.Text);
     return;
   }
-  const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
-  call.SetResult(p);
+  call.SetResult(Converted(field, storageClass, bytes, integer, real));
 }
 
 const TUniParam& TDirectTableCopy::Converted(int field, TStorageClass storageClass,

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "UFieldTypes.h"
 #include "UConvertedTextMemo.h"
+#include "UFieldTypes.h"
 #include "URowCount.h"
 #include "USqliteTableScan.h"
 
