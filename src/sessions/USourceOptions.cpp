@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
@@ -57,7 +58,14 @@ void TSourceOptions::PrepareConvert() {
 
 void TSourceOptions::PrepareRun() {
   BeforePrepareRun();
-  PrepareConvert();
+  if (std::exchange(FPreparedForRun, false)) {
+    // The item's set-up read the sample a moment ago: only the state that
+    // reading leaves besides it is set again.
+    TableStruct().Clear();
+    ResetDataReader();
+  } else {
+    PrepareConvert();
+  }
   CheckSelectedColumns();
   if (FSelectedColumns.Empty()) SelectAllColumns();
   RefreshTableStruct();

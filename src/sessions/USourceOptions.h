@@ -29,6 +29,12 @@ class TSourceOptions : public TDataConvertModel {
   // CheckSelectedColumns, all columns when none is selected,
   // RefreshTableStruct, ConfigDataReader.
   void PrepareRun();
+  // The sample just read belongs to the item whose run comes next: that
+  // run's PrepareRun keeps it instead of reading the source again. Set by
+  // the item's set-up right after its own read; PrepareRun and ForgetPrepared
+  // end it.
+  void KeepPreparedForRun() { FPreparedForRun = true; }
+  void ForgetPrepared() { FPreparedForRun = false; }
 
   // The reader of the run: the source's reader itself when the selection
   // is every origin column in its own order, otherwise a column-subset
@@ -108,4 +114,5 @@ class TSourceOptions : public TDataConvertModel {
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;
   TPartColumnDataReaderAdapter FColumnAdapter;
+  bool FPreparedForRun = false;
 };
