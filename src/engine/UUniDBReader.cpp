@@ -77,7 +77,10 @@ void TUniDBReader::OpenFirst(int count) {
   FQuery->SetSQL(FSql);
   FQuery->Open();
   FillFieldNames();
-  CountRecords();
+  if (FCountOnOpen)
+    CountRecords();
+  else
+    FRecordCount = -1;
 }
 
 void TUniDBReader::FillFieldNames() {

@@ -60,9 +60,9 @@ class TUniDBReader : public TDBReader {
   void SetFetchRows(int count) override;
   int GetFetchRows() const override;
 
-  // Whether Open counts the rows (the default). Without, the count is -1
-  // (unknown) until CountRecords is called: a caller that learns the rows
-  // another way saves reading the source once more.
+  // Whether Open and OpenFirst count the rows (the default). Without, the
+  // count is -1 (unknown) until CountRecords is called: a caller that
+  // learns the rows another way saves reading the source once more.
   void SetCountOnOpen(bool on) { FCountOnOpen = on; }
   // Takes the row count of the open result: the query's own count, or
   // "select count(1) from (Sql) a" when that is not available; -1 (and a

@@ -7,6 +7,7 @@
 #include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+#include "UUniDBReader.h"
 
 TTableSourceOptions::TTableSourceOptions()
     : FSchemaOptions(std::make_unique<TSourceSchemaOptions>()),
@@ -84,6 +85,19 @@ const TDBHelper& TTableSourceOptions::DBHelper() {
 }
 
 TDataReader* TTableSourceOptions::DataReader() { return &Reader(); }
+
+void TTableSourceOptions::PrepareConvert() {
+  auto* reader = dynamic_cast<TUniDBReader*>(&DBReader());
+  if (!reader) return TSourceOptions::PrepareConvert();
+  reader->SetCountOnOpen(false);
+  try {
+    TSourceOptions::PrepareConvert();
+  } catch (...) {
+    reader->SetCountOnOpen(true);
+    throw;
+  }
+  reader->SetCountOnOpen(true);
+}
 
 void TTableSourceOptions::ResetDataReader() {
   TDBReader& r = DBReader();

@@ -32,6 +32,9 @@ class TTableSourceOptions : public TSourceOptions {
 
   // The reader itself: its SELECT already lists the chosen fields.
   TDataReader* DataReader() override;
+  // The base's sample, read without counting the rows first: the limited
+  // statement ends the sample by itself.
+  void PrepareConvert() override;
   // The sample reads "select * from" the qualified table.
   void ResetDataReader() override;
   // The run reads BuildSelectSql.
