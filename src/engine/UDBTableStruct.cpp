@@ -7,6 +7,7 @@
 #include "UDBObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
+#include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
@@ -47,6 +48,12 @@ void TDBTableStruct::FillStruct() {
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + select);
   // Generated columns are computed by the table: no value is written to them.
+  // The dictionary's columns leave them out while the select lists them:
+  // when both count the same columns of the same unqualified table, it has
+  // none.
+  if (FSchemaName.empty() && Trim(FTableName) == FTableName &&
+      FFieldDBTypes.Count() == FAllFieldNames.Count())
+    return;
   TUniQuery generated(&CheckedConnection());
   generated.SetKeepStatement(true);
   generated.SetSQL(FSchemaName.empty()
