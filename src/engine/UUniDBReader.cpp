@@ -161,6 +161,10 @@ void TUniDBReader::Next() {
 
 std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldName(column); }
 
+const std::string& TUniDBReader::GetFieldDeclaredType(int column) const {
+  return FQuery->FieldDeclaredType(column);
+}
+
 TFieldValue TUniDBReader::GetFieldValue(int column) {
   std::string_view bytes;
   int64_t integer = 0;

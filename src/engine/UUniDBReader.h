@@ -48,6 +48,8 @@ class TUniDBReader : public TDBReader {
   bool HasNext() const override;
   void Next() override;
   std::string GetFieldName(int column) const override;
+  // The declared type of a column of the open result; empty without one.
+  const std::string& GetFieldDeclaredType(int column) const;
   TFieldValue GetFieldValue(int column) override;
   // The value GetFieldValue gives for column when the stored value is
   // stored (a value of the same column read elsewhere, such as by a SQL

@@ -38,6 +38,7 @@ void TSourceOptions::PrepareConvert() {
     const TRowCount count = r.GetRecordCount();
     int n = r.GetFieldCount();
     for (int i = 0; i < n; ++i) FOriginColumns.Add(r.GetFieldName(i));
+    SampleOpened(r);
     const int rows =
         count >= 0 ? int(std::min<TRowCount>(count, kSampleRowCount)) : kSampleRowCount;
     for (int k = 0; k < rows && r.HasNext(); ++k) {
@@ -68,7 +69,14 @@ void TSourceOptions::PrepareRun() {
   }
   CheckSelectedColumns();
   if (FSelectedColumns.Empty()) SelectAllColumns();
-  RefreshTableStruct();
+  FSampleReadForRun = true;
+  try {
+    RefreshTableStruct();
+  } catch (...) {
+    FSampleReadForRun = false;
+    throw;
+  }
+  FSampleReadForRun = false;
   ConfigDataReader();
 }
 

@@ -103,6 +103,13 @@ class TSourceOptions : public TDataConvertModel {
   TDataReader& Reader();
   // Creates the table structure; the base makes a plain one.
   virtual std::unique_ptr<TTableStruct> CreateTableStruct();
+  // Called by PrepareConvert while the sample's reader is open, after the
+  // origin columns were taken; the base does nothing.
+  virtual void SampleOpened(TDataReader& /*reader*/) {}
+  // True while PrepareRun brings the table structure up to date: the
+  // sample was read for this run, by it or by the item's set-up a moment
+  // before.
+  bool SampleReadForRun() const { return FSampleReadForRun; }
 
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
@@ -115,4 +122,5 @@ class TSourceOptions : public TDataConvertModel {
   std::unique_ptr<TTableStruct> FTableStruct;
   TPartColumnDataReaderAdapter FColumnAdapter;
   bool FPreparedForRun = false;
+  bool FSampleReadForRun = false;
 };

@@ -9,6 +9,7 @@
 
 #include "UDBHelper.h"
 #include "UDBReader.h"
+#include "UDBTableStruct.h"
 #include "USourceOptions.h"
 #include "USourceSchemaOptions.h"
 #include "USourceTableOptions.h"
@@ -64,6 +65,9 @@ class TTableSourceOptions : public TSourceOptions {
   std::unique_ptr<TDataReader> CreateDataReader() override;
   // A database structure of the source database.
   std::unique_ptr<TTableStruct> CreateTableStruct() override;
+  // Keeps the sample's result columns: they are those of the table's
+  // empty result that the structure of the run reads.
+  void SampleOpened(TDataReader& reader) override;
 
  private:
   // The dialect helper of the source database kind, created on first use.
@@ -74,4 +78,9 @@ class TTableSourceOptions : public TSourceOptions {
   std::unique_ptr<TSourceSchemaOptions> FSchemaOptions;
   std::unique_ptr<TSourceTableOptions> FTableOptions;
   TStringList FSelectedFields;
+  // The result columns of the last sample, and of which table.
+  TDBTableStruct::TSelectColumns FSampleColumns;
+  std::string FSampleSchema;
+  std::string FSampleTable;
+  bool FHasSampleColumns = false;
 };
