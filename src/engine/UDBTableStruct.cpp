@@ -7,6 +7,7 @@
 #include "UDBObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
+#include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
@@ -32,7 +33,7 @@ TUniConnection& TDBTableStruct::CheckedConnection() const {
   return *connection;
 }
 
-void TDBTableStruct::FillStruct() {
+void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
   TLogger& log = TLog::GlobalLogger();
   log.Info("TDBTableStruct.FillStruct, DBType: " + FDBType);
   std::unique_ptr<TDBDictionary> own;
@@ -43,10 +44,19 @@ void TDBTableStruct::FillStruct() {
     log.Info("TDBTableStruct.FillStruct, GetFieldDBTypes: " + FSchemaName + "." + FTableName);
   const std::string select =
       "select * from " + dictionary->GetQualifiedName(FSchemaName, FTableName) + " where 1=0";
-  FetchFieldNamesAndTypes(select);
+  if (selectAll)
+    TakeFieldNamesAndTypes(*selectAll);
+  else
+    FetchFieldNamesAndTypes(select);
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + select);
   // Generated columns are computed by the table: no value is written to them.
+  // The dictionary's columns leave them out while the select lists them:
+  // when both count the same columns of the same unqualified table, it has
+  // none.
+  if (FSchemaName.empty() && Trim(FTableName) == FTableName &&
+      FFieldDBTypes.Count() == FAllFieldNames.Count())
+    return;
   TUniQuery generated(&CheckedConnection());
   generated.SetKeepStatement(true);
   generated.SetSQL(FSchemaName.empty()
@@ -58,6 +68,25 @@ void TDBTableStruct::FillStruct() {
     const std::string name = generated.AsString(0);
     if (const int i = FAllFieldNames.IndexOf(name); i >= 0) FAllFieldNames.Delete(i);
     if (const int i = FFieldNames.IndexOf(name); i >= 0) FFieldNames.Delete(i);
+  }
+}
+
+void TDBTableStruct::TakeFieldNamesAndTypes(const TSelectColumns& columns) {
+  FAllFieldNames.Clear();
+  FFieldNames.Clear();
+  FFieldKinds.clear();
+  const bool wide = CheckedConnection().UseUnicode();
+  for (size_t i = 0; i < columns.Names.size(); ++i) {
+    const std::string& name = columns.Names[i];
+    // As a query without rows tells it: a column without a declared kind
+    // has the kind of a NULL value.
+    TFieldType kind = i < columns.DeclaredTypes.size()
+                          ? FieldTypeFromDeclaredType(columns.DeclaredTypes[i], wide)
+                          : ftUnknown;
+    if (kind == ftUnknown) kind = FieldTypeFromStorageClass(TStorageClass::Null, wide);
+    FAllFieldNames.Add(name);
+    FFieldNames.Add(name);
+    AddFieldKind(name, kind);
   }
 }
 

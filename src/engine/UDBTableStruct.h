@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UTableStruct.h"
 
@@ -22,10 +23,20 @@ class TDBTableStruct : public TTableStruct {
   void SetConnection(TUniConnection* connection);
   TUniConnection* Connection() const;
 
+  // The result columns of "select * from" a table: names and declared
+  // types ("" for none), in order.
+  struct TSelectColumns {
+    std::vector<std::string> Names;
+    std::vector<std::string> DeclaredTypes;
+  };
+
   // Reads the database type names of SchemaName.TableName from the data
   // dictionary, then the field names and kinds from the table's empty
   // result. Errors of the dictionary or the query propagate unchanged.
-  void FillStruct();
+  // selectAll, when given, are the result columns of "select * from" the
+  // table that a statement prepared a moment ago gave: the empty result is
+  // not run, its names and kinds are those columns'.
+  void FillStruct(const TSelectColumns* selectAll = nullptr);
   // Replaces all field names, the names in use and the kinds by the result
   // fields of select (run once, reading no row). Two result fields of the
   // same name raise the kind dictionary's duplicate error.
@@ -33,6 +44,8 @@ class TDBTableStruct : public TTableStruct {
 
  private:
   TUniConnection& CheckedConnection() const;
+  // The names and kinds an empty result of columns gives.
+  void TakeFieldNamesAndTypes(const TSelectColumns& columns);
 
   TDBObjectFactory* FFactory = nullptr;
   TUniConnection* FConnection = nullptr;

@@ -77,7 +77,10 @@ void TUniDBReader::OpenFirst(int count) {
   FQuery->SetSQL(FSql);
   FQuery->Open();
   FillFieldNames();
-  CountRecords();
+  if (FCountOnOpen)
+    CountRecords();
+  else
+    FRecordCount = -1;
 }
 
 void TUniDBReader::FillFieldNames() {
@@ -157,6 +160,10 @@ void TUniDBReader::Next() {
 }
 
 std::string TUniDBReader::GetFieldName(int column) const { return FQuery->FieldName(column); }
+
+const std::string& TUniDBReader::GetFieldDeclaredType(int column) const {
+  return FQuery->FieldDeclaredType(column);
+}
 
 TFieldValue TUniDBReader::GetFieldValue(int column) {
   std::string_view bytes;

@@ -48,6 +48,8 @@ class TUniDBReader : public TDBReader {
   bool HasNext() const override;
   void Next() override;
   std::string GetFieldName(int column) const override;
+  // The declared type of a column of the open result; empty without one.
+  const std::string& GetFieldDeclaredType(int column) const;
   TFieldValue GetFieldValue(int column) override;
   // The value GetFieldValue gives for column when the stored value is
   // stored (a value of the same column read elsewhere, such as by a SQL
@@ -63,9 +65,9 @@ class TUniDBReader : public TDBReader {
   void SetFetchRows(int count) override;
   int GetFetchRows() const override;
 
-  // Whether Open counts the rows (the default). Without, the count is -1
-  // (unknown) until CountRecords is called: a caller that learns the rows
-  // another way saves reading the source once more.
+  // Whether Open and OpenFirst count the rows (the default). Without, the
+  // count is -1 (unknown) until CountRecords is called: a caller that
+  // learns the rows another way saves reading the source once more.
   void SetCountOnOpen(bool on) { FCountOnOpen = on; }
   // Takes the row count of the open result: the query's own count, or
   // "select count(1) from (Sql) a" when that is not available; -1 (and a

@@ -1,5 +1,7 @@
 #include "UDestOptions.h"
 
+#include <utility>
+
 #include "UStrUtils.h"
 
 TDestOptions::TDestOptions() : DateFormatMatcher(&FNoDates) {}
@@ -11,7 +13,10 @@ bool TDestOptions::IsEqual(const TDataConvertModel& other) const {
 }
 
 void TDestOptions::PrepareRun() {
-  PrepareConvert();
+  if (std::exchange(FPreparedForRun, false))
+    PreparedAgain();
+  else
+    PrepareConvert();
   SelectDataWriter();
 }
 

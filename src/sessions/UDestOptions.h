@@ -23,10 +23,21 @@ class TDestOptions : public TDataConvertModel {
   // Compares the field names, formats and NULLIF texts; not the key fields.
   bool IsEqual(const TDataConvertModel& other) const override;
 
-  // Preparation before an item runs: PrepareConvert, then SelectDataWriter.
+  // Preparation before an item runs: PrepareConvert (or PreparedAgain when
+  // the preparation was kept for the run), then SelectDataWriter.
   void PrepareRun();
+  // The preparation just made belongs to the item whose run comes next:
+  // that run's PrepareRun calls PreparedAgain instead of PrepareConvert.
+  // Set by the item's set-up right after its own PrepareConvert; PrepareRun
+  // and ForgetPrepared end it.
+  void KeepPreparedForRun() { FPreparedForRun = true; }
+  void ForgetPrepared() { FPreparedForRun = false; }
   // Chooses the writer of the run (DataWriter).
   virtual void SelectDataWriter() {}
+  // PrepareConvert for a run whose item was prepared a moment ago; a
+  // destination that can reuse what that preparation read does so. The
+  // base prepares again.
+  virtual void PreparedAgain() { PrepareConvert(); }
   // The base converts rows.
   virtual bool NeedConvertData() const { return true; }
   virtual std::string GetDestDescription() const = 0;
@@ -66,4 +77,5 @@ class TDestOptions : public TDataConvertModel {
  private:
   void AddFieldWith(const TDestItemInfo& info, bool keepFormat);
   TDateFormatMatcher FNoDates;
+  bool FPreparedForRun = false;
 };

@@ -64,6 +64,8 @@ bool TNToNItemMapOptions::ConfigItem(int index) {
   const std::string sourceName = Items[size_t(o)].SourceName;
   std::string destName = Items[size_t(o)].DestName;
   auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);
+  sourceSet->SourceOptions().ForgetPrepared();
+  FDestSet->DestOptions().ForgetPrepared();
   int sourceIndex = sourceSet->ChoiceOptions().IndexOfItem(sourceName);
   if (sourceIndex < 0)
     throw Exception("TNToNItemMapOptions.ConfigItem: source table not chosen: " + sourceName);
@@ -79,6 +81,10 @@ bool TNToNItemMapOptions::ConfigItem(int index) {
   Items[size_t(o)].DestName = destName;
   FDestSet->ConfigItem(destName);
   FDestColumnOptions->ApplyFieldsMap(sourceName);
+  // The sample and the table structure just read serve the item's run,
+  // which follows at once.
+  sourceSet->SourceOptions().KeepPreparedForRun();
+  FDestSet->DestOptions().KeepPreparedForRun();
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
@@ -37,6 +38,7 @@ void TSourceOptions::PrepareConvert() {
     const TRowCount count = r.GetRecordCount();
     int n = r.GetFieldCount();
     for (int i = 0; i < n; ++i) FOriginColumns.Add(r.GetFieldName(i));
+    SampleOpened(r);
     const int rows =
         count >= 0 ? int(std::min<TRowCount>(count, kSampleRowCount)) : kSampleRowCount;
     for (int k = 0; k < rows && r.HasNext(); ++k) {
@@ -57,10 +59,24 @@ void TSourceOptions::PrepareConvert() {
 
 void TSourceOptions::PrepareRun() {
   BeforePrepareRun();
-  PrepareConvert();
+  if (std::exchange(FPreparedForRun, false)) {
+    // The item's set-up read the sample a moment ago: only the state that
+    // reading leaves besides it is set again.
+    TableStruct().Clear();
+    ResetDataReader();
+  } else {
+    PrepareConvert();
+  }
   CheckSelectedColumns();
   if (FSelectedColumns.Empty()) SelectAllColumns();
-  RefreshTableStruct();
+  FSampleReadForRun = true;
+  try {
+    RefreshTableStruct();
+  } catch (...) {
+    FSampleReadForRun = false;
+    throw;
+  }
+  FSampleReadForRun = false;
   ConfigDataReader();
 }
 

@@ -29,6 +29,12 @@ class TSourceOptions : public TDataConvertModel {
   // CheckSelectedColumns, all columns when none is selected,
   // RefreshTableStruct, ConfigDataReader.
   void PrepareRun();
+  // The sample just read belongs to the item whose run comes next: that
+  // run's PrepareRun keeps it instead of reading the source again. Set by
+  // the item's set-up right after its own read; PrepareRun and ForgetPrepared
+  // end it.
+  void KeepPreparedForRun() { FPreparedForRun = true; }
+  void ForgetPrepared() { FPreparedForRun = false; }
 
   // The reader of the run: the source's reader itself when the selection
   // is every origin column in its own order, otherwise a column-subset
@@ -97,6 +103,13 @@ class TSourceOptions : public TDataConvertModel {
   TDataReader& Reader();
   // Creates the table structure; the base makes a plain one.
   virtual std::unique_ptr<TTableStruct> CreateTableStruct();
+  // Called by PrepareConvert while the sample's reader is open, after the
+  // origin columns were taken; the base does nothing.
+  virtual void SampleOpened(TDataReader& /*reader*/) {}
+  // True while PrepareRun brings the table structure up to date: the
+  // sample was read for this run, by it or by the item's set-up a moment
+  // before.
+  bool SampleReadForRun() const { return FSampleReadForRun; }
 
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
@@ -108,4 +121,6 @@ class TSourceOptions : public TDataConvertModel {
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;
   TPartColumnDataReaderAdapter FColumnAdapter;
+  bool FPreparedForRun = false;
+  bool FSampleReadForRun = false;
 };

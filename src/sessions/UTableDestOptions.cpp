@@ -97,7 +97,11 @@ TStringList TTableDestOptions::AllFieldNames() const { return FDestTableStruct->
 
 TStringList TTableDestOptions::AllFieldDBTypes() const { return FDestTableStruct->FieldDBTypes(); }
 
-void TTableDestOptions::PrepareConvert() {
+void TTableDestOptions::PrepareConvert() { PrepareStruct(false); }
+
+void TTableDestOptions::PreparedAgain() { PrepareStruct(true); }
+
+void TTableDestOptions::PrepareStruct(bool reuseFilled) {
   TDBTableStruct& s = *FDestTableStruct;
   s.Clear();
   if (Trim(DestTable()).empty()) return;
@@ -106,7 +110,27 @@ void TTableDestOptions::PrepareConvert() {
   s.SetTableName(DestTable());
   s.SetLoadType(LoadType());
   s.SetUpdateKey(FDestTableOptions->EffectiveUpdateKey());
-  s.FillStruct();
+  TFilledStruct& f = FFilled;
+  if (reuseFilled && f.Valid && f.Factory == s.Factory() && f.Schema == s.SchemaName() &&
+      f.Table == s.TableName()) {
+    s.FieldDBTypes() = f.FieldDBTypes;
+    s.AllFieldNames() = f.AllFieldNames;
+    s.SetFieldNames(f.FieldNames);
+    s.FieldKinds() = f.FieldKinds;
+    // Kept for one run only.
+    f.Valid = false;
+  } else {
+    f.Valid = false;
+    s.FillStruct();
+    f.Factory = s.Factory();
+    f.Schema = s.SchemaName();
+    f.Table = s.TableName();
+    f.FieldDBTypes = s.FieldDBTypes();
+    f.AllFieldNames = s.AllFieldNames();
+    f.FieldNames = s.FieldNames();
+    f.FieldKinds = s.FieldKinds();
+    f.Valid = true;
+  }
   if (FieldNames.Empty()) return;
   s.SetFieldNames(FieldNames);
   s.DateFormats() = FieldDateFormats;

@@ -39,6 +39,9 @@ class TTableDestOptions : public TDestOptions {
   // table name); a non-empty field list selects the structure's fields,
   // formats and NULLIF texts.
   void PrepareConvert() override;
+  // As PrepareConvert, but the table's structure read by the item's own
+  // PrepareConvert a moment ago serves again when it is of the same table.
+  void PreparedAgain() override;
   // The SQL-file writer when SaveToSqlFile is set, otherwise the database
   // writer of the destination database; both over the structure.
   void SelectDataWriter() override;
@@ -74,8 +77,23 @@ class TTableDestOptions : public TDestOptions {
   TDestTableOptions& DestTableOptions() { return *FDestTableOptions; }
 
  private:
+  // What FillStruct read of a table, kept for PreparedAgain.
+  struct TFilledStruct {
+    bool Valid = false;
+    const TDBObjectFactory* Factory = nullptr;
+    std::string Schema;
+    std::string Table;
+    TStringList FieldDBTypes;
+    TStringList AllFieldNames;
+    TStringList FieldNames;
+    TTableStruct::TFieldKindMap FieldKinds;
+  };
+
   std::string DestFieldsText() const;
   void ReadDestFields(const std::string& text);
+  // PrepareConvert; reuseFilled takes the kept structure of the same table
+  // instead of reading it.
+  void PrepareStruct(bool reuseFilled);
 
   std::unique_ptr<TDestSchemaOptions> FDestSchemaOptions;
   std::unique_ptr<TDestTableOptions> FDestTableOptions;
@@ -84,4 +102,5 @@ class TTableDestOptions : public TDestOptions {
   // Created on first use: a blank session has no destination database yet.
   std::unique_ptr<TDBWriter> FDBWriter;
   std::unique_ptr<TSqlWriter> FSqlWriter;
+  TFilledStruct FFilled;
 };

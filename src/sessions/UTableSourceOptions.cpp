@@ -7,6 +7,7 @@
 #include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+#include "UUniDBReader.h"
 
 TTableSourceOptions::TTableSourceOptions()
     : FSchemaOptions(std::make_unique<TSourceSchemaOptions>()),
@@ -85,6 +86,34 @@ const TDBHelper& TTableSourceOptions::DBHelper() {
 
 TDataReader* TTableSourceOptions::DataReader() { return &Reader(); }
 
+void TTableSourceOptions::PrepareConvert() {
+  FHasSampleColumns = false;
+  auto* reader = dynamic_cast<TUniDBReader*>(&DBReader());
+  if (!reader) return TSourceOptions::PrepareConvert();
+  reader->SetCountOnOpen(false);
+  try {
+    TSourceOptions::PrepareConvert();
+  } catch (...) {
+    reader->SetCountOnOpen(true);
+    throw;
+  }
+  reader->SetCountOnOpen(true);
+}
+
+void TTableSourceOptions::SampleOpened(TDataReader& reader) {
+  auto* db = dynamic_cast<TUniDBReader*>(&reader);
+  if (!db) return;
+  FSampleColumns.Names.clear();
+  FSampleColumns.DeclaredTypes.clear();
+  for (int i = 0; i < db->GetFieldCount(); ++i) {
+    FSampleColumns.Names.push_back(db->GetFieldName(i));
+    FSampleColumns.DeclaredTypes.push_back(db->GetFieldDeclaredType(i));
+  }
+  FSampleSchema = GetSchemaName();
+  FSampleTable = GetTableName();
+  FHasSampleColumns = true;
+}
+
 void TTableSourceOptions::ResetDataReader() {
   TDBReader& r = DBReader();
   r.SetSourceType("Table");
@@ -115,7 +144,10 @@ void TTableSourceOptions::FillTableStruct() {
   s->Clear();
   s->SetSchemaName(GetSchemaName());
   s->SetTableName(GetTableName());
-  s->FillStruct();
+  // The sample of the run read "select * from" this table a moment ago.
+  const bool sampled = SampleReadForRun() && FHasSampleColumns &&
+                       FSampleSchema == GetSchemaName() && FSampleTable == GetTableName();
+  s->FillStruct(sampled ? &FSampleColumns : nullptr);
   if (!FOriginColumns.Empty()) s->SetFieldNames(GetSelectedFieldNames());
 }
 

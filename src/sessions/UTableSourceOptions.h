@@ -9,6 +9,7 @@
 
 #include "UDBHelper.h"
 #include "UDBReader.h"
+#include "UDBTableStruct.h"
 #include "USourceOptions.h"
 #include "USourceSchemaOptions.h"
 #include "USourceTableOptions.h"
@@ -32,6 +33,9 @@ class TTableSourceOptions : public TSourceOptions {
 
   // The reader itself: its SELECT already lists the chosen fields.
   TDataReader* DataReader() override;
+  // The base's sample, read without counting the rows first: the limited
+  // statement ends the sample by itself.
+  void PrepareConvert() override;
   // The sample reads "select * from" the qualified table.
   void ResetDataReader() override;
   // The run reads BuildSelectSql.
@@ -61,6 +65,9 @@ class TTableSourceOptions : public TSourceOptions {
   std::unique_ptr<TDataReader> CreateDataReader() override;
   // A database structure of the source database.
   std::unique_ptr<TTableStruct> CreateTableStruct() override;
+  // Keeps the sample's result columns: they are those of the table's
+  // empty result that the structure of the run reads.
+  void SampleOpened(TDataReader& reader) override;
 
  private:
   // The dialect helper of the source database kind, created on first use.
@@ -71,4 +78,9 @@ class TTableSourceOptions : public TSourceOptions {
   std::unique_ptr<TSourceSchemaOptions> FSchemaOptions;
   std::unique_ptr<TSourceTableOptions> FTableOptions;
   TStringList FSelectedFields;
+  // The result columns of the last sample, and of which table.
+  TDBTableStruct::TSelectColumns FSampleColumns;
+  std::string FSampleSchema;
+  std::string FSampleTable;
+  bool FHasSampleColumns = false;
 };

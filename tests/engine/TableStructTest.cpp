@@ -106,6 +106,37 @@ TEST_F(DBTableStructTest, FillsNamesKindsAndTypesFromTheTable) {
   EXPECT_EQ(matcher.MatchColumn("unknown", 1, Rows{{"1", "05.01.2023"}}), "");
 }
 
+// Generated columns take no value: they leave the field names, whatever
+// the kind of table and however it is named; a view's columns all stay.
+TEST_F(DBTableStructTest, LeavesOutGeneratedColumnsOnly) {
+  Dst.ExecSQL(
+      "create table g(id integer, qty int, total real generated always as (qty * 2.5) stored, "
+      "label text generated always as ('#' || id) virtual, note text);"
+      "create table plain(id integer, note text);"
+      "create view v as select id, total, label from g;"
+      "create virtual table f using fts5(body);");
+  struct TCase {
+    const char* Schema;
+    const char* Table;
+    const char* Names;
+  };
+  const TCase cases[] = {
+      {"", "g", "id\r\nqty\r\nnote\r\n"},
+      {"main", "g", "id\r\nqty\r\nnote\r\n"},
+      {"", "plain", "id\r\nnote\r\n"},
+      {"", "v", "id\r\ntotal\r\nlabel\r\n"},
+      {"", "f", "body\r\n"},
+  };
+  for (const TCase& c : cases) {
+    Dest.Clear();
+    Dest.SetSchemaName(c.Schema);
+    Dest.SetTableName(c.Table);
+    Dest.FillStruct();
+    EXPECT_EQ(Dest.FieldNames().Text(), c.Names) << c.Schema << "." << c.Table;
+    EXPECT_EQ(Dest.AllFieldNames().Text(), c.Names) << c.Schema << "." << c.Table;
+  }
+}
+
 TEST_F(DBTableStructTest, RefusesAQueryWithTwoFieldsOfOneName) {
   Dst.ExecSQL("create table a(id integer); create table b(id integer)");
   Dest.SetConnection(&Dst);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SessionDBFixture.h"
+#include "UDBTableStruct.h"
 #include "UQuerySourceOptions.h"
 #include "UTableSourceOptions.h"
 
@@ -63,6 +64,35 @@ TEST_F(SourceOptionsTest, ColumnsListedOutOfOrderAreDeliveredInThatOrder) {
   rows = ReadAll(*q.DataReader());
   ASSERT_EQ(rows.size(), 12u);
   EXPECT_EQ(rows[0], "2020-01-02|1");
+}
+
+// The structure of a run, whether its sample was read by the run or by the
+// item's set-up just before, is the one the table gives on its own: an
+// untyped column has the kind of an empty result, not of its first value,
+// and a generated column is left out.
+TEST_F(SourceOptionsTest, TheStructureOfARunIsTheTablesOwn) {
+  SourceSql(
+      "create table m (id integer, x, note text, total real generated always as (id * 2) stored);"
+      "insert into m (id, x, note) values (1, 5, 'a'), (2, 'b', 'c')");
+  TDBTableStruct own;
+  own.SetFactory(Source.get());
+  own.SetTableName("m");
+  own.FillStruct();
+  for (const bool kept : {false, true}) {
+    TTableSourceOptions t;
+    t.SetTableName("m");
+    if (kept) {
+      t.PrepareConvert();
+      t.KeepPreparedForRun();
+    }
+    t.PrepareRun();
+    const TTableStruct& s = t.TableStruct();
+    EXPECT_EQ(s.AllFieldNames(), own.AllFieldNames()) << kept;
+    EXPECT_EQ(s.AllFieldNames(), (TStringList{"id", "x", "note"})) << kept;
+    EXPECT_EQ(s.FieldDBTypes(), own.FieldDBTypes()) << kept;
+    EXPECT_EQ(s.FieldKinds(), own.FieldKinds()) << kept;
+    EXPECT_EQ(s.FindFieldKind("x"), own.FindFieldKind("x")) << kept;
+  }
 }
 
 TEST_F(SourceOptionsTest, UnknownColumnsSelectEveryColumn) {

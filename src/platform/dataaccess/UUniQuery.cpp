@@ -80,7 +80,24 @@ void TUniQuery::Prepare() {
     Stmt_ = std::move(stmt);
     StmtSql_.assign(StripStatementEnd(std::string_view(Sql_.data(), size_t(tail - Sql_.data()))));
   }
+  AdoptStatement();
+}
 
+void TUniQuery::TakeStatementOf(TUniQuery& other) {
+  if (Stmt_ || &other == this || !other.Stmt_ || other.Connection_ != Connection_ ||
+      other.Sql_ != Sql_) {
+    other.Unprepare();
+    return;
+  }
+  other.Close();
+  Stmt_ = std::move(other.Stmt_);
+  StmtSql_ = other.StmtSql_;
+  other.ParamOfIndex_.clear();
+  other.Fields_.clear();
+  AdoptStatement();
+}
+
+void TUniQuery::AdoptStatement() {
   // Parameters: keep the values of names already known.
   std::vector<std::unique_ptr<TUniParam>> old = std::move(Params_);
   Params_.clear();

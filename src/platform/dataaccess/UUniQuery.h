@@ -66,6 +66,11 @@ class TUniQuery {
 
   void Prepare();
   void Unprepare();
+  // Prepares by taking the statement other prepared from this very SQL
+  // text on the same connection, instead of preparing it a second time;
+  // other is left unprepared. When this query is prepared already, or
+  // other holds no such statement, other is only unprepared.
+  void TakeStatementOf(TUniQuery& other);
   bool Prepared() const { return Stmt_ != nullptr; }
   // For a fixed text run once per table, many times in a run (metadata
   // look-ups): when unprepared, the statement goes back to the connection,
@@ -153,6 +158,8 @@ class TUniQuery {
 
   TSqliteStatement PrepareCopy(const std::string& sql) const;
   void CheckConnected() const;
+  // The parameters and fields of the statement just placed in Stmt_.
+  void AdoptStatement();
   void BuildFields();
   void BindParams(sqlite3_stmt* stmt, bool copyValues) const;
   void CheckRow(int i) const {

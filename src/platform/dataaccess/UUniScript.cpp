@@ -25,9 +25,9 @@ void TUniScript::Execute() {
       Runner_->SetSQL(statement);
       Runner_->Prepare();
       if (Runner_->ReturnsRows() && DataSet_) {
-        Runner_->Unprepare();
         if (DataSet_->Connection() != Connection_) DataSet_->SetConnection(Connection_);
         DataSet_->SetSQL(statement);
+        DataSet_->TakeStatementOf(*Runner_);
         DataSet_->Open();
         continue;
       }
