@@ -160,6 +160,11 @@ const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::st
   return FValue;
 }
 
+bool TDateFormatParser::Rewrites(const TDatePlan& plan) const {
+  if (plan.PerRecord || plan.Serial) return true;
+  return plan.Index >= 0 && FConvertibleRows[size_t(plan.Index)] && !KeepsRow(plan.Index);
+}
+
 // The day-count algorithms of Howard Hinnant's "chrono-compatible
 // low-level date algorithms".
 int64_t TDateFormatParser::DaysFromCivil(int year, int month, int day) {

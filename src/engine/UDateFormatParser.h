@@ -68,6 +68,10 @@ class TDateFormatParser : public TObject {
   // ConvertDate with a compiled format: the same result, without looking
   // the format name up again for every value.
   const std::string& ConvertDate(const TDatePlan& plan, std::string_view text);
+  // True when ConvertDate with plan does more than give a text back
+  // (trimmed at most): it detects each text's format, rewrites the dates
+  // of its format or reads serial numbers.
+  bool Rewrites(const TDatePlan& plan) const;
   // The last ConvertDate rewrote its text into a date text of the database
   // (false when the text came back as it was, trimmed at most).
   bool LastValueConverted() const { return FConverted; }
@@ -96,6 +100,11 @@ class TDateFormatParser : public TObject {
   virtual void ConvertValue(int index) { (void)index; }
   // Last touch on FValue after every conversion (nothing in the base).
   virtual void AfterConvert() {}
+  // ConvertValue(index) leaves every text as it is.
+  virtual bool KeepsRow(int index) const {
+    (void)index;
+    return false;
+  }
 
   // The spreadsheet serial number in FValue as a date, time or date-time.
   void ConvertSerialNumber();

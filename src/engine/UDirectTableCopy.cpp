@@ -232,10 +232,11 @@ bool TDirectTableCopy::Start() {
   std::string checked;
   FCheckedKinds.clear();
   const int fields = FWriter->GetFieldCount();
-  // A date text met again becomes what it became before.
+  // A date text met again becomes what it became before (a format that
+  // keeps its texts as they are costs less than looking them up).
   FMemo.Reset(FReaderColumns);
   for (int i = 0; i < FReaderColumns && i < fields; ++i)
-    if (FReader->ReadRuleKeepsTexts(i) && FWriter->TextAloneDecides(i)) FMemo.Enable(i);
+    if (FReader->ReadRuleKeepsTexts(i) && FWriter->WorthRemembering(i)) FMemo.Enable(i);
   for (int i = 0; i < fields; ++i) {
     // Fields the source has no column for stay NULL, as in the record loop.
     if (i >= FReaderColumns) {

@@ -237,6 +237,10 @@ const std::string& TSqlCreator::FormatDate(std::string_view field, std::string_v
                                                       FTableStruct->DateFormats().Values(field));
 }
 
+bool TSqlCreator::RewritesDates(int i) const {
+  return FTableStruct->DateFormatParser().Rewrites(FDatePlans[size_t(i)]);
+}
+
 const std::string& TSqlCreator::FormatDate(int i, std::string_view text) {
   return FTableStruct->DateFormatParser().ConvertDate(FDatePlans[size_t(i)], text);
 }

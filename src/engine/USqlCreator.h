@@ -84,6 +84,8 @@ class TSqlCreator : public TObject {
   // date text. The result stays valid until the next call.
   const std::string& FormatDate(std::string_view field, std::string_view text);
   const std::string& FormatDate(int i, std::string_view text);
+  // FormatDate(i, ...) does more than give a text back (trimmed at most).
+  bool RewritesDates(int i) const;
 
   // The literal that stands for field i in a SQL-file statement. A value
   // flagged NULL (isNull) is "null". A value that came with its NULL flag

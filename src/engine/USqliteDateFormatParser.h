@@ -69,6 +69,8 @@ class TSqliteDateFormatParser : public TDateFormatParser {
   void ConvertValue(int index) override;
   // Trims FValue.
   void AfterConvert() override;
+  // The ISO date row: kept as it is.
+  bool KeepsRow(int index) const override { return FRowPlans[size_t(index)].IsoDate; }
 
  private:
   // FValue rewritten as a date of table row index; false when the value

@@ -104,8 +104,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
     return FBinder.KeepsValue(index, storageClass);
   }
   // True when ConvertedValue of a reader's text for field index depends on
-  // the text alone (TValueBinder::TextAloneDecides).
-  bool TextAloneDecides(int index) const { return FBinder.TextAloneDecides(index); }
+  // the text alone and is worth remembering (TValueBinder::WorthRemembering).
+  bool WorthRemembering(int index) const { return FBinder.WorthRemembering(index); }
   // Rows the run writes before its next commit.
   TRowCount RowsToNextCommit() const { return FTransaction.RowsToNextCommit(); }
   // Runs statement, an insert of at most RowsToNextCommit rows, as rows of

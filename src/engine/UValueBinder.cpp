@@ -137,6 +137,10 @@ void TValueBinder::Detach() {
   FRowDates.clear();
 }
 
+bool TValueBinder::WorthRemembering(int index) const {
+  return FFields[size_t(index)].Class == TFieldClass::DateTime && FSql->RewritesDates(index);
+}
+
 bool TValueBinder::KeepsValue(int index, TStorageClass storageClass) const {
   const TField& f = FFields[size_t(index)];
   // A null text is compared with every value's text.

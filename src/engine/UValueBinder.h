@@ -63,10 +63,9 @@ class TValueBinder {
   bool KeepsValue(int index, TStorageClass storageClass) const;
   // True when the value SetValue binds for a reader's text in field index
   // depends on that text alone (a date field: its format, null text and
-  // the regional words stay for the binding): a caller may remember it.
-  bool TextAloneDecides(int index) const {
-    return FFields[size_t(index)].Class == TFieldClass::DateTime;
-  }
+  // the regional words stay for the binding) and takes real work to find
+  // (the format rewrites or detects): a caller may remember it.
+  bool WorthRemembering(int index) const;
 
   // The date texts of the current row, "name=>"text"    " per date field,
   // collected while LogDates is on, for the log line of a failed row.

@@ -117,6 +117,34 @@ TEST(DateFormatPlan, InterleavedColumnsKeepRegionalTranslationsApart) {
                                {"1/5/23 2:30:00 下午", "2023-01-05 上午 12:30:05"});
 }
 
+TEST(DateFormatPlan, APlanThatRewritesNothingGivesEveryTextBackTrimmedAtMost) {
+  RegionalSettingsScope scope(EnglishSettings());
+  TSqliteDateFormatParser parser;
+  std::vector<std::string> formats(parser.FormatList().Items().begin(),
+                                   parser.FormatList().Items().end());
+  formats.emplace_back(TDateFormatParser::DetectPerRecord);
+  formats.emplace_back("no such format");
+  int rewriting = 0;
+  for (const auto& f : formats) {
+    const auto plan = parser.CompileFormat(f);
+    if (parser.Rewrites(plan)) {
+      ++rewriting;
+      continue;
+    }
+    for (const char* v : SampleValues) {
+      std::string_view trimmed(v);
+      while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+      while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+      EXPECT_EQ(parser.ConvertDate(plan, v), trimmed) << "'" << v << "' as " << f;
+    }
+  }
+  // The named notations and the detection per record do rewrite.
+  EXPECT_GT(rewriting, 10);
+  EXPECT_TRUE(parser.Rewrites(parser.CompileFormat(TDateFormatParser::DetectPerRecord)));
+  EXPECT_TRUE(parser.Rewrites(parser.CompileFormat("dd.mm.yyyy")));
+  EXPECT_FALSE(parser.Rewrites(parser.CompileFormat(TDateFormatParser::AutoDetect)));
+}
+
 TEST(DateFormatPlan, ConvertsEdgeCasesOfEachRule) {
   RegionalSettingsScope scope(EnglishSettings());
   TSqliteDateFormatParser parser;
