@@ -75,7 +75,9 @@ TEST(ConvertedTextMemoTest, GivesBackWhatWasRememberedForItsFieldOnly) {
   const auto resultOf = [](int n) { return n % 2 ? "r" + std::to_string(n) : Day(n); };
   for (int n = 0; n < 5000; ++n) memo.Remember(2, Day(n), TextParam(resultOf(n)));
   for (int n = 0; n < 5000; ++n) {
-    ASSERT_TRUE(memo.Find(2, Day(n), r)) << n;
+    // A result that is the text itself is the very text asked for.
+    const std::string day = Day(n);
+    ASSERT_TRUE(memo.Find(2, day, r)) << n;
     EXPECT_EQ(r.Text, resultOf(n));
   }
   memo.Reset(3);
