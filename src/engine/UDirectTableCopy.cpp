@@ -472,6 +472,7 @@ void TDirectTableCopy::Finish() {
   FRanged.reset();
   FTyped.reset();
   FQuick.reset();
+  FMemo.Reset(0);
   if (FTarget && FTarget->Connected()) {
     if (FFunctionMade) {
       try {

@@ -78,15 +78,10 @@ class TWalk {
     return true;
   }
 
-  // Reads page and walks it.
-  bool Page(int64_t page, int depth) {
-    if (depth >= kMaxDepth || page < 1 || page > FPages) return false;
-    std::vector<unsigned char>& buffer = FBuffers[size_t(depth)];
-    buffer.resize(FPageSize);
-    if (FFile->pMethods->xRead(FFile, buffer.data(), int(FPageSize), (page - 1) * FPageSize) !=
-        SQLITE_OK)
-      return false;
-    return Walk(page, depth, buffer.data());
+  // Reads the tree whose root is page and walks it.
+  bool Tree(int64_t page) {
+    FChildren[0].assign(1, page);
+    return Children(FChildren[0], 0);
   }
 
  private:
@@ -100,8 +95,9 @@ class TWalk {
     const size_t pointers = start + (kind == kInteriorTable ? 12 : 8);
     if (pointers + 2 * size_t(cells) > FUsable) return false;
     if (kind == kInteriorTable) {
-      // The children, the right-most last.
-      std::vector<int64_t>& children = FChildren[size_t(depth)];
+      // The children, the right-most last, one level down.
+      if (depth + 1 >= kMaxDepth) return false;
+      std::vector<int64_t>& children = FChildren[size_t(depth + 1)];
       children.clear();
       for (unsigned i = 0; i < cells; ++i) {
         const unsigned at = BigEndian16(data + pointers + 2 * i);
@@ -263,9 +259,8 @@ class TWalk {
   unsigned FUsable = 0;
   int64_t FPages = 0;
   int64_t FVisited = 0;
-  // Per level of the tree: the root's buffer, the runs of pages read at
-  // once, and the children of the interior page being walked.
-  std::array<std::vector<unsigned char>, kMaxDepth> FBuffers;
+  // Per level of the tree: the runs of pages read at once, and the
+  // children of the interior page being walked (level 0: the root).
   std::array<std::vector<unsigned char>, kMaxDepth> FRuns;
   std::array<std::vector<int64_t>, kMaxDepth> FChildren;
   static constexpr size_t kClassCount = size_t(TStorageClass::Blob) + 1;
@@ -324,7 +319,7 @@ bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schem
     return false;
   TWalk walk(file, columns, markEvery, result);
   walk.Prepare();
-  if (walk.Open() && walk.Page(rootPage, 0)) {
+  if (walk.Open() && walk.Tree(rootPage)) {
     walk.Collect();
     return true;
   }
