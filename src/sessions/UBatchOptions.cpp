@@ -5,12 +5,29 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "UException.h"
 #include "UFileUtils.h"
+#include "USessionFile.h"
 #include "UStrUtils.h"
 
 TBatchOptions::TBatchOptions() : Program(RunningProgram()) {}
+
+namespace {
+
+// Two names of one file: the same path once links and ".." are resolved,
+// or, for files that exist, the same file on disk.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return ca == cb;
+}
+
+}  // namespace
 
 bool TBatchOptions::Validate() {
   if (SessionFile.empty())
@@ -19,6 +36,18 @@ bool TBatchOptions::Validate() {
     ErrorMessage = "Please enter log file name.";
   else if (BatchFile.empty())
     ErrorMessage = "Please enter batch file name.";
+  else if (!FileExists(SessionFile))
+    ErrorMessage = "The session file \"" + SessionFile +
+                   "\" does not exist. Save the session first, or choose a saved session file.";
+  else if (SameFile(BatchFile, SessionFile))
+    ErrorMessage = "The batch file cannot be the session file \"" + SessionFile +
+                   "\" that it runs. Choose another name for the batch file.";
+  else if (SameFile(LogFile, SessionFile))
+    ErrorMessage = "The log file cannot be the session file \"" + SessionFile +
+                   "\" that it runs. Choose another name for the log file.";
+  else if (SameFile(BatchFile, LogFile))
+    ErrorMessage = "The batch file and the log file are both \"" + BatchFile +
+                   "\". Choose two different names.";
   else
     return true;
   return false;
@@ -29,8 +58,22 @@ std::string TBatchOptions::BatchLine() const {
          " logfile=" + ShellQuote(LogFile);
 }
 
+std::string TBatchOptions::ScriptText() const { return "#!/bin/sh\n" + BatchLine() + "\n"; }
+
+bool TBatchOptions::ReplacesOtherContent() const {
+  if (!FileExists(BatchFile)) return false;
+  try {
+    return ReadTextFile(BatchFile) != ScriptText();
+  } catch (const Exception&) {
+    return true;  // a file that cannot be read is still a file to replace
+  }
+}
+
 void TBatchOptions::WriteScript() const {
-  AtomicWriteFile(BatchFile, "#!/bin/sh\n" + BatchLine() + "\n");
+  if (ReplacesOtherContent() && !TSessionFile::Backup(BatchFile))
+    throw Exception("Cannot keep a copy of \"" + BatchFile + "\" as \"" + BatchFile +
+                    ".bak\", so it was not replaced. Choose another name for the batch file.");
+  AtomicWriteFile(BatchFile, ScriptText());
   if (::chmod(BatchFile.c_str(), S_IRWXU) != 0)
     throw Exception("Cannot create \"" + BatchFile + "\". " + std::strerror(errno));
 }

@@ -24,7 +24,9 @@ class TBatchOptions : public TObject {
 
   // In this order: "Please enter sessoin file name.", "Please enter log
   // file name.", "Please enter batch file name." into ErrorMessage and
-  // false; otherwise true.
+  // false; then a session file that does not exist, and a batch or log
+  // file that is the session file (or each other), each refused with a
+  // message naming the file; otherwise true.
   virtual bool Validate();
   virtual void CreateBatchFile() = 0;
 
@@ -32,8 +34,16 @@ class TBatchOptions : public TObject {
   // session file, " logfile=" + the log file, each value quoted for the
   // shell (see ShellQuote).
   std::string BatchLine() const;
-  // Writes "#!/bin/sh", then BatchLine, each followed by "\n", replacing
-  // the file, readable, writable and executable by its owner only.
+  // "#!/bin/sh", then BatchLine, each followed by "\n".
+  std::string ScriptText() const;
+  // True when BatchFile exists and holds something else than ScriptText:
+  // writing would replace it (the caller asks the user first).
+  bool ReplacesOtherContent() const;
+  // Writes ScriptText, replacing the file, readable, writable and
+  // executable by its owner only. Other content of an existing file is
+  // first kept in BatchFile + ".bak" (as a saved session keeps its
+  // previous content); when that copy cannot be made, nothing is replaced
+  // and it raises.
   void WriteScript() const;
 
   // The session file with its extension replaced by ".log" / ".sh".

@@ -45,7 +45,7 @@ std::string TCrontabScheduler::FormatLine(const TTask& task) {
   if (task.Script.empty() || task.Script.find_first_of("\r\n") != std::string::npos)
     throw Exception("Invalid batch file name: " + task.Script);
   const std::string command = ReplaceAll(TBatchOptions::ShellQuote(task.Script), "%", "\\%");
-  return TCronSchedule(task.Schedule).Text() + " " + command + kMarker;
+  return (task.Enabled ? "" : "#") + TCronSchedule(task.Schedule).Text() + " " + command + kMarker;
 }
 
 bool TCrontabScheduler::ParseLine(const std::string& line, TTask& task) {
@@ -53,7 +53,10 @@ bool TCrontabScheduler::ParseLine(const std::string& line, TTask& task) {
   if (line.size() <= marker.size() ||
       line.compare(line.size() - marker.size(), marker.size(), marker) != 0)
     return false;
-  const std::string body = Trim(line.substr(0, line.size() - marker.size()));
+  std::string body = Trim(line.substr(0, line.size() - marker.size()));
+  // A line the user commented out is the same task, disabled.
+  const bool enabled = body.empty() || body[0] != '#';
+  if (!enabled) body = Trim(body.substr(1));
   const int fieldCount = !body.empty() && body[0] == '@' ? 1 : 5;
   size_t pos = 0;
   for (int i = 0; i < fieldCount; ++i) {
@@ -70,6 +73,7 @@ bool TCrontabScheduler::ParseLine(const std::string& line, TTask& task) {
   task.Schedule = Trim(body.substr(0, pos));
   if (TCronSchedule::Check(task.Schedule)) task.Schedule = TCronSchedule(task.Schedule).Text();
   task.Script = words[0];
+  task.Enabled = enabled;
   return true;
 }
 
@@ -150,10 +154,11 @@ int TCrontabScheduler::Remove(const std::string& script) {
 }
 
 void TCrontabScheduler::Edit(const TTask& task) {
-  const std::string replacement = FormatLine(task);
+  FormatLine(task);  // an invalid task raises before the table is read
   std::vector<std::string> lines = ReadTable();
   for (std::string& line : lines)
-    if (TTask t; ParseLine(line, t) && t.Script == task.Script) line = replacement;
+    if (TTask t; ParseLine(line, t) && t.Script == task.Script)
+      line = FormatLine({task.Schedule, task.Script, t.Enabled});
   WriteTable(lines);
 }
 
@@ -202,7 +207,15 @@ void TCrontabScheduler::Schedule(const TTask& task) {
 }
 
 std::string TCrontabScheduler::ScheduleOf(const std::string& script) const {
-  for (const TTask& t : List())
-    if (t.Script == script) return t.Schedule;
-  return std::string();
+  TTask task;
+  return TaskOf(script, task) ? task.Schedule : std::string();
+}
+
+bool TCrontabScheduler::TaskOf(const std::string& script, TTask& task) const {
+  for (const TTask& t : List()) {
+    if (t.Script != script) continue;
+    task = t;
+    return true;
+  }
+  return false;
 }

@@ -1,7 +1,9 @@
 // Scheduled runs of batch files as lines of the user's crontab. Each line
 // this program writes ends with the marker " # tabulo", so the task list
 // shows, edits and deletes only those and leaves every other line as it
-// is. The crontab command is a setting: tests give a stand-in script that
+// is. A marked line the user turned into a comment ("#" before it) is a
+// disabled task: listed as such, kept disabled by an edit unless the edit
+// enables it, and never rewritten by anything else. The crontab command is a setting: tests give a stand-in script that
 // keeps the table in a file ("-l" prints it, "-" replaces it from standard
 // input; "-l" for a user without a table fails with "no crontab" on
 // standard error, as crontab does).
@@ -17,7 +19,11 @@ class TCrontabScheduler {
     std::string Schedule;
     // The batch file the task runs.
     std::string Script;
-    bool operator==(const TTask& o) const { return Schedule == o.Schedule && Script == o.Script; }
+    // False for a line that starts with "#": cron does not run it.
+    bool Enabled = true;
+    bool operator==(const TTask& o) const {
+      return Schedule == o.Schedule && Script == o.Script && Enabled == o.Enabled;
+    }
   };
 
   static constexpr const char* kMarker = " # tabulo";
@@ -47,9 +53,12 @@ class TCrontabScheduler {
   void Schedule(const TTask& task);
   // The schedule of the first marked line that runs script; empty for none.
   std::string ScheduleOf(const std::string& script) const;
+  // The first marked line that runs script; false (task unchanged) for none.
+  bool TaskOf(const std::string& script, TTask& task) const;
   // Removes every marked line that runs script; the answer is how many.
   int Remove(const std::string& script);
-  // Replaces the schedule of the marked lines that run task.Script.
+  // Replaces the schedule of the marked lines that run task.Script; each
+  // line stays enabled or disabled as it was.
   void Edit(const TTask& task);
   // Changes the first marked line that is `task` into `replacement`, or
   // removes it, leaving every other line as it is. Both raise "The task is
@@ -63,8 +72,8 @@ class TCrontabScheduler {
   // True for a schedule cron reads (see TCronSchedule).
   static bool IsValidSchedule(const std::string& schedule);
   // The crontab line of a task (the script quoted for the shell, each "%"
-  // escaped as cron requires) and back; ParseLine answers false for lines
-  // without the marker.
+  // escaped as cron requires, "#" first for a disabled task) and back;
+  // ParseLine answers false for lines without the marker.
   static std::string FormatLine(const TTask& task);
   static bool ParseLine(const std::string& line, TTask& task);
 

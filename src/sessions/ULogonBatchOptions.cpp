@@ -36,5 +36,11 @@ std::string TLogonBatchOptions::HidePassword(const std::string& params,
   const std::string whole = "password=\"" + password + "\"";
   const size_t at = params.find(whole);
   if (at == std::string::npos) return HidePassword(params);
+  if (password.empty()) {
+    // The whole parameter goes, from the blank before its name.
+    const size_t blank = params.rfind(' ', at);
+    const size_t from = blank == std::string::npos ? 0 : blank;
+    return params.substr(0, from) + params.substr(at + whole.size());
+  }
   return params.substr(0, at) + "password=\"******\"" + params.substr(at + whole.size());
 }

@@ -29,6 +29,8 @@ class TLogonBatchOptions : public TBatchOptions {
   static std::string HidePassword(const std::string& params);
   // The same, knowing the password: 'password="' + password + '"' is
   // masked as a whole, also when the password holds a double quote (which
-  // would end the one-argument form early and show the rest).
+  // would end the one-argument form early and show the rest). Without a
+  // password the parameter is left out (' sqlite_password=""' goes): six
+  // asterisks would suggest one.
   static std::string HidePassword(const std::string& params, const std::string& password);
 };

@@ -45,7 +45,43 @@ TEST(BatchOptionsTest, ValidateNamesTheFirstMissingFile) {
     EXPECT_EQ(o.ErrorMessage, s.Message);
     *s.Field = "x";
   }
-  EXPECT_TRUE(o.Validate());
+
+  // A batch file is made only for a saved session, and never in place of
+  // it (nor its log file in place of either).
+  TempDir dir;
+  const std::string session = dir.File("s.uld");
+  struct Case {
+    std::string Session, Log, Batch;
+    std::string Message;  // empty: accepted
+  } cases[] = {
+      {dir.File("gone.uld"), dir.File("s.log"), dir.File("s.sh"),
+       "The session file \"" + dir.File("gone.uld") +
+           "\" does not exist. Save the session first, or choose a saved session file."},
+      {session, dir.File("s.log"), session,
+       "The batch file cannot be the session file \"" + session +
+           "\" that it runs. Choose another name for the batch file."},
+      {session, dir.File("s.log"), dir.File("sub/../s.uld"),
+       "The batch file cannot be the session file \"" + session +
+           "\" that it runs. Choose another name for the batch file."},
+      {session, session, dir.File("s.sh"),
+       "The log file cannot be the session file \"" + session +
+           "\" that it runs. Choose another name for the log file."},
+      {session, dir.File("s.sh"), dir.File("s.sh"),
+       "The batch file and the log file are both \"" + dir.File("s.sh") +
+           "\". Choose two different names."},
+      {session, dir.File("s.log"), dir.File("s.sh"), ""},
+  };
+  WriteFile(session, "[Load]\n");
+  std::filesystem::create_directories(dir.File("sub"));
+  for (const auto& c : cases) {
+    o.SessionFile = c.Session;
+    o.LogFile = c.Log;
+    o.BatchFile = c.Batch;
+    EXPECT_EQ(o.Validate(), c.Message.empty()) << c.Batch;
+    if (!c.Message.empty()) {
+      EXPECT_EQ(o.ErrorMessage, c.Message);
+    }
+  }
 
   // A logon option that fails its own check comes first.
   TSqliteDBLogonOption source;
@@ -80,6 +116,11 @@ TEST(BatchOptionsTest, HidePasswordMasksOnlyTheQuotedPassword) {
       {" sqlite_database=\"a.db\"", " sqlite_database=\"a.db\""},
   };
   for (const auto& c : cases) EXPECT_EQ(TLogonBatchOptions::HidePassword(c.In), c.Out);
+
+  // A connection without a password shows no password parameter at all.
+  EXPECT_EQ(TLogonBatchOptions::HidePassword(
+                " sqlite_database=\"a b.db\" sqlite_password=\"\" sqlite_unicode=\"\"", ""),
+            " sqlite_database=\"a b.db\" sqlite_unicode=\"\"");
 
   // A password holding a double quote is masked as a whole when it is known.
   const std::string quoted = " sqlite_database=\"a.db\" sqlite_password=\"ab\"cd\" sqlite_unicode=\"\"";
@@ -117,6 +158,27 @@ TEST(BatchOptionsTest, TheScriptsLineIsReadBack) {
     EXPECT_FALSE(TBatchOptions::ShellWords(line, words)) << line;
 }
 
+// A file of the user's own at the batch file's name is replaced only with
+// its content kept as ".bak"; the same script written again keeps no copy.
+TEST(BatchOptionsTest, AnotherFileAtTheBatchNameIsKeptAsBak) {
+  TempDir dir;
+  TLogonBatchOptions o;
+  o.Program = "/opt/tabulo";
+  o.SessionFile = dir.File("s.uld");
+  o.LogFile = dir.File("s.log");
+  o.BatchFile = dir.File("s.sh");
+  EXPECT_FALSE(o.ReplacesOtherContent());
+  const std::string mine = "#!/bin/sh\necho my own script\n";
+  WriteFile(o.BatchFile, mine);
+  EXPECT_TRUE(o.ReplacesOtherContent());
+  o.CreateBatchFile();
+  EXPECT_EQ(ReadFile(o.BatchFile), o.ScriptText());
+  EXPECT_EQ(ReadFile(o.BatchFile + ".bak"), mine);
+  EXPECT_FALSE(o.ReplacesOtherContent());
+  o.CreateBatchFile();
+  EXPECT_EQ(ReadFile(o.BatchFile + ".bak"), mine);
+}
+
 TEST(ScheduledTaskTest, LastRunOutcomeComesFromTheLogsLastRun) {
   TempDir dir;
   const std::string ok =
@@ -143,6 +205,25 @@ TEST(ScheduledTaskTest, LastRunOutcomeComesFromTheLogsLastRun) {
       {ok + failedLogon, "2026-12-15 02:30: failed: Can not via ini login database /d/a.db. File not found"},
       {failedCopy + ok, "2026-12-13 02:30: 1200 records copied"},
       {"[2026-12-16 02:30:00:001] [info]\tStart Convert\n", "2026-12-16 02:30: did not finish"},
+      // The command line's account of the run after its copy gives the
+      // outcome: a run stopped at the error limit copied rows, yet no item
+      // succeeded.
+      {ok + "[2026-12-13 02:30:01:004] [info]\tsession file: /s.uld: 1200 rows copied, 1 of 1 "
+            "items succeeded.\n",
+       "2026-12-13 02:30: succeeded: 1200 rows copied, 1 of 1 items succeeded"},
+      {"[2026-12-17 02:30:00:001] [info]\tStart Convert\n"
+       "[2026-12-17 02:30:00:002] [info]\tTotal Convert Records: 5\n"
+       "[2026-12-17 02:30:00:003] [info]\tEnd Convert\n"
+       "[2026-12-17 02:30:00:004] [warn]\tsession file: /s.uld: 0 of 1 items copied only part "
+       "of their rows.\n"
+       "[2026-12-17 02:30:00:005] [info]\tsession file: /s.uld: 5 rows copied, 0 of 1 items "
+       "succeeded.\n",
+       "2026-12-17 02:30: partly: 5 rows copied, 0 of 1 items succeeded"},
+      {failedCopy + "[2026-12-14 02:30:00:007] [error]\tsession file: /s.uld: 1 of 1 items "
+                    "failed: no such table: t\n"
+                    "[2026-12-14 02:30:00:008] [info]\tsession file: /s.uld: 0 rows copied, 0 of "
+                    "1 items succeeded.\n",
+       "2026-12-14 02:30: failed: 0 rows copied, 0 of 1 items succeeded; no such table: t"},
   };
   for (const auto& c : cases) {
     WriteFile(dir.File("run.log"), c.Log);
@@ -291,6 +372,37 @@ TEST_F(CrontabTest, ScheduleReplaceAndRemoveTaskTouchOneLineOnly) {
   EXPECT_EQ(ReadFile(Table), foreign);
 }
 
+// A marked line the user commented out is a disabled task: listed as
+// such, kept disabled by an edit, enabled only when asked, and every other
+// change leaves it byte for byte.
+TEST_F(CrontabTest, ADisabledLineStaysDisabledUnlessEnabled) {
+  const std::string script = Dir.File("disabled.sh");
+  const std::string disabled = "#0 1 * * * \"" + script + "\" # tabulo\n";
+  const std::string foreign = "MAILTO=me\n# 5 4 * * * /usr/bin/report\n";
+  WriteFile(Table, foreign + disabled);
+  const TCrontabScheduler::TTask off{"0 1 * * *", script, false};
+  ASSERT_EQ(Scheduler.List(), std::vector<TCrontabScheduler::TTask>{off});
+  const TScheduledTask shown = TScheduledTask::Read(Scheduler.List()[0]);
+  EXPECT_EQ(shown.ScheduleText, "Disabled: Every day at 01:00");
+
+  // Another task's changes leave the line as it was.
+  const std::string other = Dir.File("other.sh");
+  Scheduler.Schedule({"0 3 * * *", other});
+  Scheduler.RemoveTask({"0 3 * * *", other});
+  EXPECT_EQ(ReadFile(Table), foreign + disabled);
+
+  // An edit of its schedule keeps it disabled; enabling it makes it live.
+  Scheduler.Replace(off, {"30 2 * * *", script, false});
+  EXPECT_EQ(ReadFile(Table), foreign + "#30 2 * * * \"" + script + "\" # tabulo\n");
+  Scheduler.Edit({"45 2 * * *", script});
+  EXPECT_EQ(ReadFile(Table), foreign + "#45 2 * * * \"" + script + "\" # tabulo\n");
+  Scheduler.Replace({"45 2 * * *", script, false}, {"45 2 * * *", script, true});
+  EXPECT_EQ(ReadFile(Table), foreign + "45 2 * * * \"" + script + "\" # tabulo\n");
+  // A line commented out with a blank after "#" is read the same way.
+  WriteFile(Table, "# 0 1 * * * \"" + script + "\" # tabulo\n");
+  EXPECT_EQ(Scheduler.List(), std::vector<TCrontabScheduler::TTask>{off});
+}
+
 TEST_F(CrontabTest, AvailabilityFollowsTheCommandSetting) {
   EXPECT_TRUE(Scheduler.IsAvailable());
   Scheduler.CrontabCommand = Dir.File("missing");
@@ -366,6 +478,18 @@ TEST(BatchScriptTest, ScriptRunByShCopiesTheSession) {
       << ReadFile(dir.File("copy t.log"));
   EXPECT_EQ(ReadFile(o.BatchFile), "#!/bin/sh\n\"" + std::string(TABULO_EXE) + "\"  session=\"" +
                                        o.SessionFile + "\" logfile=\"" + o.LogFile + "\"\n");
+  EXPECT_EQ(TScheduledTask::LastRunOutcome(o.LogFile).substr(16),
+            ": succeeded: 3 rows copied, 1 of 1 items succeeded");
+
+  // Run again, the rows are there already: stopped at the error limit, the
+  // item did not succeed, and the task list says so.
+  std::string text = ReadFile(o.SessionFile);
+  WriteFile(o.SessionFile, text.insert(text.find("DestTable=t"), "ErrorsToAllow=1\r\n"));
+  r = RunShell("env -i HOME='" + dir.Path().string() + "' /bin/sh '" + o.BatchFile + "'");
+  EXPECT_EQ(r.ExitCode, 2) << r.Err;
+  EXPECT_EQ(TScheduledTask::LastRunOutcome(o.LogFile).substr(16),
+            ": partly: 0 rows copied, 0 of 1 items succeeded")
+      << ReadFile(o.LogFile);
 }
 
 }  // namespace

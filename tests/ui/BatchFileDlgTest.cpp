@@ -233,8 +233,8 @@ TEST_F(BatchFileFixture, ToolsCreateBatchFileOpensTheDialogPrefilledAndOkWritesA
   EXPECT_EQ(prefilled[1].toStdString(), Log());
   EXPECT_EQ(prefilled[2].toStdString(), Script());
   EXPECT_EQ(sourceType, "Sqlite (Source DB)");
-  EXPECT_EQ(sourceParams.toStdString(), "sqlite_database=\"" + Source +
-                                            "\" sqlite_password=\"******\" sqlite_unicode=\"\"");
+  // No password: no password parameter, not six asterisks.
+  EXPECT_EQ(sourceParams.toStdString(), "sqlite_database=\"" + Source + "\" sqlite_unicode=\"\"");
   EXPECT_EQ(Dialogs.Messages, QStringList{QString::fromStdString("File " + Script() + " Created.")});
   EXPECT_EQ(Opened, QStringList{QString::fromStdString(Script())});
   EXPECT_TRUE(Dialogs.Errors.empty());
@@ -248,7 +248,8 @@ TEST_F(BatchFileFixture, ToolsCreateBatchFileOpensTheDialogPrefilledAndOkWritesA
   const RunResult run = RunShell("env -i HOME='" + Home + "' '" + Script() + "'");
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 3);
-  EXPECT_EQ(TScheduledTask::LastRunOutcome(Log()).substr(16), ": 3 records copied")
+  EXPECT_EQ(TScheduledTask::LastRunOutcome(Log()).substr(16),
+            ": succeeded: 3 rows copied, 1 of 1 items succeeded")
       << ReadFile(Log());
 }
 
@@ -325,7 +326,7 @@ TEST_F(BatchFileFixture, TaskListRunsEditsAndDeletesOnlyItsOwnLine) {
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
   EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 3);
-  EXPECT_TRUE(grid->item(0, 2)->text().endsWith(": 3 records copied"))
+  EXPECT_TRUE(grid->item(0, 2)->text().endsWith(": succeeded: 3 rows copied, 1 of 1 items succeeded"))
       << grid->item(0, 2)->text().toStdString();
 
   TModalAnswers answers({{"ScheduleEditDlg", [&](QWidget* d) {
@@ -355,6 +356,125 @@ TEST_F(BatchFileFixture, TaskListRunsEditsAndDeletesOnlyItsOwnLine) {
   EXPECT_EQ(ReadFile(Table), kForeignLines + foreignAfter);
   EXPECT_TRUE(std::filesystem::exists(Script()));
   EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+}
+
+// The batch file never takes the session's place; a file of the user's
+// own is replaced only after a Yes, its content kept as ".bak"; a session
+// file that does not exist is refused, and nothing is written then.
+TEST_F(BatchFileFixture, CreateBatchFileNeverLosesTheSessionOrAnotherFile) {
+  const std::string session = ReadFile(SessionFile);
+  auto create = [&](const std::string& sessionFile, const std::string& batchFile) {
+    TLogonBatchFileCreateDlg dialog(&SourceLogon, &TargetLogon);
+    dialog.Options().Program = TABULO_EXE;
+    dialog.Prefill(sessionFile, Log(), batchFile);
+    Dialogs.Messages.clear();
+    return dialog.CreateBatchFile();
+  };
+  EXPECT_FALSE(create(SessionFile, SessionFile));
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].startsWith("The batch file cannot be the session file"));
+  EXPECT_EQ(ReadFile(SessionFile), session);
+
+  const std::string gone = Dir.File("gone.uld");
+  EXPECT_FALSE(create(gone, Script()));
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].contains(QString::fromStdString("\"" + gone + "\" does not exist")));
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_FALSE(std::filesystem::exists(Script()));
+
+  const std::string mine = "#!/bin/sh\necho my own\n";
+  WriteFile(Script(), mine);
+  Dialogs.Answer = false;  // "Replace it?" No: nothing changes
+  EXPECT_FALSE(create(SessionFile, Script()));
+  ASSERT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages[0].startsWith(
+      QString::fromStdString("The file \"" + Script() + "\" already exists. Replace it")));
+  EXPECT_EQ(ReadFile(Script()), mine);
+  EXPECT_EQ(ReadFile(SessionFile), session);
+  Dialogs.Answer = true;
+  EXPECT_TRUE(create(SessionFile, Script()));
+  EXPECT_EQ(ReadFile(Script() + ".bak"), mine);
+  EXPECT_NE(ReadFile(Script()).find(SessionFile), std::string::npos);
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+}
+
+// A line the user disabled with "#" is listed as disabled, does not run,
+// and an edit keeps it disabled until "Enabled" is checked.
+TEST_F(BatchFileFixture, ADisabledTaskIsShownAsSuchAndEditKeepsIt) {
+  ScheduleNightly("30 2 * * *");
+  WriteFile(Table, kForeignLines + ("#" + ReadFile(Table)));
+  TTaskListDlg list;
+  auto* grid = list.findChild<QTableWidget*>("grdTasks");
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 1)->text(), "Disabled: Every day at 02:30");
+  EXPECT_FALSE(list.findChild<QPushButton*>("btnRunNow")->isEnabled());
+  EXPECT_TRUE(list.findChild<QPushButton*>("btnEdit")->isEnabled());
+
+  bool shownEnabled = true;
+  TModalAnswers keep({{"ScheduleEditDlg", [&](QWidget* d) {
+                         shownEnabled = d->findChild<QCheckBox*>("chkEnabled")->isChecked();
+                         d->findChild<QTimeEdit*>("tmeTime")->setTime(QTime(3, 15));
+                         Click(d, "btnSave");
+                       }}});
+  list.EditSchedule();
+  EXPECT_FALSE(shownEnabled);
+  EXPECT_EQ(ReadFile(Table), kForeignLines + ("#15 3 * * * \"" + Script() + "\" # tabulo\n"));
+
+  TModalAnswers enable({{"ScheduleEditDlg", [&](QWidget* d) {
+                           d->findChild<QCheckBox*>("chkEnabled")->setChecked(true);
+                           Click(d, "btnSave");
+                         }}});
+  list.EditSchedule();
+  EXPECT_EQ(ReadFile(Table), kForeignLines + ("15 3 * * * \"" + Script() + "\" # tabulo\n"));
+  EXPECT_EQ(grid->item(0, 1)->text(), "Every day at 03:15");
+  EXPECT_TRUE(list.findChild<QPushButton*>("btnRunNow")->isEnabled());
+  EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+}
+
+// Run Now on a batch file that is gone says so; a run that fails before
+// its log exists does not point at the log. Long paths never widen the
+// window, and the schedule editor shows all its next runs.
+TEST_F(BatchFileFixture, RunNowTellsWhatIsMissingAndLongPathsKeepTheWindowsSize) {
+  TCrontabScheduler scheduler;
+  const std::string gone = Dir.File("gone.sh");
+  scheduler.Schedule({"0 2 * * *", gone});
+  std::string deep = Dir.Path().string();
+  for (int i = 0; i < 6; ++i) deep += "/" + std::string(40, char('a' + i));
+  std::filesystem::create_directories(deep);
+  const std::string failing = deep + "/nightly copy of a long name.sh";
+  WriteFile(failing, "#!/bin/sh\nexit 3\n");
+  scheduler.Schedule({"0 3 * * *", failing});
+
+  TTaskListDlg list;
+  list.show();
+  QCoreApplication::processEvents();
+  const int width = list.width();
+  auto* status = list.findChild<QLabel*>("lblStatus");
+  list.SelectScript(gone);
+  list.RunNow();
+  EXPECT_TRUE(status->text().contains("is missing")) << status->text().toStdString();
+  EXPECT_FALSE(list.IsRunning());
+
+  list.SelectScript(failing);
+  QSignalSpy finished(&list, &TTaskListDlg::RunFinished);
+  list.RunNow();
+  ASSERT_TRUE(finished.wait(60000));
+  EXPECT_EQ(finished.at(0).at(0).toInt(), 3);
+  EXPECT_TRUE(status->text().contains("before it wrote a log file")) << status->text().toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.width(), width);
+  EXPECT_LE(list.minimumSizeHint().width(), width);
+
+  TScheduleEditDlg editor;
+  editor.SetTask(QString::fromStdString(failing), QString::fromStdString(deep + "/s.uld"));
+  editor.show();
+  QCoreApplication::processEvents();
+  EXPECT_LT(editor.width(), 800);
+  auto* runs = editor.findChild<QListWidget*>("lstNextRuns");
+  ASSERT_EQ(runs->count(), 5);
+  EXPECT_GE(runs->viewport()->height(), runs->sizeHintForRow(0) * 5);
+  EXPECT_EQ(editor.findChild<QLabel*>("lblTask")->toolTip().toStdString(),
+            failing + "\n" + deep + "/s.uld");
 }
 
 TEST_F(BatchFileFixture, ScheduledTasksMenuOpensTheTaskList) {

@@ -194,6 +194,12 @@ bool TLogonBatchFileCreateDlg::WriteFiles() {
     TMessageDlg::ShowMessage(this, Q(Options_->ErrorMessage));
     return false;
   }
+  const QString batch = Q(Options_->BatchFile);
+  if (Options_->ReplacesOtherContent() &&
+      !TMessageDlg::AskYesNo(this, "The file \"" + batch +
+                                       "\" already exists. Replace it with the batch file? Its "
+                                       "present content is kept in \"" + batch + ".bak\"."))
+    return false;
   Options_->CreateBatchFile();
   Created_ = true;
   return true;
@@ -215,11 +221,15 @@ bool TLogonBatchFileCreateDlg::ScheduleTask() {
   }
   if (!WriteFiles()) return false;
   const std::string script = Options_->BatchFile;
-  const std::string schedule = TScheduleEditDlg::Ask(
-      this, Q(script), Q(Options_->SessionFile), scheduler.ScheduleOf(script));
+  // A task of this batch file that the user disabled stays disabled unless
+  // the editor enables it.
+  TCrontabScheduler::TTask task;
+  scheduler.TaskOf(script, task);
+  const std::string schedule =
+      TScheduleEditDlg::Ask(this, Q(script), Q(Options_->SessionFile), task.Schedule, &task.Enabled);
   // Cancelled: the batch file is written, the dialog stays for OK or Cancel.
   if (schedule.empty()) return false;
-  scheduler.Schedule({schedule, script});
+  scheduler.Schedule({schedule, script, task.Enabled});
   TTaskListDlg tasks(this);
   tasks.SelectScript(script);
   tasks.exec();

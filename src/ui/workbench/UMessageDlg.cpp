@@ -23,6 +23,10 @@ bool TMessageDlg::Confirm(QWidget* parent, const QString& text) {
   return Show(parent, TKind::Confirmation, "Confirm", text);
 }
 
+bool TMessageDlg::AskYesNo(QWidget* parent, const QString& text) {
+  return Show(parent, TKind::Question, "Confirm", text);
+}
+
 bool TMessageDlg::Show(QWidget* parent, TKind kind, const QString& title, const QString& text) {
   if (Handler()) return Handler()(kind, title, text);
   switch (kind) {
@@ -38,6 +42,9 @@ bool TMessageDlg::Show(QWidget* parent, TKind kind, const QString& title, const 
     case TKind::Confirmation:
       return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel,
                                    QMessageBox::Cancel) == QMessageBox::Ok;
+    case TKind::Question:
+      return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No) == QMessageBox::Yes;
   }
   return false;
 }

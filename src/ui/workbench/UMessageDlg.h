@@ -9,7 +9,7 @@ class QWidget;
 
 class TMessageDlg {
  public:
-  enum class TKind { Information, Warning, Error, Confirmation };
+  enum class TKind { Information, Warning, Error, Confirmation, Question };
   // Answers true for OK (or for an information box once closed).
   using THandler = std::function<bool(TKind kind, const QString& title, const QString& text)>;
 
@@ -18,6 +18,8 @@ class TMessageDlg {
   static void ShowError(QWidget* parent, const QString& title, const QString& text);
   // OK and Cancel; true for OK.
   static bool Confirm(QWidget* parent, const QString& text);
+  // Yes and No, No the default; true for Yes.
+  static bool AskYesNo(QWidget* parent, const QString& text);
 
   // Replaces the boxes (null restores them); tests record the texts here.
   static void SetHandler(THandler handler);

@@ -36,7 +36,7 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
 
   lblTask = new QLabel(this);
   lblTask->setObjectName("lblTask");
-  lblTask->setWordWrap(true);
+  lblTask->setWordWrap(false);
   lblTask->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* runBox = new QGroupBox("Run the batch file", this);
@@ -112,7 +112,11 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   lstNextRuns->setObjectName("lstNextRuns");
   lstNextRuns->setSelectionMode(QAbstractItemView::NoSelection);
   lstNextRuns->setFocusPolicy(Qt::NoFocus);
-  lstNextRuns->setFixedHeight(lstNextRuns->fontMetrics().height() * 6 + 8);
+  // Room for the five runs listed, measured on rows like theirs.
+  for (int i = 0; i < 5; ++i) lstNextRuns->addItem("Wednesday, 30 September 2026 at 23:59");
+  lstNextRuns->setFixedHeight(lstNextRuns->sizeHintForRow(0) * 5 + 2 * lstNextRuns->frameWidth() +
+                              4);
+  lstNextRuns->clear();
   auto* checkLayout = new QVBoxLayout(checkBox);
   checkLayout->addWidget(lblDescription);
   checkLayout->addWidget(lblExpression);
@@ -120,6 +124,11 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   lblNext->setObjectName("lblNextRuns");
   checkLayout->addWidget(lblNext);
   checkLayout->addWidget(lstNextRuns);
+
+  chkEnabled = new QCheckBox("&Enabled", this);
+  chkEnabled->setObjectName("chkEnabled");
+  chkEnabled->setChecked(true);
+  chkEnabled->setToolTip("A disabled task stays in the crontab as a comment; cron does not run it.");
 
   auto* buttons = new QDialogButtonBox(this);
   btnSave = buttons->addButton("Save", QDialogButtonBox::AcceptRole);
@@ -136,7 +145,10 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(lblTask);
   layout->addWidget(runBox);
   layout->addWidget(checkBox);
+  layout->addWidget(chkEnabled);
   layout->addWidget(buttons);
+  // Never smaller than its contents: the list of next runs is not cut off.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
 
   connect(grpKind, &QButtonGroup::idClicked, this, [this](int id) {
     // The expression edit starts from the schedule shown so far.
@@ -155,11 +167,25 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   resize(560, sizeHint().height());
 }
 
+// Long paths are shortened in the middle, so that the window keeps its
+// width; the whole names are in the tooltip.
 void TScheduleEditDlg::SetTask(const QString& batchFile, const QString& sessionFile) {
-  QString text = "Runs the batch file " + batchFile;
-  if (!sessionFile.isEmpty()) text += "\nof the session " + sessionFile;
+  const QFontMetrics metrics = lblTask->fontMetrics();
+  const int room = metrics.averageCharWidth() * 64;
+  auto shown = [&](const QString& path) { return metrics.elidedText(path, Qt::ElideMiddle, room); };
+  QString text = "Runs the batch file " + shown(batchFile);
+  QString tip = batchFile;
+  if (!sessionFile.isEmpty()) {
+    text += "\nof the session " + shown(sessionFile);
+    tip += "\n" + sessionFile;
+  }
   lblTask->setText(text);
+  lblTask->setToolTip(tip);
 }
+
+void TScheduleEditDlg::SetTaskEnabled(bool enabled) { chkEnabled->setChecked(enabled); }
+
+bool TScheduleEditDlg::TaskEnabled() const { return chkEnabled->isChecked(); }
 
 void TScheduleEditDlg::SetSchedule(const std::string& schedule) {
   const TCronSchedule::TForm form = TCronSchedule::Recognize(schedule);
@@ -235,10 +261,13 @@ QStringList TScheduleEditDlg::NextRunTexts() const {
 }
 
 std::string TScheduleEditDlg::Ask(QWidget* parent, const QString& batchFile,
-                                  const QString& sessionFile, const std::string& schedule) {
+                                  const QString& sessionFile, const std::string& schedule,
+                                  bool* enabled) {
   TScheduleEditDlg dialog(parent);
   dialog.SetTask(batchFile, sessionFile);
   if (!schedule.empty()) dialog.SetSchedule(schedule);
+  if (enabled) dialog.SetTaskEnabled(*enabled);
   if (dialog.exec() != QDialog::Accepted) return std::string();
+  if (enabled) *enabled = dialog.TaskEnabled();
   return dialog.Schedule();
 }

@@ -39,11 +39,16 @@ class TScheduleEditDlg : public QDialog {
   bool IsScheduleValid() const { return Valid_; }
   // The texts of the next runs as listed.
   QStringList NextRunTexts() const;
+  // The "Enabled" check box: a disabled task keeps its line in the crontab
+  // as a comment, so cron does not run it. Checked unless set.
+  void SetTaskEnabled(bool enabled);
+  bool TaskEnabled() const;
 
   // Shows the dialog for a batch file, starting from schedule (every day
-  // at 02:00 when empty); the saved schedule, or empty when cancelled.
+  // at 02:00 when empty) and, when given, from *enabled; the saved
+  // schedule (and *enabled as the user left it), or empty when cancelled.
   static std::string Ask(QWidget* parent, const QString& batchFile, const QString& sessionFile,
-                         const std::string& schedule);
+                         const std::string& schedule, bool* enabled = nullptr);
 
   // The time the next runs are counted from; the clock unless set.
   std::function<std::time_t()> Now;
@@ -63,6 +68,7 @@ class TScheduleEditDlg : public QDialog {
   QLabel* lblExpression;
   QLabel* lblDescription;
   QListWidget* lstNextRuns;
+  QCheckBox* chkEnabled;
   QPushButton* btnSave;
 
   std::string Text_;

@@ -18,6 +18,10 @@
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// The widest a column of the list gets; longer texts are shortened in the
+// middle and shown whole in their tooltip.
+constexpr int kMaxColumnChars = 48;
+
 enum TColumn { colSession, colSchedule, colLastRun, colBatchFile, kColumnCount };
 }  // namespace
 
@@ -40,6 +44,7 @@ TTaskListDlg::TTaskListDlg(QWidget* parent) : QDialog(parent) {
   grdTasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdTasks->verticalHeader()->hide();
   grdTasks->setWordWrap(false);
+  grdTasks->setTextElideMode(Qt::ElideMiddle);
   grdTasks->horizontalHeader()->setStretchLastSection(true);
   connect(grdTasks, &QTableWidget::itemSelectionChanged, this, &TTaskListDlg::UpdateButtons);
   connect(grdTasks, &QTableWidget::cellDoubleClicked, this,
@@ -49,6 +54,10 @@ TTaskListDlg::TTaskListDlg(QWidget* parent) : QDialog(parent) {
   lblStatus->setObjectName("lblStatus");
   lblStatus->setWordWrap(true);
   lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long message wraps or is cut at the window's edge; it never widens
+  // the window.
+  lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblStatus->setMinimumWidth(1);
 
   auto* buttons = new QDialogButtonBox(this);
   auto addButton = [this, buttons](const char* name, const QString& caption, auto body) {
@@ -100,8 +109,9 @@ void TTaskListDlg::Refresh() {
         t.SessionFile.empty() ? QString("-") : QFileInfo(Q(t.SessionFile)).fileName();
     const QString texts[kColumnCount] = {session, Q(t.ScheduleText), Q(t.LastRun),
                                          Q(t.Task.Script)};
-    const QString tips[kColumnCount] = {Q(t.SessionFile), Q(t.Task.Schedule), Q(t.LogFile),
-                                        Q(t.Task.Script)};
+    const QString tips[kColumnCount] = {
+        Q(t.SessionFile), Q(t.Task.Schedule),
+        t.LogFile.empty() ? Q(t.LastRun) : Q(t.LastRun) + "\n" + Q(t.LogFile), Q(t.Task.Script)};
     for (int c = 0; c < kColumnCount; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
       item->setToolTip(tips[c]);
@@ -113,6 +123,9 @@ void TTaskListDlg::Refresh() {
     lblStatus->setText("No scheduled tasks yet: \"Create & Schedule Task\" in the batch file "
                        "dialog adds one.");
   grdTasks->resizeColumnsToContents();
+  const int widest = grdTasks->fontMetrics().averageCharWidth() * kMaxColumnChars;
+  for (int c = 0; c < kColumnCount; ++c)
+    if (grdTasks->columnWidth(c) > widest) grdTasks->setColumnWidth(c, widest);
   if (reselect >= 0) SelectTask(reselect);
   UpdateButtons();
 }
@@ -135,8 +148,10 @@ int TTaskListDlg::SelectedRow() const {
 }
 
 void TTaskListDlg::UpdateButtons() {
-  const bool selected = SelectedRow() >= 0;
-  btnRunNow->setEnabled(selected && !IsRunning());
+  const int row = SelectedRow();
+  const bool selected = row >= 0;
+  // A disabled task does not run until the user enables it (Edit).
+  btnRunNow->setEnabled(selected && !IsRunning() && Tasks_[size_t(row)].Task.Enabled);
   btnEdit->setEnabled(selected);
   btnDelete->setEnabled(selected);
 }
@@ -145,6 +160,13 @@ void TTaskListDlg::RunNow() {
   const int row = SelectedRow();
   if (row < 0) return;
   const std::string script = Tasks_[size_t(row)].Task.Script;
+  if (!Tasks_[size_t(row)].Task.Enabled) return;
+  if (!QFileInfo::exists(Q(script))) {
+    lblStatus->setText("The batch file " + Q(script) +
+                       " is missing, so the task cannot run. Make it again with \"Create Batch "
+                       "File\" (Tools menu), or delete the task.");
+    return;
+  }
   // The process belongs to the application, so that a copy goes on when
   // the list closes; the list hears of its end only while it is open.
   auto* process = new QProcess(qApp);
@@ -152,12 +174,17 @@ void TTaskListDlg::RunNow() {
   connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) process->deleteLater();
   });
-  connect(process, &QProcess::finished, this, [this, script](int exitCode, QProcess::ExitStatus status) {
+  const QString log = Q(Tasks_[size_t(row)].LogFile);
+  connect(process, &QProcess::finished, this, [this, script, log](int exitCode,
+                                                                 QProcess::ExitStatus status) {
     --Running_;
     const int code = status == QProcess::NormalExit ? exitCode : -1;
+    QString why = "; its log file " + log + " tells why.";
+    if (log.isEmpty() || !QFileInfo::exists(log))
+      why = " before it wrote a log file; run it in a terminal to see why.";
     lblStatus->setText(Q(script) + (code == 0 ? QString(" finished.")
                                               : " ended with exit code " + QString::number(code) +
-                                                    "; its log file tells why."));
+                                                    why));
     Refresh();
     emit RunFinished(code);
   });
@@ -179,10 +206,11 @@ void TTaskListDlg::EditSchedule() {
   const int row = SelectedRow();
   if (row < 0) return;
   const TScheduledTask task = Tasks_[size_t(row)];
-  const std::string schedule = TScheduleEditDlg::Ask(this, Q(task.Task.Script),
-                                                     Q(task.SessionFile), task.Task.Schedule);
+  bool enabled = task.Task.Enabled;
+  const std::string schedule = TScheduleEditDlg::Ask(
+      this, Q(task.Task.Script), Q(task.SessionFile), task.Task.Schedule, &enabled);
   if (schedule.empty()) return;
-  Scheduler_.Replace(task.Task, {schedule, task.Task.Script});
+  Scheduler_.Replace(task.Task, {schedule, task.Task.Script, enabled});
   Refresh();
 }
 
@@ -190,7 +218,8 @@ void TTaskListDlg::DeleteTask() {
   const int row = SelectedRow();
   if (row < 0) return;
   const TScheduledTask task = Tasks_[size_t(row)];
-  if (!TMessageDlg::Confirm(this, "Delete the scheduled task that runs " + Q(task.Task.Script) +
+  const QString which = task.Task.Enabled ? "the scheduled task" : "the disabled scheduled task";
+  if (!TMessageDlg::Confirm(this, "Delete " + which + " that runs " + Q(task.Task.Script) +
                                       "? The batch file and the session stay."))
     return;
   Scheduler_.RemoveTask(task.Task);
