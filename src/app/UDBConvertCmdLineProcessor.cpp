@@ -258,13 +258,17 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
   }
   std::string verify;
   if (r.Verified > 0) {
-    // The verify outcome is printed: per item, then for the run.
-    for (const TItemResult& item : r.Items)
-      for (const std::string& line : item.Verify.Lines())
-        std::fprintf(FOut, "%s: %s\n", item.Name.c_str(), line.c_str());
     verify = " " + TConvertSessionExecutor::VerifySummary(r) + ".";
-    std::fprintf(FOut, "%s:%s\n", name.c_str(), verify.c_str());
-    std::fflush(FOut);
+    // The verify outcome is printed, per item, then for the run: on a
+    // terminal always, elsewhere (cron mails whatever a job prints) only
+    // when it found differences; the log file has it either way.
+    if (r.VerifyDiffering > 0 || ::isatty(::fileno(FOut))) {
+      for (const TItemResult& item : r.Items)
+        for (const std::string& line : item.Verify.Lines())
+          std::fprintf(FOut, "%s: %s\n", item.Name.c_str(), line.c_str());
+      std::fprintf(FOut, "%s:%s\n", name.c_str(), verify.c_str());
+      std::fflush(FOut);
+    }
     if (r.VerifyDiffering > 0) FCmdLineLogger.Warn(name + ":" + verify);
   }
   FCmdLineLogger.Info(name + ": " + IntToStr(r.TotalRows) + " rows copied, " +

@@ -1,5 +1,7 @@
 #include "UBadFileCreator.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "UAppFolders.h"
@@ -28,10 +30,30 @@ void TBadFileCreator::SetDataReader(TDataReader* reader) {
 
 void TBadFileCreator::StartCreate() { FHasBadRows = false; }
 
+namespace {
+
+// Whether the bad file can be written there, without touching a bad file
+// left by an earlier run: the writer keeps that one as ".bak", so it must
+// reach the writer as it is. Only a file that does not exist yet is probed
+// by creating it (and removed again).
+bool CanWriteBadFile(const std::string& fileName) {
+  if (FileExists(fileName)) {
+    const std::string dir = ExtractFileDir(fileName);
+    return ::access(fileName.c_str(), W_OK) == 0 &&
+           ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+  }
+  if (!TryCreateFile(fileName).empty()) return false;
+  std::error_code ec;
+  std::filesystem::remove(fileName, ec);
+  return true;
+}
+
+}  // namespace
+
 void TBadFileCreator::OpenFile() {
   try {
     FHasBadRows = false;
-    if (!TryCreateFile(FFileName).empty()) {
+    if (!CanWriteBadFile(FFileName)) {
       const std::string folder = GetDocumentsFolder() + "/Tabulo";
       ForceFolders(folder);
       FFileName = folder + "/" + ExtractFileName(FFileName);

@@ -1,4 +1,5 @@
-// verify=true on the command line: the outcome is printed, a difference
+// verify=true on the command line: a difference is printed (a clean
+// outcome only on a terminal; the log has it always), a difference
 // makes the run partial (exit status 2), the verify file reads back with a
 // CSV reader and the JSON report carries the outcome; verify=false overrides
 // the session, and without the parameter nothing changes.
@@ -77,12 +78,15 @@ TEST_F(VerifyCommandTest, ADifferenceIsPrintedWrittenAndExitsTwo) {
             "False 1 3 True\n");
 }
 
-TEST_F(VerifyCommandTest, ACleanCopyPrintsVerifiedAndTheParameterOverridesTheSession) {
+TEST_F(VerifyCommandTest, ACleanCopyLogsVerifiedAndTheParameterOverridesTheSession) {
   MakeTarget("text");
-  RunResult on = Run({"session=" + SessionFile(""), "verify=true"});
+  // Standard output is not a terminal here: a clean verify is only logged.
+  const std::string log = Dir.File("on.log");
+  RunResult on = Run({"session=" + SessionFile(""), "verify=true", "logfile=" + log});
   EXPECT_EQ(on.ExitCode, 0) << on.Err;
-  EXPECT_THAT(on.Out, HasSubstr("Verified: 3 rows equal"));
-  EXPECT_THAT(on.Out, HasSubstr("Verified: 1 item equal."));
+  EXPECT_EQ(on.Out, "");
+  EXPECT_THAT(ReadFile(log), HasSubstr("Verified: 3 rows equal"));
+  EXPECT_THAT(ReadFile(log), HasSubstr("Verified: 1 item equal."));
   // The session says Verify=True; verify=false turns it off for this run.
   MakeTarget("number");
   RunResult off = Run({"session=" + SessionFile("Verify=True\n"), "verify=false"});
