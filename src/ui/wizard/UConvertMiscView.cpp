@@ -19,7 +19,14 @@ TConvertMiscView::TChooseLogFile& Chooser() {
 void TConvertMiscView::SetChooseLogFile(TChooseLogFile chooser) { Chooser() = std::move(chooser); }
 
 TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : FPackage(package) {
+  // Names come from the browse button only; the edit looks as read-only
+  // as it is, its text still selectable.
   FPackage.edtLogFile->setReadOnly(true);
+  QPalette readOnly = FPackage.edtLogFile->palette();
+  readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+  FPackage.edtLogFile->setPalette(readOnly);
+  if (FPackage.edtLogFile->toolTip().isEmpty())
+    FPackage.edtLogFile->setToolTip("Choose the log file with the button beside it");
   RegisterEvent(FPackage.edtLogFile, "OnChange");
   RegisterEvent(FPackage.edtErrorsToAllow, "OnChange");
   RegisterEvent(FPackage.chkVerify, "OnClick");

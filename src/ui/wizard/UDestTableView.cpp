@@ -121,10 +121,15 @@ void TDestTableView::SchemaChanged(const std::string& schema) {
   SelectTable(table);
 }
 
+// The update key stays chosen while the refreshed table still has it.
 void TDestTableView::Refresh() {
   const std::string table = Table();
+  const std::string key = UpdateKey();
   FillTables();
   SelectTable(table);
+  if (!key.empty() && FPackage.cbbUpdateKey->findText(QString::fromStdString(key),
+                                                      Qt::MatchFixedString) >= 0)
+    SelectUpdateKey(key);
 }
 
 void TDestTableView::NewTable() {

@@ -92,6 +92,9 @@ TEST_F(QueryToTableWizardTest, UpdatesAnExistingTableByKeyWithPartOfTheRowsAndAL
   EXPECT_EQ(TakeMessage(), "select update key");
   EXPECT_EQ(Current(), kTarget);
   Control<QComboBox>(kTarget, "cbbUpdateKey")->setCurrentText("id");
+  // Refresh reads the tables again and keeps the key, still a column.
+  Control<QToolButton>(kTarget, "btnRefreshTables")->click();
+  EXPECT_EQ(Control<QComboBox>(kTarget, "cbbUpdateKey")->currentText(), "id");
 
   // Mapped by name; "town" has no field of its name and is mapped by hand.
   EXPECT_EQ(DestFieldBox(0)->currentText(), "id");
