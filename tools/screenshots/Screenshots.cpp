@@ -319,6 +319,16 @@ int main(int argc, char** argv) {
     Save(schedule, "schedule_task");
     schedule.SetSchedule("0 25 * * *");
     Save(schedule, "schedule_task_invalid");
+    // Long paths are shortened in the middle; the window keeps its width.
+    std::string deep = folder;
+    for (const char* part : {"/customers and suppliers of the northern region",
+                             "/exports for the nightly archive", "/2026 december"})
+      deep += part;
+    const std::string longSession = deep + "/nightly customers with a long name.uld";
+    TScheduleEditDlg longSchedule;
+    longSchedule.SetTask(QString::fromStdString(TBatchOptions::DeriveBatchFile(longSession)),
+                         QString::fromStdString(longSession));
+    Save(longSchedule, "schedule_task_long_path");
 
     TLogonBatchOptions o;
     o.SessionFile = session;
@@ -329,7 +339,10 @@ int main(int argc, char** argv) {
     std::fprintf(log,
                  "[2026-12-14 22:00:00:012] [info]\tStart Convert\n"
                  "[2026-12-14 22:00:03:871] [info]\tTotal Convert Records: 2500\n"
-                 "[2026-12-14 22:00:03:872] [info]\tEnd Convert\n");
+                 "[2026-12-14 22:00:03:872] [info]\tEnd Convert\n"
+                 "[2026-12-14 22:00:03:873] [info]\tsession file: %s: 2500 rows copied, 1 of 1 "
+                 "items succeeded.\n",
+                 session.c_str());
     std::fclose(log);
     std::FILE* t = std::fopen(table.c_str(), "w");
     std::fprintf(t, "MAILTO=me@example.org\n0 1 * * * /usr/bin/backup\n");
@@ -339,6 +352,17 @@ int main(int argc, char** argv) {
     scheduler.Schedule({"*/30 8-18 * * *", folder + "/orders.sh"});
     TTaskListDlg tasks;
     Save(tasks, "task_list");
+    // A disabled line, and Run Now on a batch file with a long path that is
+    // gone: the message wraps, the window keeps its size.
+    t = std::fopen(table.c_str(), "a");
+    std::fprintf(t, "#0 3 * * 6 \"%s/weekly.sh\" # tabulo\n", folder.c_str());
+    std::fclose(t);
+    const std::string gone = deep + "/nightly customers with a long name.sh";
+    scheduler.Schedule({"15 4 * * *", gone});
+    TTaskListDlg moreTasks;
+    moreTasks.SelectScript(gone);
+    moreTasks.RunNow();
+    Save(moreTasks, "task_list_disabled_and_missing");
     TAppConfig::SetCurrent(TAppConfig());
   }
 

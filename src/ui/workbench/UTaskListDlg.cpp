@@ -18,11 +18,12 @@
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The widest a column of the list gets; longer texts are shortened in the
-// middle and shown whole in their tooltip.
-constexpr int kMaxColumnChars = 48;
-
 enum TColumn { colSession, colSchedule, colLastRun, colBatchFile, kColumnCount };
+
+// The widest each column of the list gets, in characters; longer texts
+// are shortened in the middle and shown whole in their tooltip. The last
+// run gets the most room: its outcome word and counts are read at a glance.
+constexpr int kMaxColumnChars[kColumnCount] = {32, 40, 84, 48};
 }  // namespace
 
 TTaskListDlg::TTaskListDlg(QWidget* parent) : QDialog(parent) {
@@ -123,9 +124,10 @@ void TTaskListDlg::Refresh() {
     lblStatus->setText("No scheduled tasks yet: \"Create & Schedule Task\" in the batch file "
                        "dialog adds one.");
   grdTasks->resizeColumnsToContents();
-  const int widest = grdTasks->fontMetrics().averageCharWidth() * kMaxColumnChars;
-  for (int c = 0; c < kColumnCount; ++c)
+  for (int c = 0; c < kColumnCount; ++c) {
+    const int widest = grdTasks->fontMetrics().averageCharWidth() * kMaxColumnChars[c];
     if (grdTasks->columnWidth(c) > widest) grdTasks->setColumnWidth(c, widest);
+  }
   if (reselect >= 0) SelectTask(reselect);
   UpdateButtons();
 }
