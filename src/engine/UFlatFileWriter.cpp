@@ -90,8 +90,8 @@ void TFlatFileWriter::BeforeWork() {
     fs::rename(FFileName, bak, ec);
     // The earlier file is never written over when it could not be kept.
     if (ec)
-      throw Exception("Cannot create \"" + bak + "\". " + ec.message() + ", so \"" +
-                      FFileName + "\" was not replaced.");
+      throw Exception("Cannot create \"" + bak + "\". " + ec.message() + ", so \"" + FFileName +
+                      "\" was not replaced.");
   }
   FStream = std::fopen(FFileName.c_str(), "wb");
   if (!FStream) throw Exception("Cannot create \"" + FFileName + "\". " + std::strerror(errno));

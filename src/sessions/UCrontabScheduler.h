@@ -3,10 +3,11 @@
 // shows, edits and deletes only those and leaves every other line as it
 // is. A marked line the user turned into a comment ("#" before it) is a
 // disabled task: listed as such, kept disabled by an edit unless the edit
-// enables it, and never rewritten by anything else. The crontab command is a setting: tests give a stand-in script that
-// keeps the table in a file ("-l" prints it, "-" replaces it from standard
-// input; "-l" for a user without a table fails with "no crontab" on
-// standard error, as crontab does).
+// enables it, and never rewritten by anything else. The crontab command
+// is a setting: tests give a stand-in script that keeps the table in a
+// file ("-l" prints it, "-" replaces it from standard input; "-l" for a
+// user without a table fails with "no crontab" on standard error, as
+// crontab does).
 #pragma once
 
 #include <string>

@@ -97,7 +97,8 @@ std::string TScheduledTask::LastRunOutcome(const std::string& logFile) {
     for (size_t i = lastEnd + 1; i < lines.size(); ++i)
       if (std::regex_search(lines[i].Text, kSummary)) own = i;
     bool failedLater = false;
-    for (size_t i = own + 1; i < lines.size(); ++i) failedLater = failedLater || IsFailure(lines[i]);
+    for (size_t i = own + 1; i < lines.size(); ++i)
+      failedLater = failedLater || IsFailure(lines[i]);
     from = failedLater ? own + 1 : (lastStart < lastEnd ? lastStart : 0);
   } else if (lastStart < lines.size()) {
     from = lastStart;

@@ -28,8 +28,9 @@ class UnattendedRunTest : public CliFixture {
 // for byte.
 TEST_F(UnattendedRunTest, TheNextRunKeepsThePreviousBadFileAsBak) {
   Sql(Target, "create table t(id integer primary key, n integer check (typeof(n) = 'integer'));");
-  Sql(Source, "create table t(id integer primary key, n text);"
-              "insert into t values (1, '1'), (2, 'two'), (3, 'three');");
+  Sql(Source,
+      "create table t(id integer primary key, n text);"
+      "insert into t values (1, '1'), (2, 'two'), (3, 'three');");
   RunResult first = Run({"copy", Source, Target, "t"});
   ASSERT_EQ(first.ExitCode, 2) << first.Err;
   const std::string bad = Dir.File("documents/Tabulo/t_bad.csv");

@@ -202,7 +202,8 @@ TEST(ScheduledTaskTest, LastRunOutcomeComesFromTheLogsLastRun) {
       {"", "Not run yet"},
       {ok, "2026-12-13 02:30: 1200 records copied"},
       {ok + failedCopy, "2026-12-14 02:30: failed: no such table: t"},
-      {ok + failedLogon, "2026-12-15 02:30: failed: Can not via ini login database /d/a.db. File not found"},
+      {ok + failedLogon,
+       "2026-12-15 02:30: failed: Can not via ini login database /d/a.db. File not found"},
       {failedCopy + ok, "2026-12-13 02:30: 1200 records copied"},
       {"[2026-12-16 02:30:00:001] [info]\tStart Convert\n", "2026-12-16 02:30: did not finish"},
       // The command line's account of the run after its copy gives the

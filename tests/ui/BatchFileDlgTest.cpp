@@ -326,7 +326,8 @@ TEST_F(BatchFileFixture, TaskListRunsEditsAndDeletesOnlyItsOwnLine) {
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
   EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 3);
-  EXPECT_TRUE(grid->item(0, 2)->text().endsWith(": succeeded: 3 rows copied, 1 of 1 items succeeded"))
+  EXPECT_TRUE(
+      grid->item(0, 2)->text().endsWith(": succeeded: 3 rows copied, 1 of 1 items succeeded"))
       << grid->item(0, 2)->text().toStdString();
 
   TModalAnswers answers({{"ScheduleEditDlg", [&](QWidget* d) {
@@ -378,7 +379,8 @@ TEST_F(BatchFileFixture, CreateBatchFileNeverLosesTheSessionOrAnotherFile) {
   const std::string gone = Dir.File("gone.uld");
   EXPECT_FALSE(create(gone, Script()));
   ASSERT_EQ(Dialogs.Messages.size(), 1);
-  EXPECT_TRUE(Dialogs.Messages[0].contains(QString::fromStdString("\"" + gone + "\" does not exist")));
+  EXPECT_TRUE(
+      Dialogs.Messages[0].contains(QString::fromStdString("\"" + gone + "\" does not exist")));
   EXPECT_FALSE(std::filesystem::exists(gone));
   EXPECT_FALSE(std::filesystem::exists(Script()));
 
@@ -460,7 +462,8 @@ TEST_F(BatchFileFixture, RunNowTellsWhatIsMissingAndLongPathsKeepTheWindowsSize)
   list.RunNow();
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished.at(0).at(0).toInt(), 3);
-  EXPECT_TRUE(status->text().contains("before it wrote a log file")) << status->text().toStdString();
+  EXPECT_TRUE(status->text().contains("before it wrote a log file"))
+      << status->text().toStdString();
   QCoreApplication::processEvents();
   EXPECT_EQ(list.width(), width);
   EXPECT_LE(list.minimumSizeHint().width(), width);

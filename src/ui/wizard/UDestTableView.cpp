@@ -127,8 +127,8 @@ void TDestTableView::Refresh() {
   const std::string key = UpdateKey();
   FillTables();
   SelectTable(table);
-  if (!key.empty() && FPackage.cbbUpdateKey->findText(QString::fromStdString(key),
-                                                      Qt::MatchFixedString) >= 0)
+  if (!key.empty() &&
+      FPackage.cbbUpdateKey->findText(QString::fromStdString(key), Qt::MatchFixedString) >= 0)
     SelectUpdateKey(key);
 }
 

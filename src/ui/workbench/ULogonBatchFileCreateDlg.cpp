@@ -198,7 +198,8 @@ bool TLogonBatchFileCreateDlg::WriteFiles() {
   if (Options_->ReplacesOtherContent() &&
       !TMessageDlg::AskYesNo(this, "The file \"" + batch +
                                        "\" already exists. Replace it with the batch file? Its "
-                                       "present content is kept in \"" + batch + ".bak\"."))
+                                       "present content is kept in \"" +
+                                       batch + ".bak\"."))
     return false;
   Options_->CreateBatchFile();
   Created_ = true;
@@ -225,8 +226,8 @@ bool TLogonBatchFileCreateDlg::ScheduleTask() {
   // the editor enables it.
   TCrontabScheduler::TTask task;
   scheduler.TaskOf(script, task);
-  const std::string schedule =
-      TScheduleEditDlg::Ask(this, Q(script), Q(Options_->SessionFile), task.Schedule, &task.Enabled);
+  const std::string schedule = TScheduleEditDlg::Ask(this, Q(script), Q(Options_->SessionFile),
+                                                     task.Schedule, &task.Enabled);
   // Cancelled: the batch file is written, the dialog stays for OK or Cancel.
   if (schedule.empty()) return false;
   scheduler.Schedule({schedule, script, task.Enabled});

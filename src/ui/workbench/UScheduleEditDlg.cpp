@@ -128,7 +128,8 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   chkEnabled = new QCheckBox("&Enabled", this);
   chkEnabled->setObjectName("chkEnabled");
   chkEnabled->setChecked(true);
-  chkEnabled->setToolTip("A disabled task stays in the crontab as a comment; cron does not run it.");
+  chkEnabled->setToolTip(
+      "A disabled task stays in the crontab as a comment; cron does not run it.");
 
   auto* buttons = new QDialogButtonBox(this);
   btnSave = buttons->addButton("Save", QDialogButtonBox::AcceptRole);

@@ -177,19 +177,19 @@ void TTaskListDlg::RunNow() {
     if (error == QProcess::FailedToStart) process->deleteLater();
   });
   const QString log = Q(Tasks_[size_t(row)].LogFile);
-  connect(process, &QProcess::finished, this, [this, script, log](int exitCode,
-                                                                 QProcess::ExitStatus status) {
-    --Running_;
-    const int code = status == QProcess::NormalExit ? exitCode : -1;
-    QString why = "; its log file " + log + " tells why.";
-    if (log.isEmpty() || !QFileInfo::exists(log))
-      why = " before it wrote a log file; run it in a terminal to see why.";
-    lblStatus->setText(Q(script) + (code == 0 ? QString(" finished.")
-                                              : " ended with exit code " + QString::number(code) +
-                                                    why));
-    Refresh();
-    emit RunFinished(code);
-  });
+  connect(process, &QProcess::finished, this,
+          [this, script, log](int exitCode, QProcess::ExitStatus status) {
+            --Running_;
+            const int code = status == QProcess::NormalExit ? exitCode : -1;
+            QString why = "; its log file " + log + " tells why.";
+            if (log.isEmpty() || !QFileInfo::exists(log))
+              why = " before it wrote a log file; run it in a terminal to see why.";
+            lblStatus->setText(
+                Q(script) + (code == 0 ? QString(" finished.")
+                                       : " ended with exit code " + QString::number(code) + why));
+            Refresh();
+            emit RunFinished(code);
+          });
   process->setProgram(TCrontabScheduler::kShell);
   process->setArguments({Q(script)});
   process->setStandardOutputFile(QProcess::nullDevice());
@@ -209,8 +209,8 @@ void TTaskListDlg::EditSchedule() {
   if (row < 0) return;
   const TScheduledTask task = Tasks_[size_t(row)];
   bool enabled = task.Task.Enabled;
-  const std::string schedule = TScheduleEditDlg::Ask(
-      this, Q(task.Task.Script), Q(task.SessionFile), task.Task.Schedule, &enabled);
+  const std::string schedule = TScheduleEditDlg::Ask(this, Q(task.Task.Script), Q(task.SessionFile),
+                                                     task.Task.Schedule, &enabled);
   if (schedule.empty()) return;
   Scheduler_.Replace(task.Task, {schedule, task.Task.Script, enabled});
   Refresh();
