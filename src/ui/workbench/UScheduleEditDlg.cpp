@@ -44,8 +44,8 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   auto* grid = new QGridLayout(runBox);
   grpKind = new QButtonGroup(this);
   const char* kindNames[5] = {"rbDaily", "rbWeekly", "rbMonthly", "rbEveryMinutes", "rbCustom"};
-  const char* kindCaptions[5] = {"Every day", "On these days:", "Every month on day",
-                                 "Every", "Crontab expression:"};
+  const char* kindCaptions[5] = {"Every &day", "On &these days:", "Every &month on day",
+                                 "E&very", "Crontab e&xpression:"};
   for (int k = 0; k < 5; ++k) {
     rbKinds[size_t(k)] = new QRadioButton(kindCaptions[k], runBox);
     rbKinds[size_t(k)]->setObjectName(kindNames[k]);
@@ -71,7 +71,7 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
   tmeTime->setObjectName("tmeTime");
   tmeTime->setDisplayFormat("HH:mm");
   auto* atRow = new QHBoxLayout;
-  auto* lblAt = new QLabel("at", runBox);
+  auto* lblAt = new QLabel("&at", runBox);
   lblAt->setObjectName("lblAt");
   lblAt->setBuddy(tmeTime);
   atRow->addWidget(lblAt);
@@ -132,7 +132,7 @@ TScheduleEditDlg::TScheduleEditDlg(QWidget* parent) : QDialog(parent) {
       "A disabled task stays in the crontab as a comment; cron does not run it.");
 
   auto* buttons = new QDialogButtonBox(this);
-  btnSave = buttons->addButton("Save", QDialogButtonBox::AcceptRole);
+  btnSave = buttons->addButton("&Save", QDialogButtonBox::AcceptRole);
   btnSave->setObjectName("btnSave");
   btnSave->setDefault(true);
   QPushButton* btnCancel = buttons->addButton(QDialogButtonBox::Cancel);

@@ -68,10 +68,10 @@ TTaskListDlg::TTaskListDlg(QWidget* parent) : QDialog(parent) {
     connect(b, &QPushButton::clicked, this, [this, body] { TActionGuard::Run([this, body] { (this->*body)(); }); });
     return b;
   };
-  btnRunNow = addButton("btnRunNow", "Run Now", &TTaskListDlg::RunNow);
-  btnEdit = addButton("btnEdit", "Edit...", &TTaskListDlg::EditSchedule);
-  btnDelete = addButton("btnDelete", "Delete", &TTaskListDlg::DeleteTask);
-  btnRefresh = addButton("btnRefresh", "Refresh", &TTaskListDlg::Refresh);
+  btnRunNow = addButton("btnRunNow", "&Run Now", &TTaskListDlg::RunNow);
+  btnEdit = addButton("btnEdit", "&Edit...", &TTaskListDlg::EditSchedule);
+  btnDelete = addButton("btnDelete", "&Delete", &TTaskListDlg::DeleteTask);
+  btnRefresh = addButton("btnRefresh", "Re&fresh", &TTaskListDlg::Refresh);
   QPushButton* btnClose = buttons->addButton(QDialogButtonBox::Close);
   btnClose->setObjectName("btnClose");
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
