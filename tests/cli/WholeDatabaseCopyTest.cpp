@@ -110,7 +110,8 @@ TEST_F(WholeDatabaseCopyTest, ValuesTheColumnTypeDoesNotFitFollowTheChoice) {
       Sql(Source, std::string("pragma journal_mode = ") + mode + ";" + kMixed);
       if (*c.Existing) Sql(Target, c.Existing);
       std::vector<std::string> args = c.Options;
-      for (const std::string& a : {"--report", Dir.File("report.json"), "--log", Log})
+      for (const std::string& a :
+           std::vector<std::string>{"--report", Dir.File("report.json"), "--log", Log})
         args.push_back(a);
       RunResult r = Copy(args);
       EXPECT_EQ(r.ExitCode, c.Exit) << r.Out << r.Err;
@@ -132,10 +133,11 @@ TEST_F(WholeDatabaseCopyTest, ValuesTheColumnTypeDoesNotFitFollowTheChoice) {
         const std::string bad = ReadFile(Dir.File("documents/Tabulo/m_bad.csv"));
         EXPECT_TRUE(Contains(bad, "\"EARTH\"")) << bad;
       }
-      if (Contains(c.Existing, "strict"))
+      if (Contains(c.Existing, "strict")) {
         EXPECT_TRUE(Contains(log, "cannot store TEXT value in INTEGER column m.body")) << log;
-      else if (*c.Existing && c.Exit == 2)
+      } else if (*c.Existing && c.Exit == 2) {
         EXPECT_TRUE(Contains(log, "'EARTH' is not a valid integer value")) << log;
+      }
     }
   }
 }
@@ -232,10 +234,11 @@ TEST_F(WholeDatabaseCopyTest, ViewsTriggersAndForeignKeysComeAlong) {
     EXPECT_EQ(QueryText(Target, "select group_concat(name || n) from moon_count"),
               QueryText(Source, "select group_concat(name || n) from moon_count"));
     EXPECT_EQ(QueryText(Target, "pragma foreign_key_check"), "<no row>");
-    // The parent table was created first.
+    // The source lists its tables by name; the parent table was created
+    // before the table that refers to it.
     EXPECT_EQ(QueryText(Target, "select group_concat(name) from (select name from sqlite_master "
                                 "where type = 'table' order by rowid)"),
-              "planet,a_orbit,audit");
+              "audit,planet,a_orbit");
     EXPECT_TRUE(Contains(ReadFile(Log), "Views and triggers: 4 made, 0 not made.")) << ReadFile(Log);
   }
 }
