@@ -228,8 +228,7 @@ std::string TCopyCmdHandler::DryRunText() {
                                (FCmd.Query.empty() ? "source" : "query")) +
             "\n";
   }
-  if (IsWholeDatabase())
-    text += "  views and triggers of the source: made after the rows\n";
+  if (IsWholeDatabase()) text += "  views and triggers of the source: made after the rows\n";
   return text + "Nothing was changed (--dry-run).\n";
 }
 
@@ -285,7 +284,8 @@ bool TCopyCmdHandler::IsWholeDatabase() const {
   return FTargetIsNew && FCmd.Tables.empty() && !IsSingleTable();
 }
 
-std::vector<std::string> TCopyCmdHandler::InForeignKeyOrder(const std::vector<std::string>& tables) {
+std::vector<std::string> TCopyCmdHandler::InForeignKeyOrder(
+    const std::vector<std::string>& tables) {
   // Per table the tables of the set it refers to (itself left out).
   std::vector<std::vector<size_t>> parents(tables.size());
   TUniQuery q(&FSource.GetConnection());
@@ -362,10 +362,10 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
   rows.SkipRows = int(FCmd.Skip);
   session->MiscOptions().ErrorsToAllow = int(FCmd.Errors);
   // A table the copy makes itself holds what its source holds.
-  session->MiscOptions().TypeMismatch =
-      !FCmd.Mismatch.empty()                          ? FCmd.Mismatch
-      : IsSingleTable() && !FItems.front().Exists ? std::string(TConvertMiscOptions::kKeep)
-                                                      : std::string();
+  session->MiscOptions().TypeMismatch = !FCmd.Mismatch.empty() ? FCmd.Mismatch
+                                        : IsSingleTable() && !FItems.front().Exists
+                                            ? std::string(TConvertMiscOptions::kKeep)
+                                            : std::string();
   session->MiscOptions().CopyViewsAndTriggers = IsWholeDatabase();
   session->SaveOptions(fileName);
 

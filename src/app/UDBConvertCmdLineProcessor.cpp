@@ -70,9 +70,8 @@ std::string FullPath(const std::string& name) { return TSessionIniFile::Absolute
 }  // namespace
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
-  static const char* const kNames[] = {"session",  "workspace", "source_sql",
-                                       "dest_sql", "sql",       "verify",
-                                       "mismatch"};
+  static const char* const kNames[] = {"session", "workspace", "source_sql", "dest_sql",
+                                       "sql",     "verify",    "mismatch"};
   for (const char* n : kNames)
     if (SameText(name, n)) return true;
   return IsLogonParam(name) || TCmdLineProcessor::IsKnownParam(name);

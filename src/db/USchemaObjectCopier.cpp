@@ -106,10 +106,8 @@ TSchemaObjectCopier::TResult TSchemaObjectCopier::Copy(
         bool copied = false;
         for (const auto& [from, to] : copiedTables)
           copied = copied || (SameText(from, name) && SameText(to, name));
-        const bool comesWithOwner =
-            q.AsString(3) == "shadow" || StartsText("sqlite_", name);
-        if (!copied && !(comesWithOwner && target.HasTable("main", name)))
-          missing.push_back(name);
+        const bool comesWithOwner = q.AsString(3) == "shadow" || StartsText("sqlite_", name);
+        if (!copied && !(comesWithOwner && target.HasTable("main", name))) missing.push_back(name);
         continue;
       }
       objects.push_back({type, name, q.AsString(2)});

@@ -16,8 +16,8 @@ class TUniQuery;
 // The rules, per value (see TDataWriter for the NULL flag):
 //  - NULL (flagged, the field's null text, or for a bare text "null" and
 //    "(null)") is bound as NULL whatever the field's kind.
-//  - A blob is bound as its bytes; a field without a declared type keeps
-//    the value's storage class.
+//  - A blob is bound as its bytes; a field without a declared type, or
+//    with one of no known kind ("ANY"), keeps the value's storage class.
 //  - Booleans: "True"/"False" in any case or a number (non-zero is true);
 //    other texts false; empty and "N/A" NULL.
 //  - Numbers: blanks trimmed, "(42)" read as 42, empty, "-", "--" and "N/A"

@@ -3,10 +3,10 @@
 #include "UConvertMiscOptions.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
-#include "USchemaObjectCopier.h"
-#include "USessionDB.h"
 #include "ULog.h"
 #include "UNItemSourceSetOptions.h"
+#include "USchemaObjectCopier.h"
+#include "USessionDB.h"
 #include "UStrUtils.h"
 
 TNToNItemMapOptions::TNToNItemMapOptions()
@@ -103,11 +103,12 @@ void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
 std::vector<std::string> TNToNItemMapOptions::AfterConvertAll(const TConvertMiscOptions& misc) {
   if (!misc.CopyViewsAndTriggers) return {};
   if (FCreatedTables.empty() || int(FCreatedTables.size()) != ItemCount())
-    return {"Views and triggers were not copied: they are copied when the run creates every "
-            "table (\"To Be Created\") from its source."};
+    return {
+        "Views and triggers were not copied: they are copied when the run creates every "
+        "table (\"To Be Created\") from its source."};
   TDBObjectFactory& source = TSessionDB::Source();
   TDBObjectFactory& target = TSessionDB::Target();
-  const TSchemaObjectCopier::TResult result = TSchemaObjectCopier::Copy(
-      source.GetConnection(), target.GetConnection(), FCreatedTables);
+  const TSchemaObjectCopier::TResult result =
+      TSchemaObjectCopier::Copy(source.GetConnection(), target.GetConnection(), FCreatedTables);
   return result.LogLines();
 }

@@ -61,8 +61,9 @@ class WholeDatabaseCopyTest : public tabulo::test::CliFixture {
     fs::remove(scratch);
     sqlite3* h = nullptr;
     sqlite3_open(scratch.c_str(), &h);
-    const std::string sql = createSql + "; attach '" + Source + "' as src; insert into ref select " +
-                            columns + " from src." + table + ";";
+    const std::string sql = createSql + "; attach '" + Source +
+                            "' as src; insert into ref select " + columns + " from src." + table +
+                            ";";
     char* error = nullptr;
     sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error);
     const std::string failure = error ? error : "";
@@ -85,23 +86,39 @@ TEST_F(WholeDatabaseCopyTest, ValuesTheColumnTypeDoesNotFitFollowTheChoice) {
     const char* StoredIds;
     const char* Kept;
   } cases[] = {
-      {"made from the source, keep by default", "", {}, 0, "1,2,3,4",
+      {"made from the source, keep by default",
+       "",
+       {},
+       0,
+       "1,2,3,4",
        "{\"body\": 2, \"mass\": 2, \"code\": 2, \"flag\": 2}"},
       {"existing, reject by default",
        "create table m(id integer primary key, body integer, mass real, code numeric, flag "
        "boolean)",
-       {"m"}, 2, "1,3,4", "{}"},
+       {"m"},
+       2,
+       "1,3,4",
+       "{}"},
       {"existing, keep as SQLite stores",
        "create table m(id integer primary key, body integer, mass integer, code real, flag text)",
-       {"m", "--mismatch", "keep"}, 0, "1,2,3,4", "{\"body\": 2, \"mass\": 2, \"code\": 2}"},
+       {"m", "--mismatch", "keep"},
+       0,
+       "1,2,3,4",
+       "{\"body\": 2, \"mass\": 2, \"code\": 2}"},
       {"existing STRICT, keep",
        "create table m(id integer primary key, body integer, mass real, code any, flag any) "
        "strict",
-       {"m", "--mismatch", "keep"}, 2, "1,3", "{}"},
+       {"m", "--mismatch", "keep"},
+       2,
+       "1,3",
+       "{}"},
       {"existing STRICT, reject",
        "create table m(id integer primary key, body integer, mass real, code any, flag any) "
        "strict",
-       {"m", "--mismatch", "reject"}, 2, "1,3,4", "{}"},
+       {"m", "--mismatch", "reject"},
+       2,
+       "1,3,4",
+       "{}"},
   };
   for (const Case& c : cases) {
     for (const char* mode : {"delete", "wal"}) {
@@ -118,8 +135,7 @@ TEST_F(WholeDatabaseCopyTest, ValuesTheColumnTypeDoesNotFitFollowTheChoice) {
       EXPECT_EQ(QueryText(Target, "select group_concat(id) from (select id from m order by id)"),
                 c.StoredIds);
       const std::string report = ReadFile(Dir.File("report.json"));
-      EXPECT_TRUE(Contains(report, std::string("\"values_kept_as_stored\": ") + c.Kept))
-          << report;
+      EXPECT_TRUE(Contains(report, std::string("\"values_kept_as_stored\": ") + c.Kept)) << report;
       const std::string log = ReadFile(Log);
       if (!*c.Existing) {
         // The same table: every value as the source holds it.
@@ -236,10 +252,12 @@ TEST_F(WholeDatabaseCopyTest, ViewsTriggersAndForeignKeysComeAlong) {
     EXPECT_EQ(QueryText(Target, "pragma foreign_key_check"), "<no row>");
     // The source lists its tables by name; the parent table was created
     // before the table that refers to it.
-    EXPECT_EQ(QueryText(Target, "select group_concat(name) from (select name from sqlite_master "
-                                "where type = 'table' order by rowid)"),
+    EXPECT_EQ(QueryText(Target,
+                        "select group_concat(name) from (select name from sqlite_master "
+                        "where type = 'table' order by rowid)"),
               "audit,planet,a_orbit");
-    EXPECT_TRUE(Contains(ReadFile(Log), "Views and triggers: 4 made, 0 not made.")) << ReadFile(Log);
+    EXPECT_TRUE(Contains(ReadFile(Log), "Views and triggers: 4 made, 0 not made."))
+        << ReadFile(Log);
   }
 }
 
@@ -257,16 +275,17 @@ TEST_F(WholeDatabaseCopyTest, OnlyObjectsOnCopiedTablesAreMadeAndTheOthersListed
   EXPECT_EQ(QueryText(Target, "select count(*) from sqlite_master where type <> 'table'"), "0");
 
   fs::remove(Target);
-  const std::string session = Session(
-      "set.uls",
-      "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
-      "SelectedItems=t\nTableMaps=-1;t;To Be Created\nCopyViewsAndTriggers=-1\n",
-      Source, Target);
+  const std::string session =
+      Session("set.uls",
+              "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+              "SelectedItems=t\nTableMaps=-1;t;To Be Created\nCopyViewsAndTriggers=-1\n",
+              Source, Target);
   Sql(Target, "select 1");
   r = Run({"session=" + session, "logfile=" + Log});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(QueryText(Target, "select group_concat(name) from (select name from sqlite_master "
-                              "where type <> 'table' order by name)"),
+  EXPECT_EQ(QueryText(Target,
+                      "select group_concat(name) from (select name from sqlite_master "
+                      "where type <> 'table' order by name)"),
             "tv");
   const std::string log = ReadFile(Log);
   EXPECT_TRUE(Contains(log, "Views and triggers: 1 made, 2 not made.")) << log;

@@ -378,10 +378,11 @@ TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAnd
 // no longer rejects its row.
 TEST_F(DirectCopyTest, KeptValuesAreStoredAndCountedAlikeByBothCopies) {
   MakeSource(20, 7, 30);
-  const std::string session = WriteSession(
-      "keep.uld", "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                  "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
-                  "TypeMismatch=Keep\r\n");
+  const std::string session =
+      WriteSession("keep.uld",
+                   "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                   "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
+                   "TypeMismatch=Keep\r\n");
   const std::string values =
       "select id, quote(i), typeof(i), quote(r), typeof(r), quote(bo), typeof(bo) from dst order "
       "by rowid";
@@ -396,8 +397,8 @@ TEST_F(DirectCopyTest, KeptValuesAreStoredAndCountedAlikeByBothCopies) {
     EXPECT_GT(both.Direct.DirectRows, 0);
     EXPECT_EQ(both.RowByRow.DirectRows, 0);
     EXPECT_EQ(both.DirectRows, both.RowByRowRows);
-    EXPECT_EQ(both.DirectRows, SourceRows(values.substr(0, values.find(" from ")) +
-                                          " from src order by rowid"));
+    EXPECT_EQ(both.DirectRows,
+              SourceRows(values.substr(0, values.find(" from ")) + " from src order by rowid"));
     ASSERT_EQ(both.Direct.Result.Items.size(), 1u);
     ASSERT_EQ(both.RowByRow.Result.Items.size(), 1u);
     const auto& kept = both.Direct.Result.Items[0].KeptAsStored;
