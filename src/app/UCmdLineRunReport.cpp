@@ -137,6 +137,16 @@ void TCmdLineRunReport::SetItemVerify(const TVerifyOutcome& outcome) {
       ", \"summary\": " + JsonString(outcome.Summary()) + "}";
 }
 
+void TCmdLineRunReport::SetItemKeptAsStored(
+    const std::vector<std::pair<std::string, TRowCount>>& perColumn) {
+  if (FSelected < 0) return;
+  std::string j = "{";
+  for (size_t i = 0; i < perColumn.size(); ++i)
+    j += (i ? ", " : "") + JsonString(perColumn[i].first) + ": " +
+         std::to_string(perColumn[i].second);
+  FItems[size_t(FSelected)].KeptAsStored = j + "}";
+}
+
 std::string TCmdLineRunReport::JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -193,7 +203,8 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"bad_file\": " + (t.BadFile.empty() ? "null" : JsonString(t.BadFile)) +
          ", \"elapsed_ms\": " + std::to_string(t.ElapsedMs) +
          ", \"message\": " + (t.Message.empty() ? "null" : JsonString(t.Message)) +
-         ", \"verify\": " + (t.Verify.empty() ? std::string("null") : t.Verify) + "}";
+         ", \"verify\": " + (t.Verify.empty() ? std::string("null") : t.Verify) +
+         ", \"values_kept_as_stored\": " + (t.KeptAsStored.empty() ? "{}" : t.KeptAsStored) + "}";
   }
   j += FItems.empty() ? "],\n" : "\n  ],\n";
   j += "  \"errors\": [";

@@ -47,6 +47,8 @@ class TCmdLineRunReport : public TBatchOutputer {
     // The verify after the item as a JSON object; empty when it was not
     // verified.
     std::string Verify;
+    // The values kept as stored per column, as a JSON object.
+    std::string KeptAsStored;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
@@ -72,6 +74,8 @@ class TCmdLineRunReport : public TBatchOutputer {
   void SetItemRows(TRowCount count) override;
   void SetItemDest(const std::string& destItemName) override;
   void SetItemVerify(const TVerifyOutcome& outcome) override;
+  void SetItemKeptAsStored(
+      const std::vector<std::pair<std::string, TRowCount>>& perColumn) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
   void Finish(TRowCount) override {}

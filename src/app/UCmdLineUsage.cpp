@@ -95,6 +95,11 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "                       " +
          e +
          " session=orders.uld verify=true\n"
+         "  mismatch=reject|keep\n"
+         "                     values that their column's type does not fit (a text that\n"
+         "                     is no number in a number column): reject their rows to\n"
+         "                     the bad file, or keep them as SQLite stores them;\n"
+         "                     overrides the session's TypeMismatch option\n"
          "  -h, --help         print this text and exit\n"
          "  --version          print the version and exit\n"
          "\n"

@@ -38,6 +38,7 @@ TConvertRunResult TConvertSessionCmdHandler::Run(const std::string& sessionFile,
   std::unique_ptr<TTaskSession> session = FFactory->CreateSessionFromFile(sessionFile);
   auto* loaded = TRttiUtil::CheckedCast<TConvertSession>(session.get());
   if (FVerifySet && loaded) loaded->MiscOptions().Verify = FVerify;
+  if (!FTypeMismatch.empty() && loaded) loaded->MiscOptions().TypeMismatch = FTypeMismatch;
   std::unique_ptr<TOutputer> logOutputer = FFactory->CreateOutputer(sessionFile, logFile);
   TCmdLineConvertOutputer outputer(TRttiUtil::CheckedCast<TConvertOutputer>(logOutputer.get()),
                                    FProgress, FReport);

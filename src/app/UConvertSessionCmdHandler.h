@@ -32,6 +32,10 @@ class TConvertSessionCmdHandler {
     FVerifySet = true;
   }
 
+  // Runs the next sessions with their "TypeMismatch" option set to word
+  // ("Reject" or "Keep").
+  void SetTypeMismatch(std::string word) { FTypeMismatch = std::move(word); }
+
   // Loads and runs the session. Exceptions while loading or running leave
   // Run for the caller to report.
   TConvertRunResult Run(const std::string& sessionFile, const std::string& logFile);
@@ -46,4 +50,5 @@ class TConvertSessionCmdHandler {
   std::string FFirstFailure;
   bool FVerify = false;
   bool FVerifySet = false;
+  std::string FTypeMismatch;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "UConvertMiscOptions.h"
 #include "UException.h"
 #include "UStrUtils.h"
 
@@ -26,6 +27,7 @@ constexpr TValueOption kValueOptions[] = {
     {"--save", &TCopyCmdLine::Save, nullptr},
     {"--report", &TCopyCmdLine::Report, nullptr},
     {"--password-env", &TCopyCmdLine::PasswordEnv, nullptr},
+    {"--mismatch", &TCopyCmdLine::Mismatch, nullptr},
 };
 
 const TValueOption* FindValueOption(const std::string& name) {
@@ -115,6 +117,12 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
     Tables.emplace_back(from, to);
   }
 
+  if (!Mismatch.empty()) {
+    const std::string mismatch = TConvertMiscOptions::TypeMismatchWord(Mismatch);
+    if (mismatch.empty())
+      throw Exception("--mismatch takes reject or keep, not \"" + Mismatch + "\".");
+    Mismatch = mismatch;
+  }
   const std::string word = LoadTypeWord(LoadType);
   if (word.empty())
     throw Exception("--load takes append, replace, update or upsert, not \"" + LoadType + "\".");
@@ -140,7 +148,10 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "Copies tables, or the rows of a query, from one SQLite file into another, with\n"
          "the rules of a session run: values are converted to the target's columns,\n"
          "rejected rows go to a bad file. Without tables every table of the source is\n"
-         "copied. A table missing in the target is created like its source (for upsert\n"
+         "copied, in an order that puts the tables a foreign key refers to first, and\n"
+         "into a new target file also its views and triggers (made after the rows, so\n"
+         "that no trigger fires while they are copied). A table missing in the target is created "
+         "like its source (for upsert\n"
          "with the key as its primary key); update needs a table that exists. A target\n"
          "file that does not exist is created; a source file that does not exist is an\n"
          "error. Nothing is written when a table, the key or the load type does not fit.\n"
@@ -156,6 +167,12 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "  --rows N           copy at most N rows of each table\n"
          "  --skip N           skip the first N rows of each table\n"
          "  --errors N         stop a table after N rejected rows (default 50; 0: no limit)\n"
+         "  --mismatch reject|keep\n"
+         "                     values that their column's type does not fit (a text that\n"
+         "                     is no number in a number column): reject their rows to\n"
+         "                     the bad file, or keep them as SQLite stores them (default:\n"
+         "                     keep in a table the copy creates, reject in an existing\n"
+         "                     one; a STRICT table refuses them either way)\n"
          "  --log FILE         append the run's messages to FILE\n"
          "  --report FILE.json write a summary of the run as JSON\n"
          "  --save FILE.ula    also write the copy as a session file with the logon of\n"

@@ -42,6 +42,8 @@ class TCopyCmdLine {
   std::string Save;
   std::string Report;
   std::string PasswordEnv;
+  // "--mismatch reject|keep": "Reject" or "Keep"; empty when not given.
+  std::string Mismatch;
   bool DryRun = false;
   bool NoCreate = false;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "UConvertMiscOptions.h"
 #include "UConvertSessionCmdHandler.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionObjectFactory.h"
@@ -69,8 +70,8 @@ std::string FullPath(const std::string& name) { return TSessionIniFile::Absolute
 }  // namespace
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
-  static const char* const kNames[] = {"session",  "workspace", "source_sql",
-                                       "dest_sql", "sql",       "verify"};
+  static const char* const kNames[] = {"session", "workspace", "source_sql", "dest_sql",
+                                       "sql",     "verify",    "mismatch"};
   for (const char* n : kNames)
     if (SameText(name, n)) return true;
   return IsLogonParam(name) || TCmdLineProcessor::IsKnownParam(name);
@@ -92,6 +93,14 @@ bool TDBConvertCmdLineProcessor::Execute() {
       FVerify = 0;
     } else {
       Fail("verify=" + verify + ": give verify=true or verify=false.");
+      return false;
+    }
+  }
+  FMismatch.clear();
+  if (const std::string mismatch = ParamValue("mismatch"); !mismatch.empty()) {
+    FMismatch = TConvertMiscOptions::TypeMismatchWord(mismatch);
+    if (FMismatch.empty()) {
+      Fail("mismatch=" + mismatch + ": give mismatch=reject or mismatch=keep.");
       return false;
     }
   }
@@ -236,6 +245,7 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
   TConvertSessionCmdHandler handler(FSessionObjectFactory, progress);
   handler.SetReport(Report(), reportName);
   if (FVerify >= 0) handler.SetVerify(FVerify == 1);
+  if (!FMismatch.empty()) handler.SetTypeMismatch(FMismatch);
   TConvertRunResult r;
   try {
     r = handler.Run(fileName, FLogFile);

@@ -61,6 +61,9 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // "verify=true|false": overrides the sessions' Verify option for the run
   // (-1: not given).
   int FVerify = -1;
+  // "mismatch=reject|keep": overrides the sessions' TypeMismatch option
+  // for the run ("Reject" or "Keep"; empty: not given).
+  std::string FMismatch;
   std::string FSqlFile;
   std::string FSqlTarget;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;

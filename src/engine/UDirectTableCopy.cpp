@@ -646,6 +646,9 @@ bool TDirectTableCopy::KeepsAsItIs(int field, TStorageClass storageClass, std::s
     return !known.Null && known.Text == bytes;
   try {
     const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
+    // A value its field's type does not fit is counted as the statement
+    // stores it, through the function.
+    if (FWriter->LastValueKept()) return false;
     if (p.StorageClass() != storageClass) return false;
     switch (storageClass) {
       case TStorageClass::Null:

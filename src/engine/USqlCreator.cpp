@@ -8,6 +8,7 @@
 #include "UDBObjectFactory.h"
 #include "UDateFormatParser.h"
 #include "UException.h"
+#include "UFieldTypes.h"
 #include "ULog.h"
 #include "UNumberFormatParser.h"
 #include "UStrUtils.h"
@@ -128,7 +129,8 @@ void TSqlCreator::BuildFieldClasses() {
     const std::string& field = names[int(i)];
     FIsDate[i] = FDateFields.IndexOf(field) >= 0;
     FIsNumber[i] = FNumberFields.IndexOf(field) >= 0;
-    FUntyped[i] = Trim(FTableStruct->FieldDBTypes().Values(field)).empty();
+    const std::string type = Trim(FTableStruct->FieldDBTypes().Values(field));
+    FUntyped[i] = type.empty() || FieldTypeFromDeclaredType(type, false) == ftUnknown;
     FNullTexts[i] = FTableStruct->NullValues().Values(field);
     FDatePlans[i] = dates.CompileFormat(FTableStruct->DateFormats().Values(field));
   }

@@ -57,8 +57,9 @@ class TSqlCreator : public TObject {
   const std::string& GetValueExpr(int i) const { return FValueExprs[size_t(i)]; }
   // The field's kind from the structure; ftUnknown when it has none.
   TFieldType GetFieldKind(int i) const;
-  // The field has no declared database type: its values keep the storage
-  // class they had in the source.
+  // The field has no declared database type, or one of no known kind
+  // ("ANY", "JSON"): its values keep the storage class they had in the
+  // source, and SQLite's affinity of the column decides.
   bool IsUntyped(int i) const { return FUntyped[size_t(i)]; }
   bool HasLobFields() const { return !FLobFields.Empty(); }
   bool IsDateField(int i) const { return FIsDate[size_t(i)]; }

@@ -1,5 +1,7 @@
 #include "UUniDBWriter.h"
 
+#include <algorithm>
+
 #include "UDBHelper.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
@@ -116,10 +118,20 @@ void TUniDBWriter::ReleaseStatement() {
   FInsertIfNoUpdate->SetSQL("");
 }
 
-void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique) {
+void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique, bool& isStrict) {
   const std::string table = Trim(FTableStruct->TableName());
   isTable = FConnection->HasTable("main", table) || FConnection->HasTable("temp", table);
   keyIsUnique = false;
+  isStrict = false;
+  if (isTable) {
+    TUniQuery strict(FConnection);
+    strict.SetSQL(
+        "select 1 from pragma_table_list where name = :t collate nocase and strict and schema in "
+        "('main', 'temp')");
+    strict.ParamByName("t").SetText(table);
+    strict.Open();
+    isStrict = !strict.Eof();
+  }
   if (LowerCase(FTableStruct->LoadType()) != "upsert") return;
   TUniQuery q(FConnection);
   q.SetSQL(
@@ -148,7 +160,9 @@ void TUniDBWriter::PrepareStatement() {
     const std::string loadType = LowerCase(FTableStruct->LoadType());
     bool isTable = false;
     bool keyIsUnique = false;
-    ReadTarget(isTable, keyIsUnique);
+    bool isStrict = false;
+    ReadTarget(isTable, keyIsUnique, isStrict);
+    FBinder.SetMismatch(FKeepMismatches, isStrict);
     // An update may find no row for its key; that row is not dropped.
     FCheckStored = isTable && loadType != "update";
     if (loadType == "upsert" && !keyIsUnique) {
@@ -164,6 +178,10 @@ void TUniDBWriter::PrepareStatement() {
     if (!FSqlCreator->HasLobFields()) FQuery->Prepare();
     FTransaction.Start();
     FBinder.Attach(*FSqlCreator, *FQuery);
+    FKeptAsStored.assign(size_t(FBinder.FieldCount()), 0);
+    FPendingKept.assign(size_t(FBinder.FieldCount()), 0);
+    FHasPendingKept = false;
+    FRowKept.clear();
   } catch (const Exception& e) {
     RaiseStatementError(e);
   }
@@ -240,6 +258,8 @@ void TUniDBWriter::Write() {
     throw;
   }
   FTransaction.CountStored(1);
+  for (int field : FRowKept) ++FKeptAsStored[size_t(field)];
+  FRowKept.clear();
   if (FObserver) FObserver->RowWritten(FBinder);
   EndRow();
 }
@@ -271,6 +291,10 @@ const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& valu
   FBinder.SetValue(index, value, true);
   // No row is written in between: the dates of rows are not kept for the log.
   FBinder.ClearRowDates();
+  if (FBinder.ValueKept()) {
+    ++FPendingKept[size_t(index)];
+    FHasPendingKept = true;
+  }
   return FBinder.Param(index);
 }
 
@@ -279,6 +303,9 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
   // Behind a savepoint: a statement that stored fewer rows than it read is
   // undone, and its rows go one by one to find those the table drops.
   const bool savepoint = FCheckStored && FConnection->InTransaction();
+  // Only the values this statement converts count as stored.
+  if (FHasPendingKept) std::fill(FPendingKept.begin(), FPendingKept.end(), 0);
+  FHasPendingKept = false;
   if (savepoint) FConnection->ExecSQL("savepoint tabulo_rows");
   try {
     Execute(statement);
@@ -297,10 +324,16 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
   }
   FTransaction.CountExecuted(rows);
   FTransaction.CountStored(rows);
+  if (FHasPendingKept) {
+    for (size_t i = 0; i < FPendingKept.size(); ++i) FKeptAsStored[i] += FPendingKept[i];
+    std::fill(FPendingKept.begin(), FPendingKept.end(), 0);
+    FHasPendingKept = false;
+  }
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
   return rows;
 }
 
 void TUniDBWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FBinder.SetValue(index, value, hasNullFlag);
+  if (FBinder.ValueKept()) FRowKept.push_back(index);
 }

@@ -50,6 +50,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // statement text + CR LF + the error when emptying or preparing fails.
   void BeforeWork() override;
   void AfterWork() override;
+  void BeginRecord() override { FRowKept.clear(); }
   // Executes the statement; raises the statement text + CR LF + the error
   // (an EDatabaseStorageError when the file failed or the failure rolled
   // back the open transaction: the rows since the last commit are not
@@ -118,6 +119,19 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // statement.
   TRowCount WriteRows(TUniQuery& statement, const std::function<TRowCount()>& rowsRead);
 
+  // Values that a number or Boolean field's type does not fit: kept as
+  // SQLite stores them (true) or rejected with their row (false, the
+  // default); read by the next BeforeWork (TValueBinder::SetMismatch). A
+  // STRICT target table refuses what SQLite refuses either way.
+  void SetKeepMismatches(bool keep) { FKeepMismatches = keep; }
+  bool KeepsMismatches() const { return FKeepMismatches; }
+  // Per field, the values of the current or last run stored as they were
+  // although the field's type did not fit them (texts that stay texts in a
+  // number column), in stored rows only; from BeforeWork on.
+  const std::vector<TRowCount>& KeptAsStored() const { return FKeptAsStored; }
+  // The last ConvertedValue was such a value.
+  bool LastValueKept() const { return FBinder.ValueKept(); }
+
   // Told of every row Write stores (not owned; nullptr for none).
   void SetWriteObserver(TWriteObserver* observer) { FObserver = observer; }
 
@@ -142,7 +156,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Reads from the target what the statement depends on: whether the
   // table is a table (its change count tells the rows it stored) and, for
   // an upsert, whether the key has a unique index of its own.
-  void ReadTarget(bool& isTable, bool& keyIsUnique);
+  void ReadTarget(bool& isTable, bool& keyIsUnique, bool& isStrict);
   // Rolls back an open transaction unless it carries rows of finished
   // runs, and unprepares the statement.
   void ReleaseStatement();
@@ -166,4 +180,11 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // The log takes error lines: the dates of failing rows are kept for it.
   bool FLogDates = false;
   TWriteObserver* FObserver = nullptr;
+  bool FKeepMismatches = false;
+  std::vector<TRowCount> FKeptAsStored;
+  // The fields of the current row whose value was kept so; the values kept
+  // so by the statement WriteRows runs.
+  std::vector<int> FRowKept;
+  std::vector<TRowCount> FPendingKept;
+  bool FHasPendingKept = false;
 };

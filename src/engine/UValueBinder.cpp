@@ -127,6 +127,7 @@ void TValueBinder::Attach(TSqlCreator& fields, TUniQuery& statement) {
     f.Kind = fields.GetFieldKind(i);
     f.Class = ClassOf(f.Kind, fields.IsUntyped(i));
     f.HasNullText = fields.HasNullText(i);
+    f.AsStored = FKeepMismatches && (f.Class == TClass::Number || f.Class == TClass::Boolean);
     f.Param->SetDataType(f.Kind);
   }
   FRowDates.clear();
@@ -143,12 +144,17 @@ bool TValueBinder::WorthRemembering(int index) const {
 
 bool TValueBinder::KeepsValue(int index, TStorageClass storageClass) const {
   const TField& f = FFields[size_t(index)];
+  // A text goes through SetValue, which tells whether its type fits it.
+  if (f.AsStored)
+    return storageClass == TStorageClass::Null ||
+           (!f.HasNullText && storageClass != TStorageClass::Text);
   // A null text is compared with every value's text.
   return storageClass == TStorageClass::Null ||
          (!f.HasNullText && PassesAsItIs(f.Class, storageClass));
 }
 
 void TValueBinder::SetValue(int index, const TFieldValue& value, bool hasNullFlag) {
+  FKept = false;
   try {
     if (index < 0 || index >= FieldCount()) throw Exception("Field index out of range");
     Bind(index, FFields[size_t(index)], value, hasNullFlag);
@@ -162,6 +168,10 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
   TUniParam& p = *field.Param;
   p.Clear();
   if (value.IsNull()) return;
+  if (field.AsStored && hasNullFlag) {
+    if (field.HasNullText && FSql->IsNullValue(index, value.Text())) return;
+    return BindAsStored(p, value);
+  }
   if (hasNullFlag && !field.HasNullText && PassesAsItIs(field.Class, value.StorageClass) &&
       BindAsItIs(p, value))
     return;
@@ -233,7 +243,16 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
       return p.SetInt64(i);
     if (hasNullFlag && value.StorageClass == TStorageClass::Float && ParseDouble(text, d))
       return p.SetDouble(d);
-    return SetNumber(index, p, text, integerKind);
+    if (!FKeepMismatches && !FStrict) return SetNumber(index, p, text, integerKind);
+    try {
+      return SetNumber(index, p, text, integerKind);
+    } catch (const Exception&) {
+      // The rule refuses the text: it goes in as it is (see SetMismatch).
+    }
+    p.Clear();
+    p.SetText(text);
+    FKept = true;
+    return;
   }
   if (IsDateTimeField(kind)) {
     if (FLogDates) {
@@ -247,6 +266,19 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
     return;
   }
   p.SetText(text);
+}
+
+// Keep: the value as it is; a text that SQLite's affinity leaves a text is
+// one the field's type does not fit.
+void TValueBinder::BindAsStored(TUniParam& p, const TFieldValue& value) {
+  if (value.StorageClass == TStorageClass::Text) {
+    p.SetText(value.Text());
+    FKept = !IsDecimalNumberText(TrimView(value.Text()));
+    return;
+  }
+  if (BindAsItIs(p, value)) return;
+  p.SetText(value.Text());
+  FKept = true;
 }
 
 // A number that needs no text: untyped, number and Boolean fields take it as

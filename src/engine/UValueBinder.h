@@ -16,8 +16,8 @@ class TUniQuery;
 // The rules, per value (see TDataWriter for the NULL flag):
 //  - NULL (flagged, the field's null text, or for a bare text "null" and
 //    "(null)") is bound as NULL whatever the field's kind.
-//  - A blob is bound as its bytes; a field without a declared type keeps
-//    the value's storage class.
+//  - A blob is bound as its bytes; a field without a declared type, or
+//    with one of no known kind ("ANY"), keeps the value's storage class.
 //  - Booleans: "True"/"False" in any case or a number (non-zero is true);
 //    other texts false; empty and "N/A" NULL.
 //  - Numbers: blanks trimmed, "(42)" read as 42, empty, "-", "--" and "N/A"
@@ -30,6 +30,16 @@ class TUniQuery;
 //    null-date texts ("1899-12-30" ...) are NULL.
 // A value that cannot be set raises "Set value to field " + name + CR LF +
 // the reason.
+//
+// Values that a number or Boolean field's type does not fit (a text that
+// is no number, "N/A", "(42)") follow the table's choice (SetMismatch):
+//  - Reject (the default): the rules above.
+//  - Keep: a reader's value goes in as it is, and SQLite applies the
+//    column's affinity as its own INSERT would; a bare text whose rule
+//    fails goes in as its text. ValueKept tells a text that no affinity
+//    turns into a number, so that callers count what they stored so.
+// A STRICT table is the judge itself: a value whose rule fails goes in as
+// it is, and SQLite refuses it with its own reason.
 //
 // Which values need no rule at all is one table (PassesAsItIs): a reader's
 // value of a storage class that the table passes for its field's class,
@@ -51,6 +61,12 @@ class TValueBinder {
   // parameter of every field is looked up once and given the field's kind.
   // fields and statement must outlive the binding (until Detach).
   void Attach(TSqlCreator& fields, TUniQuery& statement);
+  // The choice for values their field's type does not fit, and whether the
+  // table is STRICT; read by the next Attach.
+  void SetMismatch(bool keep, bool strict) {
+    FKeepMismatches = keep;
+    FStrict = strict;
+  }
   void Detach();
   int FieldCount() const { return int(FFields.size()); }
 
@@ -66,6 +82,9 @@ class TValueBinder {
   // the regional words stay for the binding) and takes real work to find
   // (the format rewrites or detects): a caller may remember it.
   bool WorthRemembering(int index) const;
+  // The last SetValue bound a text that its number or Boolean field's type
+  // does not fit, as it is (Keep, or a STRICT table).
+  bool ValueKept() const { return FKept; }
 
   // The date texts of the current row, "name=>"text"    " per date field,
   // collected while LogDates is on, for the log line of a failed row.
@@ -79,14 +98,20 @@ class TValueBinder {
     TFieldType Kind = ftUnknown;
     TFieldClass Class = TFieldClass::Text;
     bool HasNullText = false;
+    // Keep applies: a reader's value goes in as it is.
+    bool AsStored = false;
   };
   void Bind(int index, const TField& field, const TFieldValue& value, bool hasNullFlag);
   bool BindNumber(const TField& field, const TFieldValue& value);
   void SetNumber(int index, TUniParam& p, std::string_view text, bool integerKind);
+  void BindAsStored(TUniParam& p, const TFieldValue& value);
 
   TSqlCreator* FSql = nullptr;
   std::vector<TField> FFields;
   bool FLogDates = false;
+  bool FKeepMismatches = false;
+  bool FStrict = false;
+  bool FKept = false;
   std::string FRowDates;
   // Reused per value.
   std::string FScratch;

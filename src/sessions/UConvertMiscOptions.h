@@ -3,6 +3,13 @@
 // session's runs in the window) and "Verify" (after each item, check that
 // the target holds what was sent; off by default, so files without the key
 // read as before).
+// "TypeMismatch": what becomes of values that their target column's type
+// does not fit: "Reject" (to the bad file) or "Keep" (as SQLite stores
+// them); empty for the default, Keep into a table the run creates from its
+// source's own definition and Reject into an existing table.
+// "CopyViewsAndTriggers": after a tables-to-tables run that created every
+// table, the source's views and triggers on the copied tables are made in
+// the target (off by default).
 #pragma once
 
 #include <string>
@@ -20,4 +27,14 @@ class TConvertMiscOptions : public TDataConvertModel {
   int ErrorsToAllow = kDefaultErrorsToAllow;
   std::string LogFile;
   bool Verify = false;
+  std::string TypeMismatch;
+  bool CopyViewsAndTriggers = false;
+
+  static constexpr const char* kReject = "Reject";
+  static constexpr const char* kKeep = "Keep";
+  // "Reject" or "Keep" for those words in any case; empty for anything else.
+  static std::string TypeMismatchWord(const std::string& text);
+  // Keep applies to a table: by the choice, or by default when the run
+  // created the table from its source's own definition.
+  bool KeepsMismatches(bool createdFromDefinition) const;
 };

@@ -34,6 +34,8 @@ class TCreateDestTableCommand {
                               const std::string& destTable);
   // Runs the index statements of the table created last.
   void RunDeferredSql();
+  // The table created last was made from the source's own definition.
+  bool FromDefinition() const { return FFromDefinition; }
 
  private:
   std::unique_ptr<TTableCreator> FCreator;

@@ -73,6 +73,9 @@ class TDestOptions : public TDataConvertModel {
   bool IsNTo1 = false;
   bool IsFirstItem = false;
   bool IsLastItem = false;
+  // The item's table was created by the run from its source's own
+  // definition (set by the tables-to-tables item map before each item).
+  bool CreatedFromDefinition = false;
 
  private:
   void AddFieldWith(const TDestItemInfo& info, bool keepFormat);

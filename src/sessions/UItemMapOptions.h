@@ -3,9 +3,14 @@
 // destination sets (not owned).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "UDataConvertModel.h"
 #include "UDestSetOptions.h"
 #include "USourceSetOptions.h"
+
+class TConvertMiscOptions;
 
 class TItemMapOptions : public TDataConvertModel {
  public:
@@ -17,6 +22,12 @@ class TItemMapOptions : public TDataConvertModel {
   // maps only (whether the item is the last one).
   virtual bool ConfigItem(int /*index*/) { return false; }
   virtual void AfterConvertItem(int /*index*/) {}
+  // After the last item of a run: what the map does once for the whole
+  // run (a tables-to-tables map copies views and triggers when misc says
+  // so); the lines are for the run's log.
+  virtual std::vector<std::string> AfterConvertAll(const TConvertMiscOptions& /*misc*/) {
+    return {};
+  }
 
   TSourceSetOptions* SourceSet() const { return FSourceSet; }
   TDestSetOptions* DestSet() const { return FDestSet; }

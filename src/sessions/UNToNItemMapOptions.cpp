@@ -1,8 +1,12 @@
 #include "UNToNItemMapOptions.h"
 
+#include "UConvertMiscOptions.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "UNItemSourceSetOptions.h"
+#include "USchemaObjectCopier.h"
+#include "USessionDB.h"
 #include "UStrUtils.h"
 
 TNToNItemMapOptions::TNToNItemMapOptions()
@@ -79,7 +83,11 @@ bool TNToNItemMapOptions::ConfigItem(int index) {
     TLog::GlobalLogger().Error(e.what());
   }
   Items[size_t(o)].DestName = destName;
+  if (index == 0) FCreatedTables.clear();
+  const bool fromDefinition = FDestColumnOptions->CreatedFromDefinition();
+  if (fromDefinition) FCreatedTables.emplace_back(sourceName, destName);
   FDestSet->ConfigItem(destName);
+  FDestSet->DestOptions().CreatedFromDefinition = fromDefinition;
   FDestColumnOptions->ApplyFieldsMap(sourceName);
   // The sample and the table structure just read serve the item's run,
   // which follows at once.
@@ -90,4 +98,17 @@ bool TNToNItemMapOptions::ConfigItem(int index) {
 
 void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
   if (FDestColumnOptions->Created) FDestColumnOptions->RunDeferredSql();
+}
+
+std::vector<std::string> TNToNItemMapOptions::AfterConvertAll(const TConvertMiscOptions& misc) {
+  if (!misc.CopyViewsAndTriggers) return {};
+  if (FCreatedTables.empty() || int(FCreatedTables.size()) != ItemCount())
+    return {
+        "Views and triggers were not copied: they are copied when the run creates every "
+        "table (\"To Be Created\") from its source."};
+  TDBObjectFactory& source = TSessionDB::Source();
+  TDBObjectFactory& target = TSessionDB::Target();
+  const TSchemaObjectCopier::TResult result =
+      TSchemaObjectCopier::Copy(source.GetConnection(), target.GetConnection(), FCreatedTables);
+  return result.LogLines();
 }

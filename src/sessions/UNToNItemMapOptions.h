@@ -30,6 +30,10 @@ class TNToNItemMapOptions : public TItemMapOptions {
   bool ConfigItem(int index) override;
   // Creates the indexes of a table this item created.
   void AfterConvertItem(int index) override;
+  // With "CopyViewsAndTriggers" on and every table of the run created from
+  // its source's own definition: the source's views and triggers whose
+  // tables were all copied are made in the target (TSchemaObjectCopier).
+  std::vector<std::string> AfterConvertAll(const TConvertMiscOptions& misc) override;
 
   // The row of the index-th selected row; raises
   // "TNToNItemMapOptions.GetOriginIndex(" + index + ")" when there is none.
@@ -44,4 +48,7 @@ class TNToNItemMapOptions : public TItemMapOptions {
 
   std::unique_ptr<TTableItemMapSourceColumnOptions> FSourceColumnOptions;
   std::unique_ptr<TTableItemMapDestColumnOptions> FDestColumnOptions;
+  // The tables of this run created from their source's definition, as
+  // source name and target name.
+  std::vector<std::pair<std::string, std::string>> FCreatedTables;
 };

@@ -50,6 +50,11 @@ class TTableItemMapDestColumnOptions : public TDataConvertModel {
   // The name of the table to use; creates it when it is missing.
   virtual std::string EnsureDestTable(const std::string& name);
   virtual void RunDeferredSql();
+  // The last EnsureDestTable created its table from the source's own
+  // definition.
+  bool CreatedFromDefinition() const {
+    return Created && FCreateCommand && FCreateCommand->FromDefinition();
+  }
   std::string GetDestName(int index) const { return (*FItems)[size_t(index)].DestName; }
 
   bool Created = false;

@@ -180,6 +180,7 @@ TEST_F(CopyCommandTest, ChecksFailBeforeAnyRowAndNameTheCause) {
       {{"orders", "--skip", "-3"}, "--skip takes a count of rows from 0", ""},
       {{"orders", "--password", "secret"}, "--password is not taken", ""},
       {{"orders", "--bogus"}, "unknown option --bogus.", ""},
+      {{"orders", "--mismatch", "ignore"}, "--mismatch takes reject or keep, not \"ignore\"", ""},
   };
   for (const auto& c : cases) {
     for (const std::string& target : {existing, Dir.File("new.db")}) {

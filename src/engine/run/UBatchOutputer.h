@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UConvertRunResult.h"
 #include "UObject.h"
@@ -17,6 +19,10 @@ class TBatchOutputer : public TObject {
   virtual void SetItemDest(const std::string& destItemName) = 0;
   // The verify after the selected item, when it was verified.
   virtual void SetItemVerify(const TVerifyOutcome& /*outcome*/) {}
+  // The selected item's values kept as stored, per column (only called
+  // when there are any).
+  virtual void SetItemKeptAsStored(
+      const std::vector<std::pair<std::string, TRowCount>>& /*perColumn*/) {}
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
   virtual void Finish(TRowCount totalRows) = 0;

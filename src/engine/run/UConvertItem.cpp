@@ -49,6 +49,9 @@ void TConvertItem::Prepare() {
     FDataWriter = FDestOptions->DataWriter;
   }
   if (!FDataWriter) throw Exception("TConvertItem.Prepare: no data writer");
+  if (TUniDBWriter* writer = DatabaseWriter())
+    writer->SetKeepMismatches(FMiscOptions &&
+                              FMiscOptions->KeepsMismatches(FDestOptions->CreatedFromDefinition));
   SetUpCarrying();
 
   LogDebug("ConfigDataReaderWithConvertRowsSelectOptions");

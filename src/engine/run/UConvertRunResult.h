@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "URowCount.h"
@@ -45,6 +46,9 @@ struct TItemResult {
   TRowCount Rows = 0;
   // The verify after the item (Done false when it was not verified).
   TVerifyOutcome Verify;
+  // Per column (in field order, only those with any): values stored as
+  // SQLite stores them although the column's type did not fit them.
+  std::vector<std::pair<std::string, TRowCount>> KeptAsStored;
 };
 
 struct TConvertRunResult {
@@ -62,6 +66,8 @@ struct TConvertRunResult {
   // sent.
   int Verified = 0;
   int VerifyDiffering = 0;
+  // Values kept as stored in all items (TItemResult::KeptAsStored).
+  TRowCount KeptAsStored = 0;
   // False when the run failed outside its items (no outputer, no item
   // count) and no item ran as planned.
   bool Completed = false;

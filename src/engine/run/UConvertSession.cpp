@@ -136,6 +136,10 @@ bool TConvertSession::NeedConvertData() const { return FConvertItem->NeedConvert
 
 void TConvertSession::AfterConvertOne(int index) { FItemMapOptions->AfterConvertItem(index); }
 
+std::vector<std::string> TConvertSession::AfterConvertAll() {
+  return FItemMapOptions->AfterConvertAll(*FMiscOptions);
+}
+
 std::string TConvertSession::GetCurrentSourceItemName() const {
   return FSourceSetOptions->SourceOptions().GetSourceItemName();
 }

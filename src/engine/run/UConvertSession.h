@@ -55,6 +55,9 @@ class TConvertSession : public TTaskSession {
   // False when the item's destination wants only the structure.
   bool NeedConvertData() const;
   void AfterConvertOne(int index);
+  // After the run's last item (the item map's AfterConvertAll); lines for
+  // the run's log.
+  std::vector<std::string> AfterConvertAll();
   std::string GetCurrentSourceItemName() const;
   std::string GetCurrentDestItemName() const;
 

@@ -133,6 +133,14 @@ void TConvertSessionExecutor::Convert() {
   CommitCarried();
   FConverter->EndSession();
   item.SetCarryTransaction(false);
+  if (!FStopRequested) {
+    try {
+      for (const std::string& line : FConvertSession->AfterConvertAll()) Output(line);
+    } catch (const Exception& e) {
+      Output(std::string("Views and triggers were not copied: ") + e.what());
+      Log().Error(std::string("In ConvertSession.AfterConvertAll, ") + e.what());
+    }
+  }
   FResult.Stopped = FStopRequested;
   FStopRequested = false;
   FResult.Started = started;
@@ -193,6 +201,10 @@ void TConvertSessionExecutor::RunItem(int index) {
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
     if (FConverter->IsStopped() || s.ErrorCount > 0) result.Status = TItemStatus::Partly;
+    if (const TUniDBWriter* writer = item.DatabaseWriter()) {
+      result.KeptAsStored = KeptAsStored(*writer);
+      if (!result.KeptAsStored.empty()) Output(name + ": " + KeptAsStoredText(result));
+    }
     if (const TVerifyOutcome* verify = FConverter->VerifyOutcome()) {
       result.Verify = *verify;
       for (const std::string& line : verify->Lines()) Output(line);
@@ -235,6 +247,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       break;
   }
   FResult.TotalRows += result.Rows;
+  for (const auto& column : result.KeptAsStored) FResult.KeptAsStored += column.second;
   if (result.Verify.Done) {
     ++FResult.Verified;
     if (!result.Verify.Equal()) ++FResult.VerifyDiffering;
@@ -246,6 +259,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       FBatchOutputer->SetItemRows(result.Rows);
     FBatchOutputer->SetItemDest(result.DestItem);
     if (result.Verify.Done) FBatchOutputer->SetItemVerify(result.Verify);
+    if (!result.KeptAsStored.empty()) FBatchOutputer->SetItemKeptAsStored(result.KeptAsStored);
   }
   FResult.Items.push_back(std::move(result));
 }
@@ -347,6 +361,9 @@ void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const s
 
 void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   Output("Total Convert Records: " + IntToStr(FResult.TotalRows));
+  if (FResult.KeptAsStored > 0)
+    Output("Values kept as SQLite stores them, not fitting their column's type: " +
+           IntToStr(FResult.KeptAsStored));
   if (FResult.Verified > 0) Output(VerifySummary(FResult));
   Output("End Convert");
   if (FItemCount <= 1) return;
@@ -359,6 +376,24 @@ void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   Output("Failed (partly) " + word + ":");
   for (const TItemResult& r : FResult.Items)
     if (r.Status != TItemStatus::Success) Output(r.Name);
+}
+
+std::vector<std::pair<std::string, TRowCount>> TConvertSessionExecutor::KeptAsStored(
+    const TUniDBWriter& writer) {
+  std::vector<std::pair<std::string, TRowCount>> columns;
+  const std::vector<TRowCount>& counts = writer.KeptAsStored();
+  const TStringList& names = writer.GetFieldNames();
+  for (size_t i = 0; i < counts.size() && int(i) < names.Count(); ++i)
+    if (counts[i] > 0) columns.emplace_back(names[int(i)], counts[i]);
+  return columns;
+}
+
+std::string TConvertSessionExecutor::KeptAsStoredText(const TItemResult& result) {
+  std::string text = "values kept as SQLite stores them, not fitting their column's type: ";
+  for (size_t i = 0; i < result.KeptAsStored.size(); ++i)
+    text += (i ? ", " : "") + result.KeptAsStored[i].first + " (" +
+            IntToStr(result.KeptAsStored[i].second) + ")";
+  return text;
 }
 
 std::string TConvertSessionExecutor::VerifySummary(const TConvertRunResult& result) {

@@ -49,6 +49,10 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // The verify outcome of a run in one line ("Verified: 2 items equal", or
   // how many differ); empty when no item was verified.
   static std::string VerifySummary(const TConvertRunResult& result);
+  // The writer's values kept as stored per field, those with any; and
+  // them in one line ("values kept as SQLite stores them, ...: a (3)").
+  static std::vector<std::pair<std::string, TRowCount>> KeptAsStored(const TUniDBWriter& writer);
+  static std::string KeptAsStoredText(const TItemResult& result);
 
  private:
   // An item whose rows wait uncommitted in a transaction carried into the

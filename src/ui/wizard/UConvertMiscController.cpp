@@ -1,5 +1,7 @@
 #include "UConvertMiscController.h"
 
+#include <iterator>
+
 #include "UConvertMiscOptions.h"
 #include "UConvertMiscView.h"
 
@@ -20,6 +22,12 @@ void TConvertMiscController::SaveViewToOptions() {
   options.ErrorsToAllow = p.edtErrorsToAllow->value();
   options.LogFile = p.edtLogFile->text().toStdString();
   options.Verify = p.chkVerify->isChecked();
+  const int mismatch = p.cbbTypeMismatch->currentIndex();
+  options.TypeMismatch =
+      mismatch > 0 && mismatch < int(std::size(TConvertMiscUIPackage::kTypeMismatchWords))
+          ? TConvertMiscUIPackage::kTypeMismatchWords[mismatch]
+          : "";
+  options.CopyViewsAndTriggers = p.chkCopyViewsAndTriggers->isChecked();
 }
 
 void TConvertMiscController::LoadOptionsToView() {
@@ -29,4 +37,9 @@ void TConvertMiscController::LoadOptionsToView() {
   p.edtErrorsToAllow->setValue(options.ErrorsToAllow);
   p.edtLogFile->setText(QString::fromStdString(options.LogFile));
   p.chkVerify->setChecked(options.Verify);
+  int mismatch = 0;
+  for (int i = 0; i < int(std::size(TConvertMiscUIPackage::kTypeMismatchWords)); ++i)
+    if (options.TypeMismatch == TConvertMiscUIPackage::kTypeMismatchWords[i]) mismatch = i;
+  p.cbbTypeMismatch->setCurrentIndex(mismatch);
+  p.chkCopyViewsAndTriggers->setChecked(options.CopyViewsAndTriggers);
 }

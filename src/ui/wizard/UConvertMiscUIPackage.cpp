@@ -5,4 +5,6 @@ void TConvertMiscUIPackage::InitByForm(QWidget* form) {
   edtLogFile = FindControl<QLineEdit>(form, "edtLogFile");
   btnLogFile = FindControl<QToolButton>(form, "btnLogFile", false);
   chkVerify = FindControl<QCheckBox>(form, "chkVerify");
+  cbbTypeMismatch = FindControl<QComboBox>(form, "cbbTypeMismatch");
+  chkCopyViewsAndTriggers = FindControl<QCheckBox>(form, "chkCopyViewsAndTriggers");
 }

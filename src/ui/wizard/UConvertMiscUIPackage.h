@@ -5,6 +5,7 @@
 #include "UUIPackage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -17,4 +18,8 @@ class TConvertMiscUIPackage : public TUIPackage {
   QLineEdit* edtLogFile = nullptr;
   QToolButton* btnLogFile = nullptr;
   QCheckBox* chkVerify = nullptr;
+  QComboBox* cbbTypeMismatch = nullptr;
+  QCheckBox* chkCopyViewsAndTriggers = nullptr;
+  // The "TypeMismatch" word of each entry of cbbTypeMismatch, in order.
+  static constexpr const char* kTypeMismatchWords[] = {"", "Reject", "Keep"};
 };

@@ -30,6 +30,12 @@ TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : FPackage(pa
   RegisterEvent(FPackage.edtLogFile, "OnChange");
   RegisterEvent(FPackage.edtErrorsToAllow, "OnChange");
   RegisterEvent(FPackage.chkVerify, "OnClick");
+  RegisterEvent(FPackage.cbbTypeMismatch, "OnChange");
+  RegisterEvent(FPackage.chkCopyViewsAndTriggers, "OnClick");
+  QObject::connect(FPackage.cbbTypeMismatch, &QComboBox::currentIndexChanged, Context(),
+                   [this] { NotifyChange(FPackage.cbbTypeMismatch); });
+  QObject::connect(FPackage.chkCopyViewsAndTriggers, &QCheckBox::toggled, Context(),
+                   [this] { NotifyChange(FPackage.chkCopyViewsAndTriggers); });
   QObject::connect(FPackage.edtLogFile, &QLineEdit::textChanged, Context(),
                    [this] { LogFileChanged(); });
   QObject::connect(FPackage.edtErrorsToAllow, &QSpinBox::valueChanged, Context(),

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "UConvertSession.h"
+#include "UConvertTypeOptions.h"
 
 TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   setObjectName("SummaryDlg");
@@ -80,6 +81,30 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   log->addWidget(btnLogFile);
   grid->addWidget(lblLogFile, 2, 0);
   grid->addLayout(log, 2, 1);
+
+  lblTypeMismatch = new QLabel("Values that do not &fit their column", work);
+  lblTypeMismatch->setObjectName("lblTypeMismatch");
+  cbbTypeMismatch = new QComboBox(work);
+  cbbTypeMismatch->setObjectName("cbbTypeMismatch");
+  // In the order of TConvertMiscUIPackage::kTypeMismatchWords.
+  cbbTypeMismatch->addItems({"Default: keep in created tables, reject in existing ones",
+                             "Reject to the bad file", "Keep as SQLite stores them"});
+  cbbTypeMismatch->setToolTip(
+      "A text that is no number in a number column: its row goes to the bad file, or the "
+      "value goes in as SQLite stores it (and is counted). A STRICT table refuses it either way.");
+  lblTypeMismatch->setBuddy(cbbTypeMismatch);
+  chkCopyViewsAndTriggers = new QCheckBox("Views and &triggers", work);
+  chkCopyViewsAndTriggers->setObjectName("chkCopyViewsAndTriggers");
+  chkCopyViewsAndTriggers->setToolTip(
+      "When the run creates every table, make the source's views and triggers on them after "
+      "the rows are in");
+  auto* mismatch = new QHBoxLayout();
+  mismatch->addWidget(cbbTypeMismatch);
+  mismatch->addSpacing(12);
+  mismatch->addWidget(chkCopyViewsAndTriggers);
+  mismatch->addStretch(1);
+  grid->addWidget(lblTypeMismatch, 3, 0);
+  grid->addLayout(mismatch, 3, 1);
   grid->setColumnStretch(1, 1);
   WorkLayout()->addLayout(grid);
 }
@@ -87,4 +112,6 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
 void TSummaryDlg::ShowSummary(const TConvertSession& session) {
   const std::string text = session.GetDescription();
   memSummary->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
+  // Only a set of tables creates the tables views and triggers stand on.
+  chkCopyViewsAndTriggers->setVisible(session.ConvertTypeOptions().IsNToN());
 }

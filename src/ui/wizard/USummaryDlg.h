@@ -1,7 +1,10 @@
 // The summary step: the session's description (memSummary) and the run
 // settings of the whole session: which rows (cbbConvertRows,
 // edtConvertRows, edtSkipRows), how many errors to allow
-// (edtErrorsToAllow), the check after each item (chkVerify) and the log file (edtLogFile with its browse button).
+// (edtErrorsToAllow), the check after each item (chkVerify) and the log file (edtLogFile with its browse button),
+// what becomes of values their column's type does not fit (cbbTypeMismatch)
+// and, for tables to tables, the copy of views and triggers
+// (chkCopyViewsAndTriggers).
 #pragma once
 
 #include "UWizardDlg.h"
@@ -38,4 +41,7 @@ class TSummaryDlg : public TWizardDlg {
   QLabel* lblLogFile;
   QLineEdit* edtLogFile;
   QToolButton* btnLogFile;
+  QLabel* lblTypeMismatch;
+  QComboBox* cbbTypeMismatch;
+  QCheckBox* chkCopyViewsAndTriggers;
 };

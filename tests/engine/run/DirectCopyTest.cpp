@@ -371,6 +371,47 @@ TEST_F(DirectCopyTest, ARejectedRowHandsOverToTheRecordLoopWithTheSameRejectsAnd
   }
 }
 
+// "Keep as SQLite stores them": texts that no number rule takes go in as
+// they are in both copies, SQLite's affinity applied to them, and are
+// counted per column alike; into a table of the source's own definition
+// every value comes back as the source holds it. The badAt text ('abc')
+// no longer rejects its row.
+TEST_F(DirectCopyTest, KeptValuesAreStoredAndCountedAlikeByBothCopies) {
+  MakeSource(20, 7, 30);
+  const std::string session =
+      WriteSession("keep.uld",
+                   "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                   "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
+                   "TypeMismatch=Keep\r\n");
+  const std::string values =
+      "select id, quote(i), typeof(i), quote(r), typeof(r), quote(bo), typeof(bo) from dst order "
+      "by rowid";
+  const std::string same =
+      "drop table if exists dst; create table dst (id integer primary key, i integer, r real, "
+      "t text, d date, bo integer, b blob, u)";
+  for (int perTransaction : {7, 1000000}) {
+    SCOPED_TRACE(perTransaction);
+    SetRowsPerTransaction(perTransaction);
+    const TBoth both = RunBoth(session, [&] { TargetSql(same); }, values);
+    EXPECT_TRUE(both.Direct.Ok);
+    EXPECT_GT(both.Direct.DirectRows, 0);
+    EXPECT_EQ(both.RowByRow.DirectRows, 0);
+    EXPECT_EQ(both.DirectRows, both.RowByRowRows);
+    EXPECT_EQ(both.DirectRows,
+              SourceRows(values.substr(0, values.find(" from ")) + " from src order by rowid"));
+    ASSERT_EQ(both.Direct.Result.Items.size(), 1u);
+    ASSERT_EQ(both.RowByRow.Result.Items.size(), 1u);
+    const auto& kept = both.Direct.Result.Items[0].KeptAsStored;
+    EXPECT_EQ(kept, both.RowByRow.Result.Items[0].KeptAsStored);
+    // Per copy of kRows: '(42)' and 'N/A' in i; '-' in r; 'N/A' in bo;
+    // and the 'abc' of row 7.
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], std::make_pair(std::string("i"), TRowCount(20 * 2 + 1)));
+    EXPECT_EQ(kept[1], std::make_pair(std::string("r"), TRowCount(20)));
+    EXPECT_EQ(kept[2].first, "bo");
+  }
+}
+
 // Rows the target table drops without an error are not stored: both
 // copies reject the same rows into the bad file with the reason, and the
 // copy inside SQLite goes on row by row from the batch that lost rows. A

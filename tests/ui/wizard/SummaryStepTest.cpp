@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <filesystem>
@@ -110,6 +111,63 @@ TEST_F(SummaryStepTest, VerifyIsACheckBoxThatLoadsSavesAndGoesToTheSessionFile) 
   WriteFile(file, "[Load]\r\nErrorsToAllow=3\r\n");
   loaded.LoadFromFile(file, "Load");
   EXPECT_FALSE(loaded.Verify);
+}
+
+// The choice for values their column's type does not fit and the copy of
+// views and triggers: loaded, saved, in the session file; a file without
+// the keys (or with a word not known) reads as the default.
+TEST_F(SummaryStepTest, TypeMismatchAndViewsAndTriggersLoadSaveAndGoToTheSessionFile) {
+  dialog.show();
+  EXPECT_EQ(miscPackage.cbbTypeMismatch->count(), 3);
+  EXPECT_EQ(miscPackage.cbbTypeMismatch->currentIndex(), 0);
+  const auto* label = dialog.findChild<QLabel*>("lblTypeMismatch");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), miscPackage.cbbTypeMismatch);
+  EXPECT_TRUE(label->text().contains('&'));
+  EXPECT_TRUE(miscPackage.chkCopyViewsAndTriggers->text().contains('&'));
+  const struct {
+    const char* Word;
+    int Index;
+    const char* Text;
+  } cases[] = {{"Keep", 2, "Keep as SQLite stores them"},
+               {"Reject", 1, "Reject to the bad file"},
+               {"", 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Word);
+    miscOptions.TypeMismatch = c.Word;
+    misc.LoadSessionOptions();
+    EXPECT_EQ(miscPackage.cbbTypeMismatch->currentIndex(), c.Index);
+    if (c.Text) EXPECT_EQ(miscPackage.cbbTypeMismatch->currentText(), c.Text);
+    miscOptions.TypeMismatch = "changed";
+    misc.SaveSessionOptions();
+    EXPECT_EQ(miscOptions.TypeMismatch, c.Word);
+  }
+  EXPECT_EQ(changes, 0);
+  miscPackage.cbbTypeMismatch->setCurrentIndex(2);
+  miscPackage.chkCopyViewsAndTriggers->click();
+  EXPECT_EQ(changes, 2);
+  misc.SaveSessionOptions();
+  TempDir dir;
+  const std::string file = dir.File("s.uls");
+  miscOptions.SaveToFile(file, "Load");
+  EXPECT_NE(ReadFile(file).find("TypeMismatch=Keep"), std::string::npos);
+  TConvertMiscOptions loaded;
+  loaded.LoadFromFile(file, "Load");
+  EXPECT_EQ(loaded.TypeMismatch, "Keep");
+  EXPECT_TRUE(loaded.CopyViewsAndTriggers);
+  EXPECT_TRUE(loaded.IsEqual(miscOptions));
+  for (const char* text : {"[Load]\r\nErrorsToAllow=3\r\n", "[Load]\r\nTypeMismatch=maybe\r\n"}) {
+    WriteFile(file, text);
+    loaded.LoadFromFile(file, "Load");
+    EXPECT_EQ(loaded.TypeMismatch, "");
+    EXPECT_FALSE(loaded.CopyViewsAndTriggers);
+    // The default: keep into a table made from its source, reject otherwise.
+    EXPECT_TRUE(loaded.KeepsMismatches(true));
+    EXPECT_FALSE(loaded.KeepsMismatches(false));
+  }
+  WriteFile(file, "[Load]\r\nTypeMismatch=reject\r\n");
+  loaded.LoadFromFile(file, "Load");
+  EXPECT_FALSE(loaded.KeepsMismatches(true));
 }
 
 TEST_F(SummaryStepTest, NewSessionProposesTodaysLogFileAndAnUnwritableOneIsRefused) {
