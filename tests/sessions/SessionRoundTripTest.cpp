@@ -136,6 +136,28 @@ TEST_F(SessionRoundTripTest, PlainNamesAreWrittenInTheOlderForms) {
   EXPECT_EQ(ini.ReadString("Load", "FieldsMaps", ""), "\"b c=-1;id;id;;0|0;note;;;0\"");
 }
 
+TEST_F(SessionRoundTripTest, ReadAsOneInstantIsOnUnlessTheSessionTurnsItOff) {
+  for (const char* kind : {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = SessionFile(std::string(kind) + ".ses");
+    SessionParts s(kind);
+    EXPECT_TRUE(s.Source().ReadAsOneInstant);
+    s.Source().ReadAsOneInstant = false;
+    s.Save(file);
+    EXPECT_EQ(TIniFile(file).ReadString("Load", "ReadAsOneInstant", ""), "0");
+    SessionParts loaded(kind);
+    loaded.Load(file);
+    EXPECT_FALSE(loaded.Source().ReadAsOneInstant);
+    EXPECT_EQ(s.FirstDifference(loaded), -1);
+    EXPECT_EQ(s.FirstDifference(SessionParts(kind)), 1);  // the source set
+    // Files written before the key read as on.
+    tabulo::test::WriteFile(file, "[Load]\nErrorsToAllow=3\n");
+    SessionParts old(kind);
+    old.Load(file);
+    EXPECT_TRUE(old.Source().ReadAsOneInstant);
+  }
+}
+
 TEST_F(SessionRoundTripTest, SavingKeepsKeysAndSectionsItDoesNotWrite) {
   std::string file = SessionFile("keep.uld");
   tabulo::test::WriteFile(file, "[SourceDB]\nDatabase=/x.db\n[Load]\nMyKey=1\nErrorsToAllow=3\n");

@@ -422,6 +422,46 @@ std::string TUniConnection::JournalMode() {
   return mode;
 }
 
+TUniConnection::TReadHold TUniConnection::BeginReadInstant() {
+  const std::string context = "Cannot read database " + Quoted(Database_) + " as one instant";
+  if (!Db_) throw Exception(context + ": the connection is not open.");
+  if (InTransaction()) throw Exception(context + ": a transaction is open.");
+  // The mode read before the transaction may be out of date (another
+  // program switched it since this connection last read the file); read
+  // inside the transaction it is the file's, and a hold of the wrong kind
+  // is taken again once.
+  for (int attempt = 0;; ++attempt) {
+    const bool wal = JournalMode() == "wal";
+    TReadHold hold = wal ? TReadHold::Snapshot : TReadHold::Reserved;
+    int rc = SQLITE_OK;
+    if (!wal) {
+      rc = sqlite3_exec(Db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if ((rc & 0xff) == SQLITE_READONLY) hold = TReadHold::Shared;
+    }
+    if (hold != TReadHold::Reserved && !InTransaction())
+      rc = sqlite3_exec(Db_, "BEGIN", nullptr, nullptr, nullptr);
+    // The first read takes the snapshot or the shared lock.
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(Db_, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = ErrorText(rc, context);
+      if (InTransaction()) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      ThrowFor(rc, message);
+    }
+    if (attempt > 0 || (JournalMode() == "wal") == wal) return hold;
+    sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+void TUniConnection::EndReadInstant() {
+  if (!InTransaction()) return;
+  const int rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return;
+  const std::string message = ErrorText(rc, "Cannot end the read of database " + Quoted(Database_));
+  sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  ThrowFor(rc, message);
+}
+
 std::string TUniConnection::SetWriteJournalMode(std::string_view mode) {
   std::string wanted = LowerCase(Trim(std::string(mode)));
   if (wanted == "keep") return Db_ ? JournalMode() : std::string();

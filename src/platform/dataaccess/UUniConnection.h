@@ -157,6 +157,24 @@ class TUniConnection {
   // The journal mode in effect, in lower case ("delete", "wal", ...).
   std::string JournalMode();
 
+  // Reading the file at one instant: from BeginReadInstant to
+  // EndReadInstant every statement of this connection sees one committed
+  // state of the file. In WAL mode that is the snapshot of a read
+  // transaction; other connections go on writing, and what they commit is
+  // neither seen nor held up. With a rollback journal the transaction holds
+  // the file's reserved lock: no other connection can write it meanwhile
+  // (a writer waits on its busy time-out, then fails), so every other
+  // connection that reads it (an attachment to another connection) sees
+  // the same state; a file this connection cannot write is held by a
+  // shared lock, which keeps every writer from committing too. Returns how
+  // the file is held. Raises inside a transaction and when another
+  // connection writes the file past the busy time-out.
+  enum class TReadHold { Snapshot, Reserved, Shared };
+  TReadHold BeginReadInstant();
+  // Ends the transaction BeginReadInstant began; what a statement of this
+  // connection wrote meanwhile is committed. Raises when it cannot be.
+  void EndReadInstant();
+
   // Scalar SQL functions of this connection. CreateFunction makes name
   // (argCount arguments) call fn for every row of the statements that use
   // it; an empty fn removes the function. Only statements run on this
