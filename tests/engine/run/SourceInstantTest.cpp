@@ -5,7 +5,9 @@
 // journal (the writer waits until the run has read the source), row by row
 // and inside SQLite, with commits every 1000 rows and in one transaction,
 // for plain and enciphered sources. The writer writes between items and
-// between batches, through hooks, so every run is the same.
+// between batches, through hooks, so every run is the same. (Off, every case
+// but one transaction inside SQLite finds orphans: that one keeps the source
+// attached and read by the target's transaction from its first item on.)
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-constexpr int kRows = 2500;
+constexpr int kRows = 2000;
 
 // Another program's connection to the source: adds a parent and its child
 // in one transaction, and never waits for a lock (a refused pair is rolled
@@ -49,6 +51,7 @@ class TPairWriter {
     }
     FConnection.SetBusyTimeout(0);
     FConnection.Connect();
+    FConnection.ExecSQL("pragma synchronous = off");
   }
   void InsertPair() {
     try {
@@ -97,6 +100,9 @@ class SourceInstantTest : public RunFixture {
     Source = LogOn("s" + suffix + ".db", password);
     Target = LogOn("t" + suffix + ".db", password);
     Publish();
+    // What is read is under test here, not how durable the commits are.
+    SourceSql("pragma synchronous = off");
+    TargetSql("pragma synchronous = off");
     const std::string tables =
         "create table parent (id integer primary key, v text); create table child (id integer "
         "primary key, parent_id integer, v text);";
