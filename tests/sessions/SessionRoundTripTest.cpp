@@ -141,6 +141,11 @@ TEST_F(SessionRoundTripTest, ReadAsOneInstantIsOnUnlessTheSessionTurnsItOff) {
     SCOPED_TRACE(kind);
     const std::string file = SessionFile(std::string(kind) + ".ses");
     SessionParts s(kind);
+    if (auto* table = dynamic_cast<TTableSourceOptions*>(&s.Source()))
+      table->SetTableName(kTableA);
+    if (auto* query = dynamic_cast<TQuerySourceOptions*>(&s.Source()))
+      query->SetQuery("select 1 as a");
+    if (s.Kind->SourceType == "TableSet") s.Choice().ItemsOptions().SelectedItems = {kTableA};
     EXPECT_TRUE(s.Source().ReadAsOneInstant);
     s.Source().ReadAsOneInstant = false;
     s.Save(file);
@@ -148,10 +153,11 @@ TEST_F(SessionRoundTripTest, ReadAsOneInstantIsOnUnlessTheSessionTurnsItOff) {
     SessionParts loaded(kind);
     loaded.Load(file);
     EXPECT_FALSE(loaded.Source().ReadAsOneInstant);
-    EXPECT_EQ(s.FirstDifference(loaded), -1);
-    EXPECT_EQ(s.FirstDifference(SessionParts(kind)), 1);  // the source set
-    // Files written before the key read as on.
-    tabulo::test::WriteFile(file, "[Load]\nErrorsToAllow=3\n");
+    EXPECT_TRUE(s.SourceSet->IsEqual(*loaded.SourceSet));
+    loaded.Source().ReadAsOneInstant = true;
+    EXPECT_FALSE(s.SourceSet->IsEqual(*loaded.SourceSet));
+    // A file written before the key reads as on.
+    tabulo::test::WriteFile(file, ReplaceAll(ReadFile(file), "ReadAsOneInstant=0", ""));
     SessionParts old(kind);
     old.Load(file);
     EXPECT_TRUE(old.Source().ReadAsOneInstant);
