@@ -59,6 +59,9 @@ TSourceInstant::TSourceInstant(TUniConnection* source, const TUniConnection* tar
                       ? "programs writing the source are not held up, and what they write "
                         "meanwhile is not copied."
                       : "programs writing the source wait until the run has read it.");
+  if (hold == TUniConnection::TReadHold::Shared)
+    FDescription += " Another program holds its write lock: the source is held by a read lock, "
+                    "and its tables are copied row by row.";
 }
 
 TSourceInstant::~TSourceInstant() { Release(); }

@@ -154,6 +154,7 @@ void TUniConnection::Disconnect() {
     // The file stays usable in the other mode; closing must not fail.
   }
   OriginalJournalMode_.clear();
+  ReadHold_ = TReadHold::None;
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
   Functions_.clear();
@@ -436,7 +437,10 @@ TUniConnection::TReadHold TUniConnection::BeginReadInstant() {
     int rc = SQLITE_OK;
     if (!wal) {
       rc = sqlite3_exec(Db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-      if ((rc & 0xff) == SQLITE_READONLY) hold = TReadHold::Shared;
+      if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_BUSY) {
+        hold = TReadHold::Shared;
+        rc = SQLITE_OK;
+      }
     }
     if (hold != TReadHold::Reserved && !InTransaction())
       rc = sqlite3_exec(Db_, "BEGIN", nullptr, nullptr, nullptr);
@@ -448,12 +452,16 @@ TUniConnection::TReadHold TUniConnection::BeginReadInstant() {
       if (InTransaction()) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
       ThrowFor(rc, message);
     }
-    if (attempt > 0 || (JournalMode() == "wal") == wal) return hold;
+    if (attempt > 0 || (JournalMode() == "wal") == wal) {
+      ReadHold_ = hold;
+      return hold;
+    }
     sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 
 void TUniConnection::EndReadInstant() {
+  ReadHold_ = TReadHold::None;
   if (!InTransaction()) return;
   const int rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) return;

@@ -165,12 +165,18 @@ class TUniConnection {
   // the file's reserved lock: no other connection can write it meanwhile
   // (a writer waits on its busy time-out, then fails), so every other
   // connection that reads it (an attachment to another connection) sees
-  // the same state; a file this connection cannot write is held by a
-  // shared lock, which keeps every writer from committing too. Returns how
-  // the file is held. Raises inside a transaction and when another
-  // connection writes the file past the busy time-out.
-  enum class TReadHold { Snapshot, Reserved, Shared };
+  // the same state. A file this connection cannot write, or whose reserved
+  // lock another connection keeps past the busy time-out (a writer, or
+  // another run holding it so), is held by a shared lock, which keeps every
+  // writer from committing too; but a writer waiting to commit then keeps
+  // other connections from starting to read it. Returns how the file is
+  // held. Raises inside a transaction and when another connection writes
+  // the file past the busy time-out.
+  enum class TReadHold { None, Snapshot, Reserved, Shared };
   TReadHold BeginReadInstant();
+  // How the file is held now; None when BeginReadInstant's transaction is
+  // not open.
+  TReadHold ReadInstantHold() const { return InTransaction() ? ReadHold_ : TReadHold::None; }
   // Ends the transaction BeginReadInstant began; what a statement of this
   // connection wrote meanwhile is committed. Raises when it cannot be.
   void EndReadInstant();
@@ -274,6 +280,7 @@ class TUniConnection {
   sqlite3* Db_ = nullptr;
   std::vector<TUniQuery*> Queries_;
   std::string OriginalJournalMode_;
+  TReadHold ReadHold_ = TReadHold::None;
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.
   std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;

@@ -325,6 +325,33 @@ TEST_F(SourceInstantTest, AWriterOfARollbackJournalSourceGetsThroughAfterTheRunU
   }
 }
 
+TEST_F(SourceInstantTest, TwoRunsReadOneSourceAtOnce) {
+  // The other run holds the source's write lock for as long as this one
+  // runs: this one holds it by a read lock and copies row by row (an
+  // attachment could wait on a writer's commit then).
+  MakeFiles("two", "", "");
+  TUniConnection other;
+  other.SetDatabase(SourcePath);
+  other.Connect();
+  ASSERT_EQ(other.BeginReadInstant(), TUniConnection::TReadHold::Reserved);
+  Source->GetConnection().SetBusyTimeout(50);
+  Sink.Clear();
+  const TRun run = Run(Session(false), nullptr);
+  EXPECT_TRUE(run.Ok);
+  EXPECT_EQ(run.DirectRows, 0);
+  EXPECT_EQ(TargetCount("select count(*) from child"), kRows);
+  EXPECT_THAT(LogText(), HasSubstr("Source journal mode DELETE: read as one instant; programs "
+                                   "writing the source wait until the run has read it. Another "
+                                   "program holds its write lock"));
+  // Still held by the other run.
+  TPairWriter writer(SourcePath, "", "");
+  writer.InsertPair();
+  EXPECT_EQ(writer.Refused, 1);
+  other.EndReadInstant();
+  writer.InsertPair();
+  EXPECT_EQ(writer.Committed, 1);
+}
+
 TEST_F(SourceInstantTest, ASourceThatIsAlsoTheTargetIsNotHeld) {
   // Both roles log on to one file: holding it would keep the run's own
   // commits out.
