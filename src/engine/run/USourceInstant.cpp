@@ -48,9 +48,11 @@ TSourceInstant::TSourceInstant(TUniConnection* source, const TUniConnection* tar
   try {
     hold = source->BeginReadInstant();
   } catch (const Exception& e) {
-    throw Exception(e.Message() +
-                    " To read it without holding other programs back, set ReadAsOneInstant=False "
-                    "in the [Source] section of config.ini or in the session.");
+    // The items read the source as before, and fail as before when it
+    // cannot be read at all.
+    FDescription = intro + "it cannot be held" + apart + " " + e.Message();
+    TLog::GlobalLogger().Warn(FDescription);
+    return;
   }
   FHeld = source;
   // Read again inside the transaction: the file's own mode.

@@ -19,8 +19,9 @@ class TSourceInstant {
  public:
   // Holds source's file when on, unless source is not open, a transaction
   // is open on it, or target writes the same file (the run's own writes
-  // would wait for its read). Raises, saying what to do, when another
-  // program keeps the file locked past the busy time-out.
+  // would wait for its read). When it cannot be held (another program
+  // keeps it locked past the busy time-out, a read error), the description
+  // says why and the items read it as they come.
   TSourceInstant(TUniConnection* source, const TUniConnection* target, bool on);
   ~TSourceInstant();
   TSourceInstant(const TSourceInstant&) = delete;
