@@ -100,8 +100,7 @@ void TSourceOptions::SaveToFile(const std::string& fileName, const std::string& 
   SaveInstantKey(fileName, section);
 }
 
-void TSourceOptions::SaveInstantKey(const std::string& fileName,
-                                    const std::string& section) const {
+void TSourceOptions::SaveInstantKey(const std::string& fileName, const std::string& section) const {
   TSessionIniFile(fileName).WriteBool(section, "ReadAsOneInstant", ReadAsOneInstant);
 }
 

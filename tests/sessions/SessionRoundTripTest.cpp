@@ -137,12 +137,12 @@ TEST_F(SessionRoundTripTest, PlainNamesAreWrittenInTheOlderForms) {
 }
 
 TEST_F(SessionRoundTripTest, ReadAsOneInstantIsOnUnlessTheSessionTurnsItOff) {
-  for (const char* kind : {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"}) {
+  for (const char* kind :
+       {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"}) {
     SCOPED_TRACE(kind);
     const std::string file = SessionFile(std::string(kind) + ".ses");
     SessionParts s(kind);
-    if (auto* table = dynamic_cast<TTableSourceOptions*>(&s.Source()))
-      table->SetTableName(kTableA);
+    if (auto* table = dynamic_cast<TTableSourceOptions*>(&s.Source())) table->SetTableName(kTableA);
     if (auto* query = dynamic_cast<TQuerySourceOptions*>(&s.Source()))
       query->SetQuery("select 1 as a");
     if (s.Kind->SourceType == "TableSet") s.Choice().ItemsOptions().SelectedItems = {kTableA};

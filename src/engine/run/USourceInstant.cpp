@@ -62,8 +62,9 @@ TSourceInstant::TSourceInstant(TUniConnection* source, const TUniConnection* tar
                         "meanwhile is not copied."
                       : "programs writing the source wait until the run has read it.");
   if (hold == TUniConnection::TReadHold::Shared)
-    FDescription += " Another program holds its write lock: the source is held by a read lock, "
-                    "and its tables are copied row by row.";
+    FDescription +=
+        " Another program holds its write lock: the source is held by a read lock, "
+        "and its tables are copied row by row.";
 }
 
 TSourceInstant::~TSourceInstant() { Release(); }

@@ -108,10 +108,11 @@ class SourceInstantTest : public RunFixture {
         "primary key, parent_id integer, v text);";
     SourceSql(tables);
     TargetSql(tables);
-    SourceSql("insert into parent select x, 'p' || x from (with recursive c(x) as (select 1 "
-              "union all select x + 1 from c where x < " +
-              IntToStr(kRows) +
-              ") select x from c); insert into child select id, id, 'c' || id from parent");
+    SourceSql(
+        "insert into parent select x, 'p' || x from (with recursive c(x) as (select 1 "
+        "union all select x + 1 from c where x < " +
+        IntToStr(kRows) +
+        ") select x from c); insert into child select id, id, 'c' || id from parent");
   }
   // Parent, then child; row by row through a window over all rows.
   std::string Session(bool rowByRow, const std::string& extra = "") {
@@ -120,8 +121,7 @@ class SourceInstantTest : public RunFixture {
         "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
         "SelectedItems=parent,child\r\nTableMaps=-1;parent;parent|-1;child;child\r\n"
         "LoadType=Append\r\n" +
-            std::string(rowByRow ? "LoadRowsType=part\r\nSkipRows=0\r\nLoadRows=1000000\r\n"
-                                 : "") +
+            std::string(rowByRow ? "LoadRowsType=part\r\nSkipRows=0\r\nLoadRows=1000000\r\n" : "") +
             extra);
   }
   struct TRun {
@@ -357,8 +357,9 @@ TEST_F(SourceInstantTest, ASourceThatIsAlsoTheTargetIsNotHeld) {
   // commits out.
   Target = LogOn("source.db");
   Publish();
-  SourceSql("create table a (id integer primary key, v text); create table b (id integer primary "
-            "key, v text); insert into a values (1, 'x'), (2, 'y')");
+  SourceSql(
+      "create table a (id integer primary key, v text); create table b (id integer primary "
+      "key, v text); insert into a values (1, 'x'), (2, 'y')");
   const TRun run = Run(WriteSession("one.uld",
                                     "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType="
                                     "Table\r\nSourceTable=a\r\nDestTable=b\r\n"),

@@ -131,8 +131,9 @@ TEST_F(SqliteTableScanTest, PagesAnywhereInTheFileAreReadInKeyOrder) {
 
 TEST_F(SqliteTableScanTest, AFileInWalModeIsNotRead) {
   // Its newest rows stand in the log, not in the pages of the file.
-  Conn.ExecSQL("create table t (id integer primary key, v); insert into t values (1, 'a');"
-               "pragma journal_mode = wal; insert into t values (2, 'b')");
+  Conn.ExecSQL(
+      "create table t (id integer primary key, v); insert into t values (1, 'a');"
+      "pragma journal_mode = wal; insert into t values (2, 'b')");
   std::vector<TColumn> columns(2);
   TSqliteTableScan::TResult result;
   EXPECT_FALSE(TSqliteTableScan::Scan(Conn, "main", RootPage("t"), columns, 0, result));
