@@ -113,5 +113,7 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "item shows a progress line.\n"
          "\n"
          "Settings: \"config.ini\" in ~/.config/Tabulo/ ([DBWrite] RowsPerTransaction,\n"
-         "default 1000: rows written per transaction).\n";
+         "default 1000: rows written per transaction; [Source] ReadAsOneInstant, default\n"
+         "True: a run reads its whole source as one instant, and programs writing a\n"
+         "source that is not in WAL mode wait until it has read it).\n";
 }

@@ -123,6 +123,10 @@ bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter,
   if (SameFile(source->Database(), target->Database())) return Decline("one file");
   // In WAL mode other programs may add rows between two statements.
   if (source->JournalMode() == "wal") return Decline("the source is in WAL mode");
+  // Held by a shared lock only, the file can get a writer waiting to
+  // commit, which would keep the attachment from starting to read it.
+  if (source->ReadInstantHold() == TUniConnection::TReadHold::Shared)
+    return Decline("the source is held by a shared lock");
   if (!reader->DBHelper()) return Decline("no dialect");
   // The table the reader's statement names (its name trimmed, as there).
   const std::string table = Trim(reader->TableName());

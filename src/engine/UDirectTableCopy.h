@@ -39,8 +39,10 @@ class TUniQuery;
 // Used for a table source (no row selection, no column choice) and an
 // Append or Replace run of a database writer, between two different plain
 // files, the source not in WAL mode (its rows cannot change while the copy
-// runs), the source a table with a rowid, and the target table in the
-// target's main or temp schema. Anything else is copied by the record loop.
+// runs) and not held by a shared lock alone (TUniConnection::
+// ReadInstantHold), the source a table with a rowid, and the target table
+// in the target's main or temp schema. Anything else is copied by the
+// record loop.
 //
 // A statement that fails because of a value or a constraint leaves nothing:
 // the copy stops there, and PlaceReader puts the reader on the first row

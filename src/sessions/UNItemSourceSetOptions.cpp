@@ -13,14 +13,20 @@ TNItemSourceSetOptions::~TNItemSourceSetOptions() = default;
 
 void TNItemSourceSetOptions::SaveToFile(const std::string& fileName, const std::string& section) {
   FChoiceOptions->SaveToFile(fileName, section);
-  if (!IsNTo1()) return;
+  if (!IsNTo1()) {
+    FSourceOptions->SaveInstantKey(fileName, section);
+    return;
+  }
   FChoiceOptions->ApplyContainerTo(*FSourceOptions);
   FSourceOptions->SaveToFile(fileName, section);
 }
 
 void TNItemSourceSetOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
   FChoiceOptions->LoadFromFile(fileName, section);
-  if (IsNTo1()) FSourceOptions->LoadFromFile(fileName, section);
+  if (IsNTo1())
+    FSourceOptions->LoadFromFile(fileName, section);
+  else
+    FSourceOptions->LoadInstantKey(fileName, section);
   if (FChoiceOptions->ItemCount() == 0) return;
   FChoiceOptions->ApplyContainerTo(*FSourceOptions);
   FSourceOptions->SetSourceItemName(FChoiceOptions->FirstItemName());
@@ -28,7 +34,9 @@ void TNItemSourceSetOptions::LoadFromFile(const std::string& fileName, const std
 }
 
 bool TNItemSourceSetOptions::IsEqual(const TDataConvertModel& other) const {
-  return FChoiceOptions->IsEqual(*SameClass<TNItemSourceSetOptions>(other).FChoiceOptions);
+  const auto& o = SameClass<TNItemSourceSetOptions>(other);
+  return FChoiceOptions->IsEqual(*o.FChoiceOptions) &&
+         FSourceOptions->ReadAsOneInstant == o.FSourceOptions->ReadAsOneInstant;
 }
 
 void TNItemSourceSetOptions::PrepareConvert() { FChoiceOptions->PrepareConvert(); }

@@ -97,9 +97,19 @@ void TSourceOptions::SaveToFile(const std::string& fileName, const std::string& 
   for (int k = 0; k < FSelectedColumns.Count(); ++k)
     numbers.push_back(IntToStr(int64_t(SelectedColumnIndex(k)) + 1));
   TSessionIniFile(fileName).WriteString(section, "Columns", Join(numbers, "|"));
+  SaveInstantKey(fileName, section);
+}
+
+void TSourceOptions::SaveInstantKey(const std::string& fileName, const std::string& section) const {
+  TSessionIniFile(fileName).WriteBool(section, "ReadAsOneInstant", ReadAsOneInstant);
+}
+
+void TSourceOptions::LoadInstantKey(const std::string& fileName, const std::string& section) {
+  ReadAsOneInstant = TSessionIniFile(fileName).ReadBool(section, "ReadAsOneInstant", true);
 }
 
 void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
+  LoadInstantKey(fileName, section);
   std::string text = Trim(TSessionIniFile(fileName).ReadString(section, "Columns", ""));
   if (text.empty()) return;
   TStringList indexes;
@@ -112,7 +122,8 @@ void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string
 }
 
 bool TSourceOptions::IsEqual(const TDataConvertModel& other) const {
-  return FSelectedColumns == SameClass<TSourceOptions>(other).FSelectedColumns;
+  const auto& o = SameClass<TSourceOptions>(other);
+  return FSelectedColumns == o.FSelectedColumns && ReadAsOneInstant == o.ReadAsOneInstant;
 }
 
 std::string TSourceOptions::GetDebugInfo() const {

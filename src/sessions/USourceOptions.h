@@ -54,12 +54,12 @@ class TSourceOptions : public TDataConvertModel {
   // The source's table structure, created on first use.
   TTableStruct& TableStruct();
 
-  // Writes "Columns".
+  // Writes "Columns" and "ReadAsOneInstant".
   void SaveToFile(const std::string& fileName, const std::string& section) override;
-  // Reads "Columns"; an empty value, or one with a piece that is not a
-  // number, leaves the selection as it was.
+  // Reads "ReadAsOneInstant" and "Columns"; an empty value, or one with a
+  // piece that is not a number, leaves the selection as it was.
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
-  // Compares the selected columns.
+  // Compares the selected columns and ReadAsOneInstant.
   bool IsEqual(const TDataConvertModel& other) const override;
   // The base text + "\r\n" + "Source:" + GetSourceDescription.
   std::string GetDebugInfo() const override;
@@ -90,6 +90,14 @@ class TSourceOptions : public TDataConvertModel {
 
   const TStringList& OriginColumns() const { return FOriginColumns; }
   const std::vector<TStringList>& SampleRows() const { return FSampleRows; }
+
+  // "ReadAsOneInstant": a run reads the whole source as one instant (the
+  // default, also for files written before the key). SaveToFile and
+  // LoadFromFile handle it; a set whose source keys are not saved with it
+  // (tables to tables) uses SaveInstantKey and LoadInstantKey.
+  bool ReadAsOneInstant = true;
+  void SaveInstantKey(const std::string& fileName, const std::string& section) const;
+  void LoadInstantKey(const std::string& fileName, const std::string& section);
 
   // "SetType1To1" unless a set of sources gives its own set type.
   std::string SetType = "SetType1To1";

@@ -136,6 +136,34 @@ TEST_F(SessionRoundTripTest, PlainNamesAreWrittenInTheOlderForms) {
   EXPECT_EQ(ini.ReadString("Load", "FieldsMaps", ""), "\"b c=-1;id;id;;0|0;note;;;0\"");
 }
 
+TEST_F(SessionRoundTripTest, ReadAsOneInstantIsOnUnlessTheSessionTurnsItOff) {
+  for (const char* kind :
+       {"TableToTable", "QueryToTable", "TableSetToTable", "TableSetToTableSet"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = SessionFile(std::string(kind) + ".ses");
+    SessionParts s(kind);
+    if (auto* table = dynamic_cast<TTableSourceOptions*>(&s.Source())) table->SetTableName(kTableA);
+    if (auto* query = dynamic_cast<TQuerySourceOptions*>(&s.Source()))
+      query->SetQuery("select 1 as a");
+    if (s.Kind->SourceType == "TableSet") s.Choice().ItemsOptions().SelectedItems = {kTableA};
+    EXPECT_TRUE(s.Source().ReadAsOneInstant);
+    s.Source().ReadAsOneInstant = false;
+    s.Save(file);
+    EXPECT_EQ(TIniFile(file).ReadString("Load", "ReadAsOneInstant", ""), "0");
+    SessionParts loaded(kind);
+    loaded.Load(file);
+    EXPECT_FALSE(loaded.Source().ReadAsOneInstant);
+    EXPECT_TRUE(s.SourceSet->IsEqual(*loaded.SourceSet));
+    loaded.Source().ReadAsOneInstant = true;
+    EXPECT_FALSE(s.SourceSet->IsEqual(*loaded.SourceSet));
+    // A file written before the key reads as on.
+    tabulo::test::WriteFile(file, ReplaceAll(ReadFile(file), "ReadAsOneInstant=0", ""));
+    SessionParts old(kind);
+    old.Load(file);
+    EXPECT_TRUE(old.Source().ReadAsOneInstant);
+  }
+}
+
 TEST_F(SessionRoundTripTest, SavingKeepsKeysAndSectionsItDoesNotWrite) {
   std::string file = SessionFile("keep.uld");
   tabulo::test::WriteFile(file, "[SourceDB]\nDatabase=/x.db\n[Load]\nMyKey=1\nErrorsToAllow=3\n");

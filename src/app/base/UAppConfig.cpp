@@ -25,6 +25,7 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.RowsPerTransaction = ini.ReadInteger("DBWrite", "RowsPerTransaction", 1000);
   if (c.RowsPerTransaction <= 0) c.RowsPerTransaction = 1000;
   c.JournalMode = ini.ReadString("DBWrite", "JournalMode", "");
+  c.ReadAsOneInstant = ini.ReadBool("Source", "ReadAsOneInstant", true);
   c.CrontabCommand = ini.ReadString("Scheduler", "CrontabCommand", "crontab");
   if (c.CrontabCommand.empty()) c.CrontabCommand = "crontab";
   c.TwoDigitYearPivot = ini.ReadInteger("Dates", "TwoDigitYearPivot", 69);

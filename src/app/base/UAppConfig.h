@@ -30,6 +30,10 @@ class TAppConfig {
   // file is switched back at the end of the run; enciphered files keep
   // theirs.
   std::string JournalMode;
+  // "Source"/"ReadAsOneInstant": a session run reads its whole source as
+  // one instant (the default); false reads each item when it comes, so
+  // that no program writing the source ever waits for a run.
+  bool ReadAsOneInstant = true;
   // The command that reads and replaces the user's crontab ("-l" prints
   // it, "-" replaces it from standard input): "Scheduler"/"CrontabCommand",
   // "crontab" by default.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "UAppConfig.h"
 #include "UAppFolders.h"
 #include "UAppStores.h"
 #include "UBatchOutputer.h"
@@ -10,6 +11,8 @@
 #include "UConvertSession.h"
 #include "UConvertStatus.h"
 #include "UConvertTypeOptions.h"
+#include "UDBConvertObjectFactory.h"
+#include "UDBGlobalStore.h"
 #include "UException.h"
 #include "UExceptionStat.h"
 #include "UFileUtils.h"
@@ -18,6 +21,8 @@
 #include "UPageCipher.h"
 #include "URttiUtil.h"
 #include "USessionFile.h"
+#include "USourceInstant.h"
+#include "USourceOptions.h"
 #include "USourceSetOptions.h"
 #include "UStrUtils.h"
 #include "UStringList.h"
@@ -125,13 +130,21 @@ void TConvertSessionExecutor::Convert() {
   // by one; every commit still holds whole items or whole batches.
   item.SetCarryTransaction(FItemCount > 1);
   Output("Start Convert");
+  // Every item reads the source as it was at this moment.
+  TSourceInstant instant(
+      SourceDBConvertObjectFactory ? SourceDBConvertObjectFactory->GetConnection() : nullptr,
+      TargetDBConvertObjectFactory ? TargetDBConvertObjectFactory->GetConnection() : nullptr,
+      ReadAsOneInstant());
+  if (!instant.Description().empty()) Output(instant.Description());
   int started = 0;
   for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
     ++started;
     RunItem(i);
+    if (OnItemEnd) OnItemEnd(i);
   }
   CommitCarried();
   FConverter->EndSession();
+  instant.Release();
   item.SetCarryTransaction(false);
   if (!FStopRequested) {
     try {
@@ -152,6 +165,11 @@ void TConvertSessionExecutor::Convert() {
   for (const TItemResult& r : FResult.Items)
     if (r.Status == TItemStatus::Success) succeededNames.Add(r.Name);
   FConvertSession->SourceSetOptions().MarkSucceededItems(succeededNames);
+}
+
+bool TConvertSessionExecutor::ReadAsOneInstant() const {
+  return TAppConfig::Current().ReadAsOneInstant &&
+         FConvertSession->SourceSetOptions().SourceOptions().ReadAsOneInstant;
 }
 
 void TConvertSessionExecutor::RunItem(int index) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // The item in progress ends after its current record; no further item
   // starts.
   void Stop() override;
+
+  // Called after each item (its index) has ended, before the next one
+  // starts; the source is still read as one instant then. For tests that
+  // change the source between items.
+  std::function<void(int index)> OnItemEnd;
 
   const TConvertRunResult& LastResult() const { return FResult; }
   TGridDataConverter& Converter() { return *FConverter; }
@@ -91,6 +97,8 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void Output(const std::string& text);
   // Gives the target file its own journal mode back after the run.
   void RestoreJournalMode();
+  // "ReadAsOneInstant" of config.ini and of the session, both on.
+  bool ReadAsOneInstant() const;
   void DumpRecentSession();
 
   int FItemCount = 0;

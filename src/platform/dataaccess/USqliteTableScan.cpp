@@ -67,6 +67,9 @@ class TWalk {
     unsigned char header[100];
     if (FFile->pMethods->xRead(FFile, header, sizeof header, 0) != SQLITE_OK) return false;
     if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    // A file in WAL mode (format versions 2): its newest pages may stand in
+    // the log, where this read does not look.
+    if (header[18] == 2 || header[19] == 2) return false;
     const unsigned size = BigEndian16(header + 16);
     FPageSize = size == 1 ? 65536 : size;
     if (FPageSize < 512 || (FPageSize & (FPageSize - 1)) != 0) return false;

@@ -19,8 +19,9 @@ class TUniConnection;
 // The file is read through the connection's own file layer (enciphered
 // files are read deciphered), page by page, bypassing the connection's page
 // cache. So the caller must hold the file against writers for as long as
-// it relies on the result (an open read transaction on it), and the file
-// must not be in WAL mode (the newest pages may stand in the log).
+// it relies on the result (an open read transaction on it). A file in WAL
+// mode is not read (its newest pages may stand in the log): the scan ends
+// with nothing known.
 //
 // A value counts as its column's classes and check say; a column past the end of
 // a row's record (added to the table after the row was written) holds its

@@ -154,6 +154,7 @@ void TUniConnection::Disconnect() {
     // The file stays usable in the other mode; closing must not fail.
   }
   OriginalJournalMode_.clear();
+  ReadHold_ = TReadHold::None;
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
   Functions_.clear();
@@ -420,6 +421,53 @@ std::string TUniConnection::JournalMode() {
   stmt.reset();
   if (rc != SQLITE_OK) RaiseError(rc, "Cannot read the journal mode");
   return mode;
+}
+
+TUniConnection::TReadHold TUniConnection::BeginReadInstant() {
+  const std::string context = "Cannot read database " + Quoted(Database_) + " as one instant";
+  if (!Db_) throw Exception(context + ": the connection is not open.");
+  if (InTransaction()) throw Exception(context + ": a transaction is open.");
+  // The mode read before the transaction may be out of date (another
+  // program switched it since this connection last read the file); read
+  // inside the transaction it is the file's, and a hold of the wrong kind
+  // is taken again once.
+  for (int attempt = 0;; ++attempt) {
+    const bool wal = JournalMode() == "wal";
+    TReadHold hold = wal ? TReadHold::Snapshot : TReadHold::Reserved;
+    int rc = SQLITE_OK;
+    if (!wal) {
+      rc = sqlite3_exec(Db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_BUSY) {
+        hold = TReadHold::Shared;
+        rc = SQLITE_OK;
+      }
+    }
+    if (hold != TReadHold::Reserved && !InTransaction())
+      rc = sqlite3_exec(Db_, "BEGIN", nullptr, nullptr, nullptr);
+    // The first read takes the snapshot or the shared lock.
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(Db_, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = ErrorText(rc, context);
+      if (InTransaction()) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      ThrowFor(rc, message);
+    }
+    if (attempt > 0 || (JournalMode() == "wal") == wal) {
+      ReadHold_ = hold;
+      return hold;
+    }
+    sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+void TUniConnection::EndReadInstant() {
+  ReadHold_ = TReadHold::None;
+  if (!InTransaction()) return;
+  const int rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return;
+  const std::string message = ErrorText(rc, "Cannot end the read of database " + Quoted(Database_));
+  sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  ThrowFor(rc, message);
 }
 
 std::string TUniConnection::SetWriteJournalMode(std::string_view mode) {

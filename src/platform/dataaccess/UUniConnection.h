@@ -157,6 +157,30 @@ class TUniConnection {
   // The journal mode in effect, in lower case ("delete", "wal", ...).
   std::string JournalMode();
 
+  // Reading the file at one instant: from BeginReadInstant to
+  // EndReadInstant every statement of this connection sees one committed
+  // state of the file. In WAL mode that is the snapshot of a read
+  // transaction; other connections go on writing, and what they commit is
+  // neither seen nor held up. With a rollback journal the transaction holds
+  // the file's reserved lock: no other connection can write it meanwhile
+  // (a writer waits on its busy time-out, then fails), so every other
+  // connection that reads it (an attachment to another connection) sees
+  // the same state. A file this connection cannot write, or whose reserved
+  // lock another connection keeps past the busy time-out (a writer, or
+  // another run holding it so), is held by a shared lock, which keeps every
+  // writer from committing too; but a writer waiting to commit then keeps
+  // other connections from starting to read it. Returns how the file is
+  // held. Raises inside a transaction and when another connection writes
+  // the file past the busy time-out.
+  enum class TReadHold { None, Snapshot, Reserved, Shared };
+  TReadHold BeginReadInstant();
+  // How the file is held now; None when BeginReadInstant's transaction is
+  // not open.
+  TReadHold ReadInstantHold() const { return InTransaction() ? ReadHold_ : TReadHold::None; }
+  // Ends the transaction BeginReadInstant began; what a statement of this
+  // connection wrote meanwhile is committed. Raises when it cannot be.
+  void EndReadInstant();
+
   // Scalar SQL functions of this connection. CreateFunction makes name
   // (argCount arguments) call fn for every row of the statements that use
   // it; an empty fn removes the function. Only statements run on this
@@ -256,6 +280,7 @@ class TUniConnection {
   sqlite3* Db_ = nullptr;
   std::vector<TUniQuery*> Queries_;
   std::string OriginalJournalMode_;
+  TReadHold ReadHold_ = TReadHold::None;
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.
   std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;

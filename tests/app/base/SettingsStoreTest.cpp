@@ -139,6 +139,23 @@ TEST(SettingsStoreTest, CoreDumpsStayOffUnlessConfigIniAllowsThem) {
   }
 }
 
+TEST(SettingsStoreTest, SourcesAreReadAsOneInstantUnlessConfigIniTurnsItOff) {
+  TempDir dir;
+  const std::string file = dir.File("config.ini");
+  struct Case {
+    const char* Content;
+    bool OneInstant;
+  } cases[] = {{"", true},
+               {"[Source]\nReadAsOneInstant=False\n", false},
+               {"[Source]\nReadAsOneInstant=0\n", false},
+               {"[Source]\nReadAsOneInstant=True\n", true},
+               {"[Source]\nReadAsOneInstant=maybe\n", true}};
+  for (const auto& c : cases) {
+    WriteFile(file, c.Content);
+    EXPECT_EQ(TAppConfig::LoadFromFile(file).ReadAsOneInstant, c.OneInstant) << c.Content;
+  }
+}
+
 TEST(SettingsStoreTest, ConfigIniTwoDigitYearPivotIsTheDefaultUnlessInRange) {
   TempDir dir;
   const std::string file = dir.File("config.ini");

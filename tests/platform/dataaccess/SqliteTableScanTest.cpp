@@ -129,6 +129,20 @@ TEST_F(SqliteTableScanTest, PagesAnywhereInTheFileAreReadInKeyOrder) {
   EXPECT_EQ(result.Rows, 20000 + 1800 + 2800);
 }
 
+TEST_F(SqliteTableScanTest, AFileInWalModeIsNotRead) {
+  // Its newest rows stand in the log, not in the pages of the file.
+  Conn.ExecSQL(
+      "create table t (id integer primary key, v); insert into t values (1, 'a');"
+      "pragma journal_mode = wal; insert into t values (2, 'b')");
+  std::vector<TColumn> columns(2);
+  TSqliteTableScan::TResult result;
+  EXPECT_FALSE(TSqliteTableScan::Scan(Conn, "main", RootPage("t"), columns, 0, result));
+  EXPECT_EQ(result.Rows, 0);
+  Conn.ExecSQL("pragma journal_mode = delete");
+  EXPECT_TRUE(TSqliteTableScan::Scan(Conn, "main", RootPage("t"), columns, 0, result));
+  EXPECT_EQ(result.Rows, 2);
+}
+
 TEST_F(SqliteTableScanTest, ClassesTakeColumnsAndRowsTheHeaderCannotTellDoNot) {
   // Small pages: a tree of three levels, and long texts in overflow pages.
   Conn.ExecSQL(
