@@ -602,7 +602,7 @@ void TCopyVerifier::End(TRowCount rowsCounted) {
   if (FDropped > 0)
     problem += (problem.empty() ? "" : "; ") + IntToStr(FDropped) +
                " rows counted as stored did not reach the table";
-  else if (rowsCounted >= 0 && rowsCounted != FStored && FLoadType != "update")
+  else if (rowsCounted >= 0 && rowsCounted != FStored)
     problem += (problem.empty() ? "" : "; ") + IntToStr(rowsCounted) + " rows counted as stored, " +
                IntToStr(FStored) + " written";
   FOutcome.Done = true;

@@ -121,6 +121,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Told of every row Write stores (not owned; nullptr for none).
   void SetWriteObserver(TWriteObserver* observer) { FObserver = observer; }
 
+  // Rows of this run that an update found no row for (see TDataWriter).
+  TRowCount UnmatchedRows() const override { return FUnmatched; }
+
   // Rows executed in this run, the failed ones included.
   TRowCount WriteCount() const { return FTransaction.RunRows(); }
   int CommitCount() const { return FTransaction.Interval(); }
@@ -158,6 +161,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   std::unique_ptr<TUniQuery> FInsertIfNoUpdate;
   // Every executed row must change one row of the target table.
   bool FCheckStored = false;
+  // An update of a table: a row that changes none matched nothing.
+  bool FCountUnmatched = false;
+  TRowCount FUnmatched = 0;
   TValueBinder FBinder;
   TWriteTransaction FTransaction;
   // BeforeWork emptied the table ("Replace") inside the transaction that

@@ -56,8 +56,9 @@ class TSourceOptions : public TDataConvertModel {
 
   // Writes "Columns".
   void SaveToFile(const std::string& fileName, const std::string& section) override;
-  // Reads "Columns"; an empty value, or one with a piece that is not a
-  // number, leaves the selection as it was.
+  // Reads "Columns"; an empty value leaves the selection as it was. A
+  // piece that is not a column number (from 1) raises an Exception naming
+  // the key and its value, and the selection stays as it was.
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
   // Compares the selected columns.
   bool IsEqual(const TDataConvertModel& other) const override;

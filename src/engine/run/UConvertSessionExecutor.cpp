@@ -192,6 +192,7 @@ void TConvertSessionExecutor::RunItem(int index) {
   if (needConvertData) {
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
+    result.Unmatched = s.UnmatchedRows;
     if (FConverter->IsStopped() || s.ErrorCount > 0) result.Status = TItemStatus::Partly;
     if (const TVerifyOutcome* verify = FConverter->VerifyOutcome()) {
       result.Verify = *verify;
@@ -235,6 +236,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       break;
   }
   FResult.TotalRows += result.Rows;
+  FResult.TotalUnmatched += result.Unmatched;
   if (result.Verify.Done) {
     ++FResult.Verified;
     if (!result.Verify.Equal()) ++FResult.VerifyDiffering;
@@ -347,6 +349,8 @@ void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const s
 
 void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   Output("Total Convert Records: " + IntToStr(FResult.TotalRows));
+  if (FResult.TotalUnmatched > 0)
+    Output("Total Records That Matched Nothing: " + IntToStr(FResult.TotalUnmatched));
   if (FResult.Verified > 0) Output(VerifySummary(FResult));
   Output("End Convert");
   if (FItemCount <= 1) return;
