@@ -285,11 +285,8 @@ bool TCopyCmdHandler::IsSingleTable() const {
 
 bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::string& password) {
   const bool query = !FCmd.Query.empty();
-  const char* kind = query             ? "QueryToTable"
-                     : IsSingleTable() ? "TableToTable"
-                                       : "TableSetToTableSet";
   std::unique_ptr<TConvertSession> session =
-      FSessions.CreateSession(TConvertTypeOptions::CreateFromConvertType(kind));
+      FSessions.CreateSession(TConvertTypeOptions::CreateFromConvertType(FCmd.SessionKind()));
   auto* dest = TRttiUtil::CheckedCast<TTableDestOptions>(&session->DestSetOptions().DestOptions());
   dest->SetLoadType(FCmd.LoadType);
   dest->DestTableOptions().UpdateKey = FCmd.Key;
@@ -320,6 +317,7 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
   rows.LoadRows = int(FCmd.Rows >= 0 ? FCmd.Rows : 0);
   rows.SkipRows = int(FCmd.Skip);
   session->MiscOptions().ErrorsToAllow = int(FCmd.Errors);
+  session->MiscOptions().Verify = FCmd.Verify;
   session->SaveOptions(fileName);
 
   // The logon sections as the window writes them.

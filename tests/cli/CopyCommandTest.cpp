@@ -260,6 +260,48 @@ TEST_F(CopyCommandTest, SavedSessionRunsTheSameCopy) {
   EXPECT_FALSE(Contains(ReadFile(saved), "clients")) << ReadFile(saved);
 }
 
+// The window opens a session file in the wizard of its extension: --save
+// takes the extension of the copy's kind, and refuses another one, naming
+// the right one, before anything is written.
+TEST_F(CopyCommandTest, SaveTakesTheExtensionOfTheCopysKind) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Save;
+    std::string Message;
+  } refused[] = {
+      {{"orders"}, "nightly.uld",
+       "--save " + Dir.File("nightly.uld") +
+           ": this copy is a tables-to-tables session, and its file ends in .ula (for example " +
+           Dir.File("nightly.ula") + ")"},
+      {{"orders", "--load", "update", "--key", "id"}, "one.ula",
+       "this copy is a table-to-table session, and its file ends in .uld"},
+      {{"--query", "select id from orders", "--into", "ids"}, "q.uld",
+       "this copy is a query-to-table session, and its file ends in .ulq"},
+      {{"orders"}, "nightly.ULA", "its file ends in .ula"},
+      {{"orders"}, "nightly.txt", "its file ends in .ula"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args{"copy", Source, Target};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"--save", Dir.File(c.Save)});
+    RunResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 1) << c.Save << "\n" << r.Err;
+    EXPECT_TRUE(Contains(r.Err, c.Message)) << c.Save << "\n" << r.Err;
+    EXPECT_FALSE(fs::exists(Dir.File(c.Save))) << c.Save;
+    EXPECT_FALSE(fs::exists(Target)) << c.Save;
+  }
+  // A name without an extension gets its kind's, and the file runs.
+  RunResult r =
+      Run({"copy", Source, Target, "orders", "--load", "replace", "--save", Dir.File("nightly")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_FALSE(fs::exists(Dir.File("nightly")));
+  ASSERT_TRUE(fs::exists(Dir.File("nightly.ula")));
+  EXPECT_TRUE(Contains(ReadFile(Dir.File("nightly.ula")), "ConvertType=TableSetToTableSet"));
+  r = Run({"session=" + Dir.File("nightly.ula")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Rows(Target, "orders"), 250);
+}
+
 TEST_F(CopyCommandTest, ReportMatchesTheTargetAlsoAfterAFailure) {
   const std::string report = Dir.File("run.json");
   Sql(Source,
