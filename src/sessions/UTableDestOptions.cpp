@@ -74,7 +74,9 @@ void TTableDestOptions::LoadFromFile(const std::string& fileName, const std::str
 
 bool TTableDestOptions::IsEqual(const TDataConvertModel& other) const {
   const auto& o = SameClass<TTableDestOptions>(other);
-  return FDestSchemaOptions->IsEqual(*o.FDestSchemaOptions) &&
+  // The field grid's mapping, formats and NULLIF texts are part of the
+  // session: a change there alone is a change to save.
+  return TDestOptions::IsEqual(other) && FDestSchemaOptions->IsEqual(*o.FDestSchemaOptions) &&
          FDestTableOptions->IsEqual(*o.FDestTableOptions);
 }
 

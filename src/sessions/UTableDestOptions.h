@@ -32,7 +32,8 @@ class TTableDestOptions : public TDestOptions {
   // to the field lists (which are not cleared first). A malformed entry
   // raises "TTableDestOptions.LoadFromFile, Parse Fields Error.".
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
-  // Schema and table options only; the field lists are not compared.
+  // The field lists (names, formats, NULLIF texts), then the schema and
+  // table options.
   bool IsEqual(const TDataConvertModel& other) const override;
 
   // Refills the structure from the destination table (nothing without a
