@@ -119,7 +119,15 @@ void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string
 }
 
 bool TSourceOptions::IsEqual(const TDataConvertModel& other) const {
-  return FSelectedColumns == SameClass<TSourceOptions>(other).FSelectedColumns;
+  const auto& o = SameClass<TSourceOptions>(other);
+  if (FSelectedColumns == o.FSelectedColumns) return true;
+  // No selection and every column in its order deliver the same columns:
+  // a grid that lists them all is no change of a session that lists none.
+  return SelectsEveryColumn() && o.SelectsEveryColumn();
+}
+
+bool TSourceOptions::SelectsEveryColumn() const {
+  return FSelectedColumns.Empty() || (!FOriginColumns.Empty() && SelectionIsIdentity());
 }
 
 std::string TSourceOptions::GetDebugInfo() const {

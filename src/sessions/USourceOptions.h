@@ -60,7 +60,8 @@ class TSourceOptions : public TDataConvertModel {
   // piece that is not a column number (from 1) raises an Exception naming
   // the key and its value, and the selection stays as it was.
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
-  // Compares the selected columns.
+  // Compares the selected columns; no selection equals the selection of
+  // every origin column in its order.
   bool IsEqual(const TDataConvertModel& other) const override;
   // The base text + "\r\n" + "Source:" + GetSourceDescription.
   std::string GetDebugInfo() const override;
@@ -118,6 +119,8 @@ class TSourceOptions : public TDataConvertModel {
 
  private:
   bool SelectionIsIdentity() const;
+  // No selection, or every origin column selected in its order.
+  bool SelectsEveryColumn() const;
 
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;
