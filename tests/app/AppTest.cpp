@@ -2,24 +2,24 @@
 
 #include "TestSupport.h"
 #include "UApp.h"
+#include "UConvertApp.h"
 #include "UConvertSession.h"
 #include "UConvertSessionObjectFactory.h"
 #include "UConvertTypeOptions.h"
-#include "UConvertApp.h"
 #include "UDBConvertApp.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
+#include "UDestSetOptions.h"
 #include "UException.h"
 #include "URegisterClasses.h"
-#include "UDestSetOptions.h"
 #include "USessionManager.h"
 #include "USourceSetOptions.h"
 #include "USqliteDBLogonOption.h"
+#include "UStrUtils.h"
 #include "UTableDestOptions.h"
 #include "UTableSourceOptions.h"
-#include "UStrUtils.h"
 #include "UTabulo.h"
 #include "UUniConnection.h"
 
@@ -109,14 +109,15 @@ TEST(AppTest, SaveSessionWritesTheLogonSectionsTheCommandLineRunsFrom) {
   tabulo::test::TempDir dir;
   const std::string source = dir.File("source.db"), target = dir.File("target.db");
   for (const auto& [file, sql] :
-       {std::pair{source, "create table people(id integer, name text);"
-                          "insert into people values (1, 'Ann'), (2, 'Bob');"},
+       {std::pair{source,
+                  "create table people(id integer, name text);"
+                  "insert into people values (1, 'Ann'), (2, 'Bob');"},
         std::pair{target, "create table people(id integer, name text);"}}) {
     tabulo::test::WriteFile(dir.File("make.sql"), sql);
     tabulo::test::WriteFile(file, "");
-    ASSERT_EQ(tabulo::test::RunTabulo({"dest_sql=" + dir.File("make.sql"), "database=" + file})
-                  .ExitCode,
-              0);
+    ASSERT_EQ(
+        tabulo::test::RunTabulo({"dest_sql=" + dir.File("make.sql"), "database=" + file}).ExitCode,
+        0);
   }
   // The window logged on to both files.
   auto* sourceLogon =

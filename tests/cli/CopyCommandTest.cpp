@@ -40,15 +40,6 @@ class CopyCommandTest : public tabulo::test::CliFixture {
     Sql(db, sql);
     return db;
   }
-  // Python's reading of the report: the expression's value, printed.
-  std::string Json(const std::string& file, const std::string& expression) {
-    const std::string script = Dir.File("read-report.py");
-    WriteFile(script,
-              "import json, sys\nr = json.load(open(sys.argv[1]))\nprint(" + expression + ")\n");
-    RunResult r = RunShell("python3 '" + script + "' '" + file + "'");
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
 };
 
 // Each form of the command gives the rows and the exit code of the session
@@ -269,13 +260,16 @@ TEST_F(CopyCommandTest, SaveTakesTheExtensionOfTheCopysKind) {
     std::string Save;
     std::string Message;
   } refused[] = {
-      {{"orders"}, "nightly.uld",
+      {{"orders"},
+       "nightly.uld",
        "--save " + Dir.File("nightly.uld") +
            ": this copy is a tables-to-tables session, and its file ends in .ula (for example " +
            Dir.File("nightly.ula") + ")"},
-      {{"orders", "--load", "update", "--key", "id"}, "one.ula",
+      {{"orders", "--load", "update", "--key", "id"},
+       "one.ula",
        "this copy is a table-to-table session, and its file ends in .uld"},
-      {{"--query", "select id from orders", "--into", "ids"}, "q.uld",
+      {{"--query", "select id from orders", "--into", "ids"},
+       "q.uld",
        "this copy is a query-to-table session, and its file ends in .ulq"},
       {{"orders"}, "nightly.ULA", "its file ends in .ula"},
       {{"orders"}, "nightly.txt", "its file ends in .ula"},

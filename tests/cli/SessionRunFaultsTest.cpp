@@ -15,18 +15,7 @@ using ::testing::Not;
 namespace tabulo::test {
 namespace {
 
-class SessionRunFaultsTest : public CliFixture {
- protected:
-  std::string Json(const std::string& file, const std::string& expression) {
-    const std::string script = Dir.File("read-report.py");
-    WriteFile(script,
-              "import json, sys\nr = json.load(open(sys.argv[1]))\nprint(" + expression + ")\n");
-    RunResult r = RunShell("python3 '" + script + "' '" + file + "'");
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
-  long long Count(const std::string& db, const std::string& sql) { return QueryInt(db, sql); }
-};
+using SessionRunFaultsTest = CliFixture;
 
 // Five source rows of which one has its key in the target: one row is
 // stored, four matched nothing; no error, no bad file, and the verify
@@ -35,13 +24,14 @@ TEST_F(SessionRunFaultsTest, UpdateCountsRowsThatMatchNoTargetRowApart) {
   Sql(Source,
       "create table people(id integer primary key, name text);"
       "insert into people values (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd'), (5, 'e');");
-  Sql(Target, "create table people(id integer primary key, name text);"
-              "insert into people values (3, 'old');");
+  Sql(Target,
+      "create table people(id integer primary key, name text);"
+      "insert into people values (3, 'old');");
   const std::string report = Dir.File("run.json");
   RunResult r = Run({"copy", Source, Target, "people", "--load", "update", "--key", "id",
                      "--verify", "--report", report, "--log", Log});
   EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-  EXPECT_EQ(Count(Target, "select count(*) from people"), 1);
+  EXPECT_EQ(QueryInt(Target, "select count(*) from people"), 1);
   EXPECT_EQ(QueryText(Target, "select name from people where id = 3"), "c");
   EXPECT_EQ(Json(report,
                  "[(i['status'], i['rows_read'], i['rows_stored'], i['rows_unmatched'], "
@@ -60,8 +50,8 @@ TEST_F(SessionRunFaultsTest, UpdateCountsRowsThatMatchNoTargetRowApart) {
 
   // An update whose every row matches counts none apart.
   Sql(Target, "insert into people values (1, 'x'), (2, 'x'), (4, 'x'), (5, 'x');");
-  r = Run({"copy", Source, Target, "people", "--load", "update", "--key", "id", "--report",
-           report});
+  r = Run(
+      {"copy", Source, Target, "people", "--load", "update", "--key", "id", "--report", report});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(Json(report, "[(i['rows_stored'], i['rows_unmatched']) for i in r['items']]"),
             "[(5, 0)]\n");
@@ -76,15 +66,16 @@ TEST_F(SessionRunFaultsTest, GeneratedColumnsStayOutOfATableToTableSession) {
       " total integer generated always as (a + b), label text generated always as (c || '!'));";
   Sql(Source, table + "insert into items(id, a, b, c) values (1, 1, 2, 'x'), (2, 3, 4, 'y');");
   Sql(Target, table);
-  const std::string session = Session(
-      "items.uld",
-      "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=items\n"
-      "DestTable=items\nLoadType=Append\n",
-      Source, Target);
+  const std::string session =
+      Session("items.uld",
+              "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=items\n"
+              "DestTable=items\nLoadType=Append\n",
+              Source, Target);
   RunResult r = Run({"session=" + session, "logfile=" + Log});
   EXPECT_EQ(r.ExitCode, 0) << r.Err << ReadFile(Log);
-  EXPECT_EQ(QueryText(Target, "select group_concat(id || ':' || total || ':' || label, ' ') "
-                              "from (select * from items order by id)"),
+  EXPECT_EQ(QueryText(Target,
+                      "select group_concat(id || ':' || total || ':' || label, ' ') "
+                      "from (select * from items order by id)"),
             "1:3:x! 2:7:y!");
 
   Sql(Source, "update items set a = 10 where id = 2;");
@@ -96,19 +87,20 @@ TEST_F(SessionRunFaultsTest, GeneratedColumnsStayOutOfATableToTableSession) {
 // "Columns" that is not a list of column numbers: the session does not
 // load, the message names the key and its value, the target stays empty.
 TEST_F(SessionRunFaultsTest, ColumnsThatAreNotColumnNumbersRefuseTheSession) {
-  Sql(Source, "create table t(a integer, b text, secret text);"
-              "insert into t values (1, 'b', 'not to be copied');");
+  Sql(Source,
+      "create table t(a integer, b text, secret text);"
+      "insert into t values (1, 'b', 'not to be copied');");
   Sql(Target, "create table t(a integer, b text, secret text);");
-  const std::string session = Session(
-      "t.uld",
-      "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=t\n"
-      "DestTable=t\nLoadType=Append\nColumns=1|x\n",
-      Source, Target);
+  const std::string session =
+      Session("t.uld",
+              "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=t\n"
+              "DestTable=t\nLoadType=Append\nColumns=1|x\n",
+              Source, Target);
   RunResult r = Run({"session=" + session});
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
   EXPECT_THAT(r.Err, HasSubstr("The session file's key Columns=1|x holds \"x\", which is not a "
                                "column number"));
-  EXPECT_EQ(Count(Target, "select count(*) from t"), 0);
+  EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 0);
 }
 
 }  // namespace

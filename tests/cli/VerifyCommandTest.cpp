@@ -110,13 +110,13 @@ TEST_F(VerifyCommandTest, CopyVerifyGivesTheReportOfASessionRun) {
   EXPECT_EQ(session.ExitCode, 2) << session.Err;
   MakeTarget("number");
   const std::string copyReport = Dir.File("copy.json");
-  RunResult copy = Run({"copy", Source, Target, "src:dst", "--load", "replace", "--verify",
-                        "--report", copyReport});
+  RunResult copy = Run(
+      {"copy", Source, Target, "src:dst", "--load", "replace", "--verify", "--report", copyReport});
   EXPECT_EQ(copy.ExitCode, 2) << copy.Err;
   for (const std::string& line :
        {std::string("Verify: 1 differing value in 3 rows compared"),
         std::string("rowid 2, column v: sent '0012' (text), stored 12 (integer), likely cause: "
-                     "column affinity"),
+                    "column affinity"),
         std::string("Verify: 1 of 1 items verified differ from what was sent.")}) {
     EXPECT_THAT(session.Out, HasSubstr(line));
     EXPECT_THAT(copy.Out, HasSubstr(line));

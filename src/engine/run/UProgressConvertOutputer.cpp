@@ -56,7 +56,8 @@ void TProgressConvertOutputer::DoEnd() {
   text += ".    ";
   if (FStatus->ErrorCount > 0) text += IntToStr(FStatus->ErrorCount) + " rows can not convert.";
   if (FStatus->UnmatchedRows > 0)
-    text += (FStatus->ErrorCount > 0 ? "    " : "") + TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
+    text += (FStatus->ErrorCount > 0 ? "    " : "") +
+            TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
   FMonitor->SetStatusText(text);
   Output(text);
   std::string errorText;

@@ -18,8 +18,7 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
   grid->setColumnHidden(fcNullIf, !FShowNullIf);
   RegisterEvent(grid, "OnCellChanged");
   QObject::connect(grid, &QTableWidget::itemChanged, Context(), [this](QTableWidgetItem* item) {
-    if (item->column() == fcInclude || item->column() == fcNullIf)
-      NotifyChange(FPackage.grdFields);
+    if (item->column() == fcInclude || item->column() == fcNullIf) NotifyChange(FPackage.grdFields);
   });
   QObject::connect(grid, &QTableWidget::currentCellChanged, Context(), [this](int row) {
     if (row >= 0 && OnRowEntered) OnRowEntered(row);
@@ -215,13 +214,7 @@ void TFieldMapView::SetNullIf(int row, const std::string& text) {
     item->setText(QString::fromStdString(text));
 }
 
-void TFieldMapView::ShowNullIfColumn() {
-  FPackage.grdFields->setColumnHidden(fcNullIf, false);
-}
-
-bool TFieldMapView::NullIfColumnShown() const {
-  return !FPackage.grdFields->isColumnHidden(fcNullIf);
-}
+void TFieldMapView::ShowNullIfColumn() { FPackage.grdFields->setColumnHidden(fcNullIf, false); }
 
 void TFieldMapView::SelectAll(bool include) {
   const QSignalBlocker quiet(FPackage.grdFields);

@@ -43,7 +43,6 @@ class TFieldMapView : public TDataConvertView {
   // Shows column 4 (a session carries NULLIF texts: the user must see
   // them to clear them); it stays shown.
   void ShowNullIfColumn();
-  bool NullIfColumnShown() const;
   void SelectAll(bool include);
 
   // No included row: "please select table fields."; an included row k
