@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TestSupport.h"
 #include "UApp.h"
 #include "UConvertApp.h"
@@ -142,9 +144,25 @@ TEST(AppTest, SaveSessionWritesTheLogonSectionsTheCommandLineRunsFrom) {
     return true;
   };
   ASSERT_TRUE(manager.SaveSessionAs(*session));
+  // A password goes in as a stored password: enciphered, the file its
+  // owner's alone.
+  const std::string secret = dir.File("secret.uld");
+  manager.ShowSaveDialog = [&](TSaveSessionRequest& request) {
+    request.ChosenFileName = secret;
+    return true;
+  };
+  sourceLogon->SetPassword("pass-of-the-source");
+  ASSERT_TRUE(manager.SaveSessionAs(*session));
+  sourceLogon->SetPassword("");
   manager.ShowSaveDialog = nullptr;
   sourceLogon->SetDatabase("");
   targetLogon->SetDatabase("");
+  const std::string secretText = tabulo::test::ReadFile(secret);
+  EXPECT_EQ(secretText.find("pass-of-the-source"), std::string::npos) << secretText;
+  EXPECT_NE(secretText.find("PasswordEncrypted=1"), std::string::npos) << secretText;
+  EXPECT_EQ(std::filesystem::status(secret).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
 
   const std::string text = tabulo::test::ReadFile(file);
   EXPECT_NE(text.find("[SourceDB]"), std::string::npos) << text;
