@@ -1,5 +1,7 @@
 #include "U1To1ItemMapOptions.h"
 
+#include <vector>
+
 #include "UAutoMapper.h"
 #include "UTableDestOptions.h"
 
@@ -12,7 +14,14 @@ bool T1To1ItemMapOptions::ConfigItem(int /*index*/) {
   if (source.OriginColumns().Empty()) source.PrepareConvert();
   if (table->AllFieldNames().Empty()) table->PrepareConvert();
   const TStringList fields = table->AllFieldNames();
-  if (fields.Empty() || source.OriginColumns().Count() == fields.Count()) return false;
+  const TStringList& columns = source.OriginColumns();
+  if (fields.Empty() || columns.Count() == fields.Count()) return false;
+  // By name only when what stays unmapped is what the table computes
+  // itself: any other column left out would be data lost without a word,
+  // and the run rather says that the counts differ.
+  const std::vector<int> map = TAutoMapper::MapFields(columns, fields);
+  for (size_t i = 0; i < map.size(); ++i)
+    if (map[i] < 0 && table->GeneratedFieldNames().IndexOf(columns[int(i)]) < 0) return false;
   TAutoMapper::MapColumnsToFields(source, *table, fields);
   return false;
 }

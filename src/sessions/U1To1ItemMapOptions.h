@@ -1,7 +1,8 @@
 // The item map of a one-item session: no keys. A session without a field
 // list writes the source's columns into the table's fields by place; when
-// the two count differently (the source has generated columns, which the
-// target computes and never takes), the item maps them by name instead.
+// the two count differently because the source has columns that are
+// generated columns of the table (computed by it, never written), the item
+// maps the columns by name instead and leaves those out.
 #pragma once
 
 #include "UItemMapOptions.h"

@@ -97,6 +97,10 @@ void TTableDestOptions::SelectAllDestFields() {
 
 TStringList TTableDestOptions::AllFieldNames() const { return FDestTableStruct->AllFieldNames(); }
 
+const TStringList& TTableDestOptions::GeneratedFieldNames() const {
+  return FDestTableStruct->GeneratedFieldNames();
+}
+
 TStringList TTableDestOptions::AllFieldDBTypes() const { return FDestTableStruct->FieldDBTypes(); }
 
 void TTableDestOptions::PrepareConvert() { PrepareStruct(false); }
@@ -118,6 +122,7 @@ void TTableDestOptions::PrepareStruct(bool reuseFilled) {
     s.FieldDBTypes() = f.FieldDBTypes;
     s.AllFieldNames() = f.AllFieldNames;
     s.SetFieldNames(f.FieldNames);
+    s.GeneratedFieldNames() = f.GeneratedFieldNames;
     s.FieldKinds() = f.FieldKinds;
     // Kept for one run only.
     f.Valid = false;
@@ -130,6 +135,7 @@ void TTableDestOptions::PrepareStruct(bool reuseFilled) {
     f.FieldDBTypes = s.FieldDBTypes();
     f.AllFieldNames = s.AllFieldNames();
     f.FieldNames = s.FieldNames();
+    f.GeneratedFieldNames = s.GeneratedFieldNames();
     f.FieldKinds = s.FieldKinds();
     f.Valid = true;
   }

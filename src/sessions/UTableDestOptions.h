@@ -72,6 +72,8 @@ class TTableDestOptions : public TDestOptions {
   // Every field of the destination table, and its name=database type pairs.
   TStringList AllFieldNames() const;
   TStringList AllFieldDBTypes() const;
+  // The table's generated columns, which are not among its fields.
+  const TStringList& GeneratedFieldNames() const;
 
   TDBTableStruct& DestTableStruct() { return *FDestTableStruct; }
   TDestSchemaOptions& DestSchemaOptions() { return *FDestSchemaOptions; }
@@ -87,6 +89,7 @@ class TTableDestOptions : public TDestOptions {
     TStringList FieldDBTypes;
     TStringList AllFieldNames;
     TStringList FieldNames;
+    TStringList GeneratedFieldNames;
     TTableStruct::TFieldKindMap FieldKinds;
   };
 

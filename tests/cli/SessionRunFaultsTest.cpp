@@ -82,6 +82,20 @@ TEST_F(SessionRunFaultsTest, GeneratedColumnsStayOutOfATableToTableSession) {
   r = Run({"copy", Source, Target, "items", "--load", "upsert", "--key", "id"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(QueryText(Target, "select total from items where id = 2"), "14");
+
+  // A source column that is no column of the table is not dropped without
+  // a word: the item fails and writes nothing.
+  Sql(Source, "create table wide(id integer, a integer, extra text);"
+              "insert into wide values (1, 2, 'kept?');");
+  Sql(Target, "create table wide(id integer, a integer);");
+  const std::string wide = Session(
+      "wide.uld",
+      "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceTable=wide\n"
+      "DestTable=wide\nLoadType=Append\n",
+      Source, Target);
+  r = Run({"session=" + wide});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_EQ(QueryInt(Target, "select count(*) from wide"), 0);
 }
 
 // "Columns" that is not a list of column numbers: the session does not
