@@ -265,8 +265,8 @@ void TCopyVerifier::RowWritten(const TValueBinder& values) {
 void TCopyVerifier::AddRow(const TValueBinder& values) {
   sqlite3* db = FConnection->Handle();
   if (sqlite3_changes(db) == 0) {
-    // An update whose key names no row touches none; for an insert the
-    // target dropped the row.
+    // The writer counts an update whose key names no row apart and does
+    // not report it here; for an insert the target dropped the row.
     if (FLoadType != "update") ++FDropped;
     return;
   }

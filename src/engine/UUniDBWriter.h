@@ -55,7 +55,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // back the open transaction: the rows since the last commit are not
   // stored, and the item ends). A row that a table drops without an error
   // (a constraint with ON CONFLICT IGNORE, a trigger's RAISE(IGNORE)) is
-  // not stored: it raises kNotStored after the statement text.
+  // not stored: it raises kNotStored after the statement text. An update
+  // whose key names no row is neither: it counts in UnmatchedRows.
   void Write() override;
   // The reason given for a row that the target table did not store.
   static const char* const kNotStored;
