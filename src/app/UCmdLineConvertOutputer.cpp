@@ -68,10 +68,11 @@ void TCmdLineConvertOutputer::DoProgress() {
 void TCmdLineConvertOutputer::DoEnd() {
   FInner->DoEnd();
   if (FReport)
-    FReport->ItemEnded(FStatus->ConvertedRows, FStatus->ErrorCount, int64_t(FStatus->ElapsedMs()));
+    FReport->ItemEnded(FStatus->ConvertedRows, FStatus->ErrorCount, int64_t(FStatus->ElapsedMs()),
+                       FStatus->UnmatchedRows);
   if (FProgress)
     Draw(TProgressLine::Summary(ItemName(), FStatus->ConvertedRows, FStatus->ErrorCount,
-                                int64_t(FStatus->ElapsedMs())),
+                                int64_t(FStatus->ElapsedMs()), FStatus->UnmatchedRows),
          true);
 }
 

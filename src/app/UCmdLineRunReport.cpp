@@ -69,11 +69,13 @@ void TCmdLineRunReport::ItemStarted(const std::string& source, const std::string
   item.RowsSkipped = FSkipRows;
 }
 
-void TCmdLineRunReport::ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs) {
+void TCmdLineRunReport::ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs,
+                                  int64_t rowsUnmatched) {
   if (FItems.empty()) return;
   TItem& item = FItems.back();
-  item.RowsRead = rowsCopied + rowsRejected;
+  item.RowsRead = rowsCopied + rowsRejected + rowsUnmatched;
   item.RowsStored = rowsCopied;
+  item.RowsUnmatched = rowsUnmatched;
   item.RowsRejected = rowsRejected;
   item.ElapsedMs = elapsedMs;
 }
@@ -198,6 +200,7 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"load_type\": " + JsonString(t.LoadType) + ", \"status\": " + JsonString(t.Status) +
          ", \"rows_read\": " + std::to_string(t.RowsRead) +
          ", \"rows_stored\": " + std::to_string(t.RowsStored) +
+         ", \"rows_unmatched\": " + std::to_string(t.RowsUnmatched) +
          ", \"rows_rejected\": " + std::to_string(t.RowsRejected) +
          ", \"rows_skipped\": " + std::to_string(t.RowsSkipped) +
          ", \"bad_file\": " + (t.BadFile.empty() ? "null" : JsonString(t.BadFile)) +

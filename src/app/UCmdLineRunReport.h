@@ -36,6 +36,9 @@ class TCmdLineRunReport : public TBatchOutputer {
     std::string Status;
     int64_t RowsRead = 0;
     int64_t RowsStored = 0;
+    // Rows an update found no target row for: read, neither stored nor
+    // rejected.
+    int64_t RowsUnmatched = 0;
     int64_t RowsRejected = 0;
     int64_t RowsSkipped = 0;
     std::string BadFile;
@@ -63,7 +66,8 @@ class TCmdLineRunReport : public TBatchOutputer {
   // From the convert outputer: an item's record loop started (with the
   // names of its source and target) and ended.
   void ItemStarted(const std::string& source, const std::string& target);
-  void ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs);
+  void ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs,
+                 int64_t rowsUnmatched = 0);
   void ItemBadFile(const std::string& fileName);
   // The item in progress failed (or, before it started, the next one).
   void ItemFailed(const std::string& message);

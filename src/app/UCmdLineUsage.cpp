@@ -31,7 +31,7 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          e + " copy shop.db backup.db\n" + "  " + e +
          " copy shop.db report.db orders customers:clients --load replace\n" + "Run " + e +
          " copy --help for its options (--load, --key, --rows, --skip, --errors,\n" +
-         "--log, --report, --save, --dry-run, --no-create, --password-env).\n"
+         "--log, --report, --save, --verify, --dry-run, --no-create, --password-env).\n"
          "\n"
          "With name=value arguments it logs on to the source and target SQLite\n"
          "databases, runs a session file, a workspace or a SQL file without a window,\n"
@@ -83,8 +83,9 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          e +
          " session=copy.uld database=shop.db sqlite_unicode=true\n"
          "  report=FILE.json   write a summary of the run as JSON (per item: source,\n"
-         "                     target, load type, status, rows read, stored, rejected\n"
-         "                     and skipped, bad file, elapsed time), also after a failure\n"
+         "                     target, load type, status, rows read, stored, rejected,\n"
+         "                     unmatched by an update and skipped, bad file, elapsed\n"
+         "                     time), also after a failure\n"
          "                       " +
          e +
          " session=orders.uld report=orders.json\n"

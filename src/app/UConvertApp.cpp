@@ -8,6 +8,7 @@
 #include "UException.h"
 #include "ULog.h"
 #include "ULogonBatchFileCreator.h"
+#include "ULogonBatchOptions.h"
 #include "ULogonOption.h"
 #include "URttiUtil.h"
 
@@ -44,6 +45,20 @@ void TConvertApp::Init() {
     // layer provides (TLogonBatchFileCreator::SetDialogMaker).
     FSessionManager->ShowBatchFileDialog = [c = creator.get()](const std::string& sessionFile) {
       c->ExecuteForSession(sessionFile);
+    };
+    // A saved session runs from the command line as it is: it carries the
+    // logon of both databases, as the batch file dialog writes it.
+    FSessionManager->SaveLogonSections = [this](const std::string& sessionFile) {
+      // A side without a database to log on to writes no section.
+      auto usable = [](TObject* option) {
+        auto* logon = dynamic_cast<TLogonOption*>(option);
+        return logon && logon->Validate() ? logon : nullptr;
+      };
+      TLogonBatchOptions sections;
+      sections.SessionFile = sessionFile;
+      sections.SourceLogonOption = usable(GetSourceLogonOption());
+      sections.TargetLogonOption = usable(GetDestLogonOption());
+      sections.SaveLogonSections();
     };
     FBatchFileCreator = std::move(creator);
   } catch (const Exception& e) {

@@ -326,11 +326,8 @@ bool TCopyCmdHandler::IsSingleTable() const {
 
 bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::string& password) {
   const bool query = !FCmd.Query.empty();
-  const char* kind = query             ? "QueryToTable"
-                     : IsSingleTable() ? "TableToTable"
-                                       : "TableSetToTableSet";
   std::unique_ptr<TConvertSession> session =
-      FSessions.CreateSession(TConvertTypeOptions::CreateFromConvertType(kind));
+      FSessions.CreateSession(TConvertTypeOptions::CreateFromConvertType(FCmd.SessionKind()));
   auto* dest = TRttiUtil::CheckedCast<TTableDestOptions>(&session->DestSetOptions().DestOptions());
   dest->SetLoadType(FCmd.LoadType);
   dest->DestTableOptions().UpdateKey = FCmd.Key;
@@ -367,6 +364,7 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
                                             ? std::string(TConvertMiscOptions::kKeep)
                                             : std::string();
   session->MiscOptions().CopyViewsAndTriggers = IsWholeDatabase();
+  session->MiscOptions().Verify = FCmd.Verify;
   session->SaveOptions(fileName);
 
   // The logon sections as the window writes them.

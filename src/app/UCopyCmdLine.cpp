@@ -54,6 +54,12 @@ std::string TCopyCmdLine::LoadTypeWord(const std::string& text) {
   return std::string();
 }
 
+std::string TCopyCmdLine::SessionKind() const {
+  if (!Query.empty()) return "QueryToTable";
+  if (LoadType == "Update" || LoadType == "Upsert") return "TableToTable";
+  return "TableSetToTableSet";
+}
+
 void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   bool options = true;
@@ -77,6 +83,10 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
     }
     if (arg == "--no-create") {
       NoCreate = true;
+      continue;
+    }
+    if (arg == "--verify") {
+      Verify = true;
       continue;
     }
     std::string value;
@@ -175,6 +185,9 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "                     one; a STRICT table refuses them either way)\n"
          "  --log FILE         append the run's messages to FILE\n"
          "  --report FILE.json write a summary of the run as JSON\n"
+         "  --verify           check every table after its rows are written: the counts,\n"
+         "                     and the stored values against those sent (as verify=true\n"
+         "                     of session= runs); a difference gives exit status 2\n"
          "  --save FILE.ula    also write the copy as a session file with the logon of\n"
          "                     both files, for session= and the window (a password is\n"
          "                     stored enciphered, the file readable by its owner only)\n"
@@ -196,5 +209,6 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "  " + e + " copy shop.db report.db orders --save nightly.uld\n" +
          "\n"
          "Exit status: 0 when every table was copied whole; 1 when something failed;\n"
-         "2 when some rows were rejected or a table stopped early.\n";
+         "2 when some rows were rejected, a table stopped early or --verify found a\n"
+         "difference.\n";
 }

@@ -21,6 +21,11 @@ class TCopyCmdLine {
   // type's word ("Append", ...); anything else gives "".
   static std::string LoadTypeWord(const std::string& text);
 
+  // The session kind the copy runs as: "QueryToTable" for --query,
+  // "TableToTable" for one table updated or upserted by its key, else
+  // "TableSetToTableSet".
+  std::string SessionKind() const;
+
   // True for "--help" or "-h": nothing else is checked.
   bool Help = false;
   std::string Source;
@@ -46,4 +51,7 @@ class TCopyCmdLine {
   std::string Mismatch;
   bool DryRun = false;
   bool NoCreate = false;
+  // Check every table after its rows are written, as verify=true does for
+  // session= runs.
+  bool Verify = false;
 };

@@ -164,13 +164,25 @@ bool TDBConvertCmdLineProcessor::Logon() {
   }
 }
 
+std::string TDBConvertCmdLineProcessor::NoLogonMessage(const std::string& side,
+                                                       const std::string& section) const {
+  if (FSession.empty())
+    return "No " + side + " database to log on to: give the database file with database=FILE, " +
+           "or give session=FILE of a session saved with its logon ([SourceDB] and [TargetDB] " +
+           "sections).";
+  return "The session file " + FSession + " has no [" + section + "] section, so the " + side +
+         " database is not known: give the database file with database=FILE (both sides then " +
+         "use it), or open the session in the window and save it again (Save Session writes " +
+         "the logon of both databases).";
+}
+
 bool TDBConvertCmdLineProcessor::LogonSource(bool byParams) {
   TDBLogon& logon = FSourceDBObjectFactory->GetDBLogon();
   if (byParams) return logon.LogonFromParams(FParams);
   if (HasSection("SourceDB")) return logon.LogonFromIni(FSession, "SourceDB");
   if (FDestDBObjectFactory == FSourceDBObjectFactory && HasSection("TargetDB"))
     return logon.LogonFromIni(FSession, "TargetDB");
-  FCmdLineLogger.Error("Can not logon Source DB, no cmd params, no ini values.");
+  FCmdLineLogger.Error(NoLogonMessage("source", "SourceDB"));
   return false;
 }
 
@@ -178,7 +190,7 @@ bool TDBConvertCmdLineProcessor::LogonTarget(bool byParams) {
   TDBLogon& logon = FDestDBObjectFactory->GetDBLogon();
   if (byParams) return logon.LogonFromParams(FParams);
   if (HasSection("TargetDB")) return logon.LogonFromIni(FSession, "TargetDB");
-  FCmdLineLogger.Error("Can not logon Target DB, no cmd params, no ini values.");
+  FCmdLineLogger.Error(NoLogonMessage("target", "TargetDB"));
   return false;
 }
 
@@ -281,7 +293,9 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
     }
     if (r.VerifyDiffering > 0) FCmdLineLogger.Warn(name + ":" + verify);
   }
-  FCmdLineLogger.Info(name + ": " + IntToStr(r.TotalRows) + " rows copied, " +
+  const std::string unmatched =
+      r.TotalUnmatched > 0 ? IntToStr(r.TotalUnmatched) + " rows matched nothing, " : "";
+  FCmdLineLogger.Info(name + ": " + IntToStr(r.TotalRows) + " rows copied, " + unmatched +
                       IntToStr(r.Succeeded) + items + "succeeded." + verify);
 }
 
@@ -361,6 +375,18 @@ std::string TDBConvertCmdLineProcessor::CopyPassword(const std::string& password
   return PromptPassword("Password for " + file + ": ", FErr);
 }
 
+namespace {
+
+// The kind as the window's menu names it, in lower case.
+std::string KindWords(const std::string& kind) {
+  if (kind == "QueryToTable") return "query-to-table";
+  if (kind == "TableToTable") return "table-to-table";
+  if (kind == "TableSetToTable") return "similar-tables-to-one-table";
+  return "tables-to-tables";
+}
+
+}  // namespace
+
 bool TDBConvertCmdLineProcessor::RunCopy() {
   TCopyCmdLine cmd;
   try {
@@ -381,10 +407,21 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
     Fail("copy: this program has no source and target database to copy between.");
     return false;
   }
-  if (!cmd.Save.empty() && !IsSessionFile(cmd.Save)) {
-    Fail("copy: --save " + cmd.Save +
-         ": a session file name ends in .uld, .ulq, .ula or .uls (for example nightly.ula).");
-    return false;
+  if (!cmd.Save.empty()) {
+    // The window opens a session file in the wizard of its extension's
+    // kind: the file of this copy takes the extension of its own kind.
+    const std::string kind = cmd.SessionKind();
+    const std::string ext = "." + sessions->GetFileSetting(kind).DefaultExt;
+    const std::filesystem::path save(cmd.Save);
+    if (!save.has_extension()) {
+      cmd.Save += ext;
+    } else if (save.extension().string() != ext) {
+      Fail("copy: --save " + cmd.Save + ": this copy is a " + KindWords(kind) +
+           " session, and its file ends in " + ext + " (for example " +
+           (save.parent_path() / save.stem()).string() + ext +
+           "); the window opens a file by its extension.");
+      return false;
+    }
   }
   std::string runFile;
   std::string tempFolder;
@@ -412,7 +449,7 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
     tmpl += "/tabulo-copy-XXXXXX";
     if (!::mkdtemp(tmpl.data())) throw Exception("Cannot create a temporary folder in " + tmpl);
     tempFolder = tmpl;
-    runFile = tempFolder + "/copy" + (cmd.Query.empty() ? ".ula" : ".ulq");
+    runFile = tempFolder + "/copy." + sessions->GetFileSetting(cmd.SessionKind()).DefaultExt;
     const bool secret = copy.WriteSession(runFile, password);
     if (!cmd.Save.empty()) {
       // A stored password, even enciphered, is for its owner's eyes only.

@@ -74,6 +74,9 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
  private:
   bool LogonSource(bool byParams);
   bool LogonTarget(bool byParams);
+  // Why a side cannot log on without parameters and logon sections, and
+  // how to give its database.
+  std::string NoLogonMessage(const std::string& side, const std::string& section) const;
   bool HasSection(const std::string& section) const;
   bool RunCopy();
   // The password of the enciphered file: from the environment variable

@@ -27,9 +27,10 @@ std::string TProgressLine::Render(const std::string& name, int64_t rows, int64_t
 }
 
 std::string TProgressLine::Summary(const std::string& name, int64_t rows, int64_t rejected,
-                                   int64_t elapsedMs) {
+                                   int64_t elapsedMs, int64_t unmatched) {
   std::string text = name + ": " + IntToStr(rows) + " rows copied";
   if (rejected > 0) text += ", " + IntToStr(rejected) + " rejected";
+  if (unmatched > 0) text += ", " + IntToStr(unmatched) + " matched nothing";
   return text + "  Elapsed: " + FormatElapsed(elapsedMs);
 }
 

@@ -14,10 +14,11 @@ class TProgressLine {
   static std::string Render(const std::string& name, int64_t rows, int64_t total,
                             int64_t elapsedMs);
   // The line that replaces the progress line at the item's end:
-  // "<name>: 5000 rows copied, 3 rejected  Elapsed: 00:00:04" (", 3
-  // rejected" only with rejected rows).
+  // "<name>: 5000 rows copied, 3 rejected, 2 matched nothing  Elapsed:
+  // 00:00:04" (", 3 rejected" only with rejected rows, ", 2 matched
+  // nothing" only with rows an update found no row for).
   static std::string Summary(const std::string& name, int64_t rows, int64_t rejected,
-                             int64_t elapsedMs);
+                             int64_t elapsedMs, int64_t unmatched = 0);
   // Carriage return, the text, and an erase to the end of the line, so that
   // a shorter line leaves nothing of a longer one behind.
   static std::string Redraw(const std::string& text);

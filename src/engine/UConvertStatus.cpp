@@ -11,6 +11,7 @@ double TConvertStatus::Now() {
 void TConvertStatus::Start() {
   ConvertedRows = 0;
   ErrorCount = 0;
+  UnmatchedRows = 0;
   Message.clear();
   ErrorText.clear();
   StartTick = Now();
@@ -22,8 +23,13 @@ void TConvertStatus::Finish() {
   Raise(OnEnd);
 }
 
+std::string TConvertStatus::UnmatchedRowsText(TRowCount rows) {
+  return std::to_string(rows) + " rows matched nothing (no row of the target has their key).";
+}
+
 double TConvertStatus::ElapsedMs() const { return Now() - StartTick; }
 
 void TConvertStatus::SettleTotalRows() {
-  if (ConvertedRows != TotalRows && ErrorCount == 0) TotalRows = ConvertedRows;
+  const TRowCount handled = ConvertedRows + UnmatchedRows;
+  if (handled != TotalRows && ErrorCount == 0) TotalRows = handled;
 }

@@ -25,10 +25,14 @@ class TConvertStatus : public TObject {
 
   // Rows expected; -1 when unknown.
   TRowCount TotalRows = -1;
-  // Rows copied so far: the row index minus the errors, never below 0.
+  // Rows copied so far: the row index minus the errors and the unmatched
+  // rows, never below 0.
   TRowCount ConvertedRows = 0;
   // Rows rejected so far.
   TRowCount ErrorCount = 0;
+  // Rows that matched nothing so far: an update whose key names no row of
+  // the target stores nothing, and is no error either.
+  TRowCount UnmatchedRows = 0;
   // Millisecond tick counts of the item's start and end.
   double StartTick = 0;
   double EndTick = 0;
@@ -39,8 +43,8 @@ class TConvertStatus : public TObject {
   std::string SourceDesc;
   std::string DestDesc;
 
-  // Clears ConvertedRows, ErrorCount, Message and ErrorText, takes the start
-  // tick and raises OnStart.
+  // Clears ConvertedRows, ErrorCount, UnmatchedRows, Message and ErrorText,
+  // takes the start tick and raises OnStart.
   void Start();
   // Takes the end tick and raises OnEnd.
   void Finish();
@@ -49,12 +53,16 @@ class TConvertStatus : public TObject {
   void RaiseProgress() { Raise(OnProgress); }
   // Milliseconds since Start.
   double ElapsedMs() const;
-  // An item that ended without errors copied every row there was: TotalRows
-  // becomes ConvertedRows. With errors the expected total is kept.
+  // An item that ended without errors handled every row there was:
+  // TotalRows becomes ConvertedRows + UnmatchedRows. With errors the
+  // expected total is kept.
   void SettleTotalRows();
 
   // The process's millisecond tick count.
   static double Now();
+  // The one text every outputer gives for rows that matched nothing:
+  // rows + " rows matched nothing (no row of the target has their key).".
+  static std::string UnmatchedRowsText(TRowCount rows);
 
  private:
   void Raise(const TStatusEvent& event) {

@@ -265,8 +265,8 @@ void TCopyVerifier::RowWritten(const TValueBinder& values) {
 void TCopyVerifier::AddRow(const TValueBinder& values) {
   sqlite3* db = FConnection->Handle();
   if (sqlite3_changes(db) == 0) {
-    // An update whose key names no row touches none; for an insert the
-    // target dropped the row.
+    // The writer counts an update whose key names no row apart and does
+    // not report it here; for an insert the target dropped the row.
     if (FLoadType != "update") ++FDropped;
     return;
   }
@@ -602,7 +602,7 @@ void TCopyVerifier::End(TRowCount rowsCounted) {
   if (FDropped > 0)
     problem += (problem.empty() ? "" : "; ") + IntToStr(FDropped) +
                " rows counted as stored did not reach the table";
-  else if (rowsCounted >= 0 && rowsCounted != FStored && FLoadType != "update")
+  else if (rowsCounted >= 0 && rowsCounted != FStored)
     problem += (problem.empty() ? "" : "; ") + IntToStr(rowsCounted) + " rows counted as stored, " +
                IntToStr(FStored) + " written";
   FOutcome.Done = true;

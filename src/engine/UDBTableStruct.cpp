@@ -34,6 +34,7 @@ TUniConnection& TDBTableStruct::CheckedConnection() const {
 }
 
 void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
+  FGeneratedFieldNames.Clear();
   TLogger& log = TLog::GlobalLogger();
   log.Info("TDBTableStruct.FillStruct, DBType: " + FDBType);
   std::unique_ptr<TDBDictionary> own;
@@ -66,6 +67,7 @@ void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
   if (!FSchemaName.empty()) generated.ParamByName("s").SetText(FSchemaName);
   for (generated.Open(); !generated.Eof(); generated.Next()) {
     const std::string name = generated.AsString(0);
+    FGeneratedFieldNames.Add(name);
     if (const int i = FAllFieldNames.IndexOf(name); i >= 0) FAllFieldNames.Delete(i);
     if (const int i = FFieldNames.IndexOf(name); i >= 0) FFieldNames.Delete(i);
   }

@@ -37,6 +37,10 @@ class TDBTableStruct : public TTableStruct {
   // table that a statement prepared a moment ago gave: the empty result is
   // not run, its names and kinds are those columns'.
   void FillStruct(const TSelectColumns* selectAll = nullptr);
+  // The generated columns FillStruct left out (the table computes them;
+  // no value is written to them), in table order.
+  const TStringList& GeneratedFieldNames() const { return FGeneratedFieldNames; }
+  TStringList& GeneratedFieldNames() { return FGeneratedFieldNames; }
   // Replaces all field names, the names in use and the kinds by the result
   // fields of select (run once, reading no row). Two result fields of the
   // same name raise the kind dictionary's duplicate error.
@@ -49,4 +53,5 @@ class TDBTableStruct : public TTableStruct {
 
   TDBObjectFactory* FFactory = nullptr;
   TUniConnection* FConnection = nullptr;
+  TStringList FGeneratedFieldNames;
 };

@@ -8,6 +8,7 @@
 
 #include "UFieldValue.h"
 #include "UObject.h"
+#include "URowCount.h"
 #include "UStringList.h"
 
 class TTableStruct;
@@ -33,6 +34,10 @@ class TDataWriter : public TObject {
     DoSetValue(index, TFieldValue::OfText(text), false);
   }
   virtual void Write() {}
+  // Rows of the run (since BeforeWork) that Write sent without error but
+  // that changed nothing: an update whose key names no row of the target.
+  // They are neither stored nor rejected.
+  virtual TRowCount UnmatchedRows() const { return 0; }
   virtual std::string GetDesc() const { return std::string(); }
   virtual bool NeedInitBySourceTableStruct() const { return true; }
   virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}

@@ -122,6 +122,7 @@ void TGridDataConverter::StartConvert() {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
     }
+    FUnmatchedBefore = FDataWriter->UnmatchedRows();
     StartVerify();
     LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
@@ -212,6 +213,10 @@ void TGridDataConverter::Finalize() {
 bool TGridDataConverter::HasNext() { return !FDirectDone && FDataReader->HasNext(); }
 
 void TGridDataConverter::Next() { FDataReader->Next(); }
+
+TRowCount TGridDataConverter::ItemUnmatchedRows() {
+  return FDataWriter ? FDataWriter->UnmatchedRows() - FUnmatchedBefore : 0;
+}
 
 TRowCount TGridDataConverter::GetRowIndex() {
   return FDataReader ? FDataReader->GetRowIndex() + FDirectRows : 0;

@@ -61,6 +61,7 @@ class TGridDataConverter : public TIterativeConverter {
   void ConvertOneRecord() override;
   void CalcTotalRows() override;
   TRowCount GetRowIndex() override;
+  TRowCount ItemUnmatchedRows() override;
 
  private:
   void ReadError(const std::exception& e);
@@ -90,4 +91,7 @@ class TGridDataConverter : public TIterativeConverter {
   TRowCount FDirectRows = 0;
   TRowCount FDirectRowsTotal = 0;
   bool FDirectDone = false;
+  // The writer's unmatched rows before this item (an N-to-1 writer runs
+  // across items).
+  TRowCount FUnmatchedBefore = 0;
 };

@@ -67,7 +67,8 @@ bool TIterativeConverter::ShouldStop() {
 }
 
 void TIterativeConverter::DoAfterConvertOneRecord() {
-  const TRowCount converted = GetRowIndex() - FStatus->ErrorCount;
+  FStatus->UnmatchedRows = ItemUnmatchedRows();
+  const TRowCount converted = GetRowIndex() - FStatus->ErrorCount - FStatus->UnmatchedRows;
   FStatus->ConvertedRows = converted < 0 ? 0 : converted;
   FStatus->RaiseProgress();
   // Keeps the window responsive and lets a Stop button act.

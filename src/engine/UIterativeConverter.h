@@ -53,6 +53,8 @@ class TIterativeConverter : public TObject {
   virtual void CalcTotalRows() = 0;
   virtual TRowCount GetRowIndex() = 0;
   virtual void DoAfterConvertOneRecord();
+  // Rows of this item that matched nothing in the target so far.
+  virtual TRowCount ItemUnmatchedRows() { return 0; }
 
   // True when the loop must end before the next record: a stop request,
   // more rejected rows than allowed (sets and announces the message), or a

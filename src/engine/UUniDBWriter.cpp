@@ -154,6 +154,8 @@ void TUniDBWriter::PrepareStatement() {
   FDeleteInTransaction = false;
   FInsertIfNoUpdate->SetSQL("");
   FCheckStored = false;
+  FCountUnmatched = false;
+  FUnmatched = 0;
   // A refused statement (an update without a key field) has no text yet.
   FQuery->SetSQL(FSqlCreator->GetSql());
   try {
@@ -163,8 +165,10 @@ void TUniDBWriter::PrepareStatement() {
     bool isStrict = false;
     ReadTarget(isTable, keyIsUnique, isStrict);
     FBinder.SetMismatch(FKeepMismatches, isStrict);
-    // An update may find no row for its key; that row is not dropped.
+    // An update may find no row for its key; that row is not dropped but
+    // counted apart, as a row that matched nothing.
     FCheckStored = isTable && loadType != "update";
+    FCountUnmatched = isTable && loadType == "update";
     if (loadType == "upsert" && !keyIsUnique) {
       // Without a unique index on the key there is no conflict to update
       // on: update by the key, insert when no row changed.
@@ -234,6 +238,7 @@ void TUniDBWriter::EndRow() {
 
 void TUniDBWriter::Write() {
   FTransaction.CountExecuted(1);
+  bool unmatched = false;
   try {
     Execute(*FQuery);
     TUniQuery* last = FQuery.get();
@@ -248,6 +253,7 @@ void TUniDBWriter::Write() {
     }
     if (FCheckStored && last->RowsAffected() == 0)
       throw Exception(last->SQL() + "\r\n" + kNotStored);
+    unmatched = FCountUnmatched && last->RowsAffected() == 0;
   } catch (const EDatabaseStorageError&) {
     throw;
   } catch (const Exception&) {
@@ -256,6 +262,13 @@ void TUniDBWriter::Write() {
       FBinder.ClearRowDates();
     }
     throw;
+  }
+  if (unmatched) {
+    // Stored nowhere, rejected by nothing: counted apart.
+    ++FUnmatched;
+    FTransaction.CountUnchanged();
+    EndRow();
+    return;
   }
   FTransaction.CountStored(1);
   for (int field : FRowKept) ++FKeptAsStored[size_t(field)];

@@ -56,7 +56,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // back the open transaction: the rows since the last commit are not
   // stored, and the item ends). A row that a table drops without an error
   // (a constraint with ON CONFLICT IGNORE, a trigger's RAISE(IGNORE)) is
-  // not stored: it raises kNotStored after the statement text.
+  // not stored: it raises kNotStored after the statement text. An update
+  // whose key names no row is neither: it counts in UnmatchedRows.
   void Write() override;
   // The reason given for a row that the target table did not store.
   static const char* const kNotStored;
@@ -135,6 +136,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Told of every row Write stores (not owned; nullptr for none).
   void SetWriteObserver(TWriteObserver* observer) { FObserver = observer; }
 
+  // Rows of this run that an update found no row for (see TDataWriter).
+  TRowCount UnmatchedRows() const override { return FUnmatched; }
+
   // Rows executed in this run, the failed ones included.
   TRowCount WriteCount() const { return FTransaction.RunRows(); }
   int CommitCount() const { return FTransaction.Interval(); }
@@ -172,6 +176,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   std::unique_ptr<TUniQuery> FInsertIfNoUpdate;
   // Every executed row must change one row of the target table.
   bool FCheckStored = false;
+  // An update of a table: a row that changes none matched nothing.
+  bool FCountUnmatched = false;
+  TRowCount FUnmatched = 0;
   TValueBinder FBinder;
   TWriteTransaction FTransaction;
   // BeforeWork emptied the table ("Replace") inside the transaction that

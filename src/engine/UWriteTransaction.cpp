@@ -88,7 +88,13 @@ void TWriteTransaction::CountExecuted(TRowCount rows) {
 
 void TWriteTransaction::CountStored(TRowCount rows) {
   FRunStored += rows;
-  if (rows > 0 && FRunRows % FInterval == 0 && InTransaction()) {
+  if (rows > 0) CommitAtBatchEnd();
+}
+
+void TWriteTransaction::CountUnchanged() { CommitAtBatchEnd(); }
+
+void TWriteTransaction::CommitAtBatchEnd() {
+  if (FRunRows % FInterval == 0 && InTransaction()) {
     Commit(TOnFailure::RaiseStorageError);
     FConnection->StartTransaction();
   }

@@ -65,6 +65,9 @@ class TWriteTransaction {
   // transaction (see Commit for a failure).
   void CountExecuted(TRowCount rows);
   void CountStored(TRowCount rows);
+  // Instead of CountStored for a row whose statement succeeded but stored
+  // nothing (an update that found no row): it completes a batch as well.
+  void CountUnchanged();
   // Rows the run executes before its next batch commit.
   TRowCount RowsToNextCommit() const { return FInterval - FRunRows % FInterval; }
   // Ends the run: commits its rows, or when carrying leaves them waiting
@@ -105,6 +108,9 @@ class TWriteTransaction {
   enum class TOnFailure { RaiseAsIs, RaiseStorageError };
   // Commits the open transaction: the one commit path.
   void Commit(TOnFailure onFailure);
+  // Commits and opens the next transaction when the run's rows complete a
+  // batch.
+  void CommitAtBatchEnd();
   // The open transaction is over: its waiting runs are settled as stored
   // or lost, and its counters cleared.
   void ForgetTransaction(bool stored);

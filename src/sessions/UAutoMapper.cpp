@@ -1,7 +1,21 @@
 #include "UAutoMapper.h"
 
+#include "UDestOptions.h"
+#include "USourceOptions.h"
 #include "UStrUtils.h"
 #include "UTableCreator.h"
+
+void TAutoMapper::MapColumnsToFields(TSourceOptions& source, TDestOptions& dest,
+                                     const TStringList& fields) {
+  const std::vector<int> map = MapFields(source.OriginColumns(), fields);
+  source.ClearSelectedColumns();
+  dest.ClearFields();
+  for (size_t i = 0; i < map.size(); ++i) {
+    if (map[i] < 0) continue;
+    source.SelectColumn(int(i));
+    dest.AddField({fields[map[i]], "auto detect", "", false});
+  }
+}
 
 std::string TAutoMapper::MapTable(const std::string& sourceName, const TStringList& choices,
                                   const TTableCreator* creator) {

@@ -7,6 +7,8 @@
 
 #include "UStringList.h"
 
+class TDestOptions;
+class TSourceOptions;
 class TTableCreator;
 
 class TAutoMapper {
@@ -25,5 +27,12 @@ class TAutoMapper {
   // every ".", ":" and "\" made "_", else, when both sides have as many
   // entries, the field at the column's position.
   static std::vector<int> MapFields(const TStringList& columns, const TStringList& fields);
+  // A destination without a stored field list: the source's origin columns
+  // that MapFields maps to one of fields are selected, in source order, and
+  // the destination's field list becomes their fields (format "auto
+  // detect", no NULLIF text). Columns that map to no field (a generated
+  // column of the source, which the target computes itself) are left out.
+  static void MapColumnsToFields(TSourceOptions& source, TDestOptions& dest,
+                                 const TStringList& fields);
   static std::string SanitizeFieldName(const std::string& name);
 };

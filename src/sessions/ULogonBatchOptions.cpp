@@ -14,12 +14,16 @@ bool TLogonBatchOptions::Validate() {
 }
 
 void TLogonBatchOptions::CreateBatchFile() {
+  SaveLogonSections();
+  WriteScript();
+}
+
+void TLogonBatchOptions::SaveLogonSections() {
   // The sections name the databases (and may hold a password): the session
   // file is the owner's alone before anything is written to it.
   if (SourceLogonOption || TargetLogonOption) RestrictToOwner(SessionFile);
   if (SourceLogonOption) SourceLogonOption->SaveToIni(SessionFile, "SourceDB");
   if (TargetLogonOption) TargetLogonOption->SaveToIni(SessionFile, "TargetDB");
-  WriteScript();
 }
 
 std::string TLogonBatchOptions::HidePassword(const std::string& params) {

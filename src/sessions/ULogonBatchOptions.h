@@ -19,9 +19,12 @@ class TLogonBatchOptions : public TBatchOptions {
   // The source's, then the target's own Validate (their message into
   // ErrorMessage), then TBatchOptions::Validate.
   bool Validate() override;
-  // Writes the source settings into section "SourceDB" and the target's
-  // into "TargetDB" of SessionFile, then the script.
+  // SaveLogonSections, then the script.
   void CreateBatchFile() override;
+  // Writes the source settings into section "SourceDB" and the target's
+  // into "TargetDB" of SessionFile, the file made readable by its owner
+  // only first (the sections name the databases and may hold a password).
+  void SaveLogonSections();
 
   // A logon parameter text with its password shown as six asterisks:
   // 'password="secret" x' becomes 'password="******" x'. A text without

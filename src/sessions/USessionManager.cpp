@@ -38,6 +38,7 @@ bool TSessionManager::SaveSessionAs(TManagedSession& session) {
   request.Description = "Save Session (" + ReplaceAll(name, "\r\n", "  ") + ")";
   if (ShowSaveDialog && ShowSaveDialog(request) && !request.ChosenFileName.empty()) {
     session.SaveToFile(request.ChosenFileName);
+    if (SaveLogonSections) SaveLogonSections(request.ChosenFileName);
     TSessionFile::ProtectIfPassword(request.ChosenFileName);
     saver.MakeBatchFile = request.MakeBatchFile;
   }

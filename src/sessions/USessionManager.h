@@ -57,6 +57,9 @@ class TSessionManager {
   std::function<bool(TSaveSessionRequest& request)> ShowSaveDialog;
   // Opens the batch file dialog for a saved session file.
   std::function<void(const std::string& sessionFile)> ShowBatchFileDialog;
+  // Writes the logon sections of both databases into a saved session file,
+  // so that the command line runs it as it is.
+  std::function<void(const std::string& sessionFile)> SaveLogonSections;
 
   // A blank session needs no saving. Otherwise a session without a file,
   // or one that differs from its file, is offered for saving: "Save changed
@@ -65,9 +68,9 @@ class TSessionManager {
   // The same question before the session is lost (its window closes), with
   // Cancel to keep it: No for a blank or unchanged session.
   TSaveAnswer AskSaveBeforeLoss(TManagedSession& session);
-  // The save dialog, the save, then the batch file dialog when asked for.
-  // True when the session's file exists afterwards. A saved file holding a
-  // password is made readable by its owner only.
+  // The save dialog, the save with the logon sections, then the batch file
+  // dialog when asked for. True when the session's file exists afterwards.
+  // A saved file holding a password is made readable by its owner only.
   bool SaveSessionAs(TManagedSession& session);
   static bool IsChanged(const TManagedSession& session);
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "UException.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -115,7 +116,13 @@ void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string
   TStringList indexes;
   for (const auto& piece : Split(text, '|')) {
     int64_t n = 0;
-    if (!TryStrToInt64(piece, n) || n < 1 || n > INT32_MAX) return;
+    // A selection read wrong would copy columns the user left out: the
+    // session does not load.
+    if (!TryStrToInt64(Trim(piece), n) || n < 1 || n > INT32_MAX)
+      throw Exception("The session file's key Columns=" + text + " holds \"" + piece +
+                      "\", which is not a column number: give the numbers of the columns to "
+                      "copy, from 1, joined by \"|\" (for example Columns=1|3), or leave "
+                      "Columns empty to copy every column.");
     indexes.Add(IntToStr(n - 1));
   }
   FSelectedColumns = std::move(indexes);
@@ -123,7 +130,15 @@ void TSourceOptions::LoadFromFile(const std::string& fileName, const std::string
 
 bool TSourceOptions::IsEqual(const TDataConvertModel& other) const {
   const auto& o = SameClass<TSourceOptions>(other);
-  return FSelectedColumns == o.FSelectedColumns && ReadAsOneInstant == o.ReadAsOneInstant;
+  if (ReadAsOneInstant != o.ReadAsOneInstant) return false;
+  if (FSelectedColumns == o.FSelectedColumns) return true;
+  // No selection and every column in its order deliver the same columns:
+  // a grid that lists them all is no change of a session that lists none.
+  return SelectsEveryColumn() && o.SelectsEveryColumn();
+}
+
+bool TSourceOptions::SelectsEveryColumn() const {
+  return FSelectedColumns.Empty() || (!FOriginColumns.Empty() && SelectionIsIdentity());
 }
 
 std::string TSourceOptions::GetDebugInfo() const {

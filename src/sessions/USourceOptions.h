@@ -56,10 +56,13 @@ class TSourceOptions : public TDataConvertModel {
 
   // Writes "Columns" and "ReadAsOneInstant".
   void SaveToFile(const std::string& fileName, const std::string& section) override;
-  // Reads "ReadAsOneInstant" and "Columns"; an empty value, or one with a
-  // piece that is not a number, leaves the selection as it was.
+  // Reads "ReadAsOneInstant" and "Columns"; an empty value leaves the
+  // selection as it was. A piece that is not a column number (from 1)
+  // raises an Exception naming the key and its value, and the selection
+  // stays as it was.
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
-  // Compares the selected columns and ReadAsOneInstant.
+  // Compares ReadAsOneInstant and the selected columns; no selection equals
+  // the selection of every origin column in its order.
   bool IsEqual(const TDataConvertModel& other) const override;
   // The base text + "\r\n" + "Source:" + GetSourceDescription.
   std::string GetDebugInfo() const override;
@@ -125,6 +128,8 @@ class TSourceOptions : public TDataConvertModel {
 
  private:
   bool SelectionIsIdentity() const;
+  // No selection, or every origin column selected in its order.
+  bool SelectsEveryColumn() const;
 
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;

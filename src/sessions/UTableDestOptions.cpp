@@ -74,7 +74,9 @@ void TTableDestOptions::LoadFromFile(const std::string& fileName, const std::str
 
 bool TTableDestOptions::IsEqual(const TDataConvertModel& other) const {
   const auto& o = SameClass<TTableDestOptions>(other);
-  return FDestSchemaOptions->IsEqual(*o.FDestSchemaOptions) &&
+  // The field grid's mapping, formats and NULLIF texts are part of the
+  // session: a change there alone is a change to save.
+  return TDestOptions::IsEqual(other) && FDestSchemaOptions->IsEqual(*o.FDestSchemaOptions) &&
          FDestTableOptions->IsEqual(*o.FDestTableOptions);
 }
 
@@ -94,6 +96,10 @@ void TTableDestOptions::SelectAllDestFields() {
 }
 
 TStringList TTableDestOptions::AllFieldNames() const { return FDestTableStruct->AllFieldNames(); }
+
+const TStringList& TTableDestOptions::GeneratedFieldNames() const {
+  return FDestTableStruct->GeneratedFieldNames();
+}
 
 TStringList TTableDestOptions::AllFieldDBTypes() const { return FDestTableStruct->FieldDBTypes(); }
 
@@ -116,6 +122,7 @@ void TTableDestOptions::PrepareStruct(bool reuseFilled) {
     s.FieldDBTypes() = f.FieldDBTypes;
     s.AllFieldNames() = f.AllFieldNames;
     s.SetFieldNames(f.FieldNames);
+    s.GeneratedFieldNames() = f.GeneratedFieldNames;
     s.FieldKinds() = f.FieldKinds;
     // Kept for one run only.
     f.Valid = false;
@@ -128,6 +135,7 @@ void TTableDestOptions::PrepareStruct(bool reuseFilled) {
     f.FieldDBTypes = s.FieldDBTypes();
     f.AllFieldNames = s.AllFieldNames();
     f.FieldNames = s.FieldNames();
+    f.GeneratedFieldNames = s.GeneratedFieldNames();
     f.FieldKinds = s.FieldKinds();
     f.Valid = true;
   }

@@ -32,7 +32,8 @@ class TTableDestOptions : public TDestOptions {
   // to the field lists (which are not cleared first). A malformed entry
   // raises "TTableDestOptions.LoadFromFile, Parse Fields Error.".
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
-  // Schema and table options only; the field lists are not compared.
+  // The field lists (names, formats, NULLIF texts), then the schema and
+  // table options.
   bool IsEqual(const TDataConvertModel& other) const override;
 
   // Refills the structure from the destination table (nothing without a
@@ -71,6 +72,8 @@ class TTableDestOptions : public TDestOptions {
   // Every field of the destination table, and its name=database type pairs.
   TStringList AllFieldNames() const;
   TStringList AllFieldDBTypes() const;
+  // The table's generated columns, which are not among its fields.
+  const TStringList& GeneratedFieldNames() const;
 
   TDBTableStruct& DestTableStruct() { return *FDestTableStruct; }
   TDestSchemaOptions& DestSchemaOptions() { return *FDestSchemaOptions; }
@@ -86,6 +89,7 @@ class TTableDestOptions : public TDestOptions {
     TStringList FieldDBTypes;
     TStringList AllFieldNames;
     TStringList FieldNames;
+    TStringList GeneratedFieldNames;
     TTableStruct::TFieldKindMap FieldKinds;
   };
 

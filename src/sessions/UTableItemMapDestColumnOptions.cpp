@@ -145,15 +145,7 @@ void TTableItemMapDestColumnOptions::ApplyFieldsMap(const std::string& sourceNam
     return;
   }
   // An existing table without a stored map: map the columns by name.
-  const TStringList fields = table->AllFieldNames();
-  std::vector<int> map = TAutoMapper::MapFields(source.OriginColumns(), fields);
-  source.ClearSelectedColumns();
-  dest.ClearFields();
-  for (size_t i = 0; i < map.size(); ++i) {
-    if (map[i] < 0) continue;
-    source.SelectColumn(int(i));
-    dest.AddField({fields[map[i]], "auto detect", "", false});
-  }
+  TAutoMapper::MapColumnsToFields(source, dest, table->AllFieldNames());
   if (Created) SetFieldsMap(sourceName, TFieldsMapStringTranslator::OptionsToText(source, dest));
 }
 

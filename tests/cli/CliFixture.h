@@ -71,6 +71,17 @@ class CliFixture : public ::testing::Test {
     return v;
   }
 
+  // Python's reading of a JSON report: the expression's value (over the
+  // report as r), printed.
+  std::string Json(const std::string& file, const std::string& expression) {
+    const std::string script = Dir.File("read-report.py");
+    WriteFile(script,
+              "import json, sys\nr = json.load(open(sys.argv[1]))\nprint(" + expression + ")\n");
+    RunResult r = RunShell("python3 '" + script + "' '" + file + "'");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return r.Out;
+  }
+
   static bool Contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
   }

@@ -40,15 +40,6 @@ class CopyCommandTest : public tabulo::test::CliFixture {
     Sql(db, sql);
     return db;
   }
-  // Python's reading of the report: the expression's value, printed.
-  std::string Json(const std::string& file, const std::string& expression) {
-    const std::string script = Dir.File("read-report.py");
-    WriteFile(script,
-              "import json, sys\nr = json.load(open(sys.argv[1]))\nprint(" + expression + ")\n");
-    RunResult r = RunShell("python3 '" + script + "' '" + file + "'");
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
 };
 
 // Each form of the command gives the rows and the exit code of the session
@@ -259,6 +250,51 @@ TEST_F(CopyCommandTest, SavedSessionRunsTheSameCopy) {
   r = Run({"copy", Source, Target, "customers", "--save", saved});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_FALSE(Contains(ReadFile(saved), "clients")) << ReadFile(saved);
+}
+
+// The window opens a session file in the wizard of its extension: --save
+// takes the extension of the copy's kind, and refuses another one, naming
+// the right one, before anything is written.
+TEST_F(CopyCommandTest, SaveTakesTheExtensionOfTheCopysKind) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Save;
+    std::string Message;
+  } refused[] = {
+      {{"orders"},
+       "nightly.uld",
+       "--save " + Dir.File("nightly.uld") +
+           ": this copy is a tables-to-tables session, and its file ends in .ula (for example " +
+           Dir.File("nightly.ula") + ")"},
+      {{"orders", "--load", "update", "--key", "id"},
+       "one.ula",
+       "this copy is a table-to-table session, and its file ends in .uld"},
+      {{"--query", "select id from orders", "--into", "ids"},
+       "q.uld",
+       "this copy is a query-to-table session, and its file ends in .ulq"},
+      {{"orders"}, "nightly.ULA", "its file ends in .ula"},
+      {{"orders"}, "nightly.txt", "its file ends in .ula"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args{"copy", Source, Target};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"--save", Dir.File(c.Save)});
+    RunResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 1) << c.Save << "\n" << r.Err;
+    EXPECT_TRUE(Contains(r.Err, c.Message)) << c.Save << "\n" << r.Err;
+    EXPECT_FALSE(fs::exists(Dir.File(c.Save))) << c.Save;
+    EXPECT_FALSE(fs::exists(Target)) << c.Save;
+  }
+  // A name without an extension gets its kind's, and the file runs.
+  RunResult r =
+      Run({"copy", Source, Target, "orders", "--load", "replace", "--save", Dir.File("nightly")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_FALSE(fs::exists(Dir.File("nightly")));
+  ASSERT_TRUE(fs::exists(Dir.File("nightly.ula")));
+  EXPECT_TRUE(Contains(ReadFile(Dir.File("nightly.ula")), "ConvertType=TableSetToTableSet"));
+  r = Run({"session=" + Dir.File("nightly.ula")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Rows(Target, "orders"), 250);
 }
 
 TEST_F(CopyCommandTest, ReportMatchesTheTargetAlsoAfterAFailure) {

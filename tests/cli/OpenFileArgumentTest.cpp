@@ -60,7 +60,10 @@ TEST(OpenFileArgumentTest, LonePathsThatCannotOpenAreRefusedWithTheirReason) {
       {dir.File("folder.uld"),
        "tabulo: error: \"" + dir.File("folder.uld") + "\" is a folder, not a session file.\n"},
       {"session=" + dir.File("orders.uld"),
-       "tabulo: error: Can not logon Source DB, no cmd params, no ini values.\n"},
+       "tabulo: error: The session file " + dir.File("orders.uld") +
+           " has no [SourceDB] section, so the source database is not known: give the "
+           "database file with database=FILE (both sides then use it), or open the session in "
+           "the window and save it again (Save Session writes the logon of both databases).\n"},
   };
   for (const auto& c : cases) {
     auto r = RunTabulo({c.Arg}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",

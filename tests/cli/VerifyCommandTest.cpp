@@ -105,6 +105,39 @@ TEST_F(VerifyCommandTest, ACleanCopyLogsVerifiedAndTheParameterOverridesTheSessi
             "None\n");
 }
 
+// "tabulo copy --verify" checks as verify=true of a session run does, with
+// the same lines, exit status and report.
+TEST_F(VerifyCommandTest, CopyVerifyGivesTheReportOfASessionRun) {
+  MakeTarget("number");
+  const std::string sessionReport = Dir.File("session.json");
+  RunResult session = Run({"session=" + SessionFile(""), "verify=true", "report=" + sessionReport});
+  EXPECT_EQ(session.ExitCode, 2) << session.Err;
+  MakeTarget("number");
+  const std::string copyReport = Dir.File("copy.json");
+  RunResult copy = Run(
+      {"copy", Source, Target, "src:dst", "--load", "replace", "--verify", "--report", copyReport});
+  EXPECT_EQ(copy.ExitCode, 2) << copy.Err;
+  for (const std::string& line :
+       {std::string("Verify: 1 differing value in 3 rows compared"),
+        std::string("rowid 2, column v: sent '0012' (text), stored 12 (integer), likely cause: "
+                    "column affinity"),
+        std::string("Verify: 1 of 1 items verified differ from what was sent.")}) {
+    EXPECT_THAT(session.Out, HasSubstr(line));
+    EXPECT_THAT(copy.Out, HasSubstr(line));
+  }
+  const std::string verify =
+      "import json, sys\nv = json.load(open(sys.argv[1]))['items'][0]['verify']\n"
+      "print(v['equal'], v['differences'], v['rows_compared'], v['summary'])\n";
+  EXPECT_EQ(Python(verify, copyReport), Python(verify, sessionReport));
+  // Without it the copy checks nothing.
+  MakeTarget("number");
+  RunResult plain = Run({"copy", Source, Target, "src:dst", "--load", "replace"});
+  EXPECT_EQ(plain.ExitCode, 0) << plain.Err;
+  EXPECT_THAT(plain.Out + plain.Err, Not(HasSubstr("Verif")));
+  // The help names it.
+  EXPECT_THAT(Run({"copy", "--help"}).Out, HasSubstr("--verify"));
+}
+
 TEST_F(VerifyCommandTest, AValueOtherThanTrueOrFalseIsRefused) {
   MakeTarget("text");
   RunResult r = Run({"session=" + SessionFile(""), "verify=yes"});

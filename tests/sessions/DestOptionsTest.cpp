@@ -36,14 +36,30 @@ TEST_F(DestOptionsTest, DateFormatsStayOnlyOnDateFieldsUnlessReadFromAFile) {
   EXPECT_EQ(d.GetDestDescription(), "DB: " + Dir.File("target.db") + ", Table: t");
 }
 
-TEST_F(DestOptionsTest, FieldListsDoNotTakePartInEquality) {
+// A change in the field grid alone (mapping, format, NULLIF text) is a
+// change of the session; the key flags are not compared.
+TEST_F(DestOptionsTest, FieldListsTakePartInEquality) {
   TTableDestOptions a, b;
   a.SetDestTable("t");
   b.SetDestTable("t");
   a.AddStoredField({"id", "", "", false});
-  EXPECT_TRUE(a.IsEqual(b));
-  b.SetLoadType("Update");
   EXPECT_FALSE(a.IsEqual(b));
+  b.AddStoredField({"id", "", "", true});
+  EXPECT_TRUE(a.IsEqual(b));
+  a.AddStoredField({"born", "yyyy-mm-dd", "", false});
+  b.AddStoredField({"born", "dd.mm.yyyy", "", false});
+  EXPECT_FALSE(a.IsEqual(b));
+  TTableDestOptions c, d;
+  c.AddStoredField({"name", "", "NULL", false});
+  d.AddStoredField({"name", "", "", false});
+  EXPECT_FALSE(c.IsEqual(d));
+  TTableDestOptions e, f;
+  e.SetDestTable("t");
+  e.AddStoredField({"id", "", "", false});
+  f.SetDestTable("t");
+  f.AddStoredField({"id", "", "", false});
+  f.SetLoadType("Update");
+  EXPECT_FALSE(e.IsEqual(f));
   TConvertMiscOptions misc;
   EXPECT_THROW(a.IsEqual(misc), Exception);
 }

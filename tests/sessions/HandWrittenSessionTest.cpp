@@ -134,16 +134,32 @@ TEST_F(HandWrittenSessionTest, DestFieldsReadInEveryOlderForm) {
   }
 }
 
-TEST_F(HandWrittenSessionTest, ColumnsThatAreNotNumbersLeaveTheSelection) {
+TEST_F(HandWrittenSessionTest, ColumnsThatAreNotColumnNumbersFailTheLoadNamingKeyAndValue) {
   TTableSourceOptions t;
   t.LoadFromFile(File("Columns=2|1\r\n"), "Load");
   EXPECT_EQ(t.SelectedColumns(), (TStringList{"1", "0"}));
-  t.LoadFromFile(File("Columns=1|x\r\n"), "Load");
-  EXPECT_EQ(t.SelectedColumns(), (TStringList{"1", "0"}));
-  t.LoadFromFile(File("Columns=1|2|\r\n"), "Load");
-  EXPECT_EQ(t.SelectedColumns(), (TStringList{"1", "0"}));
+  struct Case {
+    const char* Value;
+    const char* Piece;
+  } cases[] = {{"1|x", "x"}, {"1|2|", ""}, {"0|1", "0"}, {"1.5", "1.5"}, {"-1", "-1"}};
+  for (const auto& c : cases) {
+    try {
+      t.LoadFromFile(File(std::string("Columns=") + c.Value + "\r\n"), "Load");
+      ADD_FAILURE() << "loaded " << c.Value;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().rfind(std::string("The session file's key Columns=") + c.Value +
+                                      " holds \"" + c.Piece + "\", which is not a column number",
+                                  0),
+                0u)
+          << e.Message();
+    }
+    EXPECT_EQ(t.SelectedColumns(), (TStringList{"1", "0"})) << c.Value;
+  }
+  // Blanks around a number are no fault.
+  t.LoadFromFile(File("Columns= 3 | 1\r\n"), "Load");
+  EXPECT_EQ(t.SelectedColumns(), (TStringList{"2", "0"}));
   t.LoadFromFile(File("Columns=\r\n"), "Load");
-  EXPECT_EQ(t.SelectedColumns(), (TStringList{"1", "0"}));
+  EXPECT_EQ(t.SelectedColumns(), (TStringList{"2", "0"}));
 }
 
 TEST_F(HandWrittenSessionTest, KindComesFromTheFirstKnownSection) {

@@ -44,6 +44,9 @@ struct TItemResult {
   // Rows stored in the target: all copied rows, or for a failed item the
   // rows its committed batches left there.
   TRowCount Rows = 0;
+  // Rows that matched nothing in the target (an update whose key names no
+  // row): neither stored nor rejected.
+  TRowCount Unmatched = 0;
   // The verify after the item (Done false when it was not verified).
   TVerifyOutcome Verify;
   // Per column (in field order, only those with any): values stored as
@@ -62,6 +65,8 @@ struct TConvertRunResult {
   int Failed = 0;
   // Rows copied in all items.
   TRowCount TotalRows = 0;
+  // Rows that matched nothing in all items.
+  TRowCount TotalUnmatched = 0;
   // Items verified, and those of them whose target differs from what was
   // sent.
   int Verified = 0;

@@ -218,6 +218,7 @@ void TConvertSessionExecutor::RunItem(int index) {
   if (needConvertData) {
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
+    result.Unmatched = s.UnmatchedRows;
     if (FConverter->IsStopped() || s.ErrorCount > 0) result.Status = TItemStatus::Partly;
     if (const TUniDBWriter* writer = item.DatabaseWriter()) {
       result.KeptAsStored = KeptAsStored(*writer);
@@ -266,6 +267,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
   }
   FResult.TotalRows += result.Rows;
   for (const auto& column : result.KeptAsStored) FResult.KeptAsStored += column.second;
+  FResult.TotalUnmatched += result.Unmatched;
   if (result.Verify.Done) {
     ++FResult.Verified;
     if (!result.Verify.Equal()) ++FResult.VerifyDiffering;
@@ -382,6 +384,8 @@ void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   if (FResult.KeptAsStored > 0)
     Output("Values kept as SQLite stores them, not fitting their column's type: " +
            IntToStr(FResult.KeptAsStored));
+  if (FResult.TotalUnmatched > 0)
+    Output("Total Records That Matched Nothing: " + IntToStr(FResult.TotalUnmatched));
   if (FResult.Verified > 0) Output(VerifySummary(FResult));
   Output("End Convert");
   if (FItemCount <= 1) return;

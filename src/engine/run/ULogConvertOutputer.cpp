@@ -13,6 +13,8 @@ void TLogConvertOutputer::DoEnd() {
                      "    Elapsed: " + FormatElapsed(FStatus->ElapsedMs());
   if (FStatus->ErrorCount > 0)
     text += ".  " + IntToStr(FStatus->ErrorCount) + " rows can not convert.";
+  if (FStatus->UnmatchedRows > 0)
+    text += ".  " + TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
   if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty()) {
     Output(FStatus->SourceDesc);
     Output(FStatus->DestDesc);

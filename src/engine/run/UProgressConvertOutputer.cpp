@@ -42,17 +42,22 @@ void TProgressConvertOutputer::DoStart() {
   FMonitor->Update(0);
 }
 
-void TProgressConvertOutputer::DoProgress() { FMonitor->Update(FStatus->ConvertedRows); }
+void TProgressConvertOutputer::DoProgress() {
+  FMonitor->Update(FStatus->ConvertedRows + FStatus->UnmatchedRows);
+}
 
 void TProgressConvertOutputer::DoEnd() {
   FMonitor->SetTotal(FStatus->TotalRows);
-  FMonitor->FinishAt(FStatus->ConvertedRows);
+  FMonitor->FinishAt(FStatus->ConvertedRows + FStatus->UnmatchedRows);
   std::string text = IntToStr(FStatus->ConvertedRows) + " records" +
                      ",    Elapsed: " + FormatElapsed(FStatus->ElapsedMs());
   if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty())
     text += ".    " + FStatus->SourceDesc + ",    " + FStatus->DestDesc;
   text += ".    ";
   if (FStatus->ErrorCount > 0) text += IntToStr(FStatus->ErrorCount) + " rows can not convert.";
+  if (FStatus->UnmatchedRows > 0)
+    text += (FStatus->ErrorCount > 0 ? "    " : "") +
+            TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
   FMonitor->SetStatusText(text);
   Output(text);
   std::string errorText;

@@ -8,8 +8,8 @@
 void TConvertMiscController::CreateView() {
   SetView(std::make_unique<TConvertMiscView>(PackageAs<TConvertMiscUIPackage>()));
   // A new session shows its own error limit (50), not the blank control's
-  // 0 ("no limit"), which the first save would store. (The log file keeps
-  // the name the view proposes.)
+  // 0 ("no limit"), which the first save would store. (The log file stays
+  // empty until the user chooses one.)
   if (!Options()) return;
   TDataConvertView::TEventsOff off(View());
   PackageAs<TConvertMiscUIPackage>().edtErrorsToAllow->setValue(

@@ -56,8 +56,10 @@ TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : FPackage(pa
       }
       if (!chosen.empty()) FPackage.edtLogFile->setText(QString::fromStdString(chosen));
     });
-  TEventsOff off(this);
-  FPackage.edtLogFile->setText(QString::fromStdString(DefaultLogFileName()));
+  // A run without a chosen log writes to today's log of the user's data
+  // folder; the edit shows where, but the session stores no name of the
+  // user's own folders unless one is chosen.
+  FPackage.edtLogFile->setPlaceholderText(QString::fromStdString(DefaultLogFileName()));
 }
 
 std::string TConvertMiscView::DefaultLogFileName() {

@@ -16,8 +16,9 @@ class TConvertMiscView : public TDataConvertView {
   using TChooseLogFile = std::function<std::string(QWidget* parent, const std::string& current)>;
   static void SetChooseLogFile(TChooseLogFile chooser);
 
-  // Makes the edit read-only, attaches its change handler and fills in
-  // the default log file name.
+  // Makes the edit read-only, attaches its change handler and shows the
+  // default log file name as the empty edit's placeholder (it is not a
+  // value: a session stores a log file only when one was chosen).
   explicit TConvertMiscView(TConvertMiscUIPackage& package);
 
   // The program's folder in the per-user data folder + today as

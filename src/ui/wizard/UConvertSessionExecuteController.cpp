@@ -2,6 +2,7 @@
 
 #include "UConvertExecuteUIPackage.h"
 #include "UConvertMiscOptions.h"
+#include "UConvertMiscView.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecutor.h"
 #include "UDBGlobalStore.h"
@@ -41,7 +42,9 @@ bool TConvertSessionExecuteController::Execute() {
   if (!FSession || FRunning) return false;
   for (TDBObjectFactory* db : {SourceDBObjectFactory, TargetDBObjectFactory})
     if (db && !db->GetDBLogon().EnsureConnected()) return false;
-  FOutputer->SetLogFile(FSession->MiscOptions().LogFile);
+  // Without a log file of the session's own, today's log of the user.
+  const std::string& chosen = FSession->MiscOptions().LogFile;
+  FOutputer->SetLogFile(chosen.empty() ? TConvertMiscView::DefaultLogFileName() : chosen);
   FOutputer->Clear();
   FOutputer->Output("Converting...");
   FRunning = true;

@@ -68,7 +68,7 @@ void TFieldMapController::AutoMapFields() {
   const std::vector<int> mapped = TAutoMapper::MapFields(columns, fields);
   TDataConvertView::TEventsOff off(View());
   for (int r = 0; r < view.RowCount(); ++r) {
-    view.SetNullIf(r, "NULL");
+    view.SetNullIf(r, std::string());
     const int field = mapped[size_t(r)];
     view.SetDestField(r, field >= 0 ? fields[field] : std::string());
     view.SetFormat(r, field >= 0 ? DetectDateFormat(r) : std::string());
@@ -114,6 +114,7 @@ void TFieldMapController::LoadOptionsToView() {
       view.SetDestField(j, FDest->GetFieldName(k));
       view.SetFormat(j, FDest->GetFieldDateFormat(k));
       view.SetNullIf(j, FDest->GetFieldNullIf(k));
+      if (!FDest->GetFieldNullIf(k).empty()) view.ShowNullIfColumn();
     }
     ++k;
   }

@@ -27,16 +27,17 @@ class TFieldMapController : public TDataConvertController {
   // field list, in row order.
   void SaveViewToOptions() override;
   // Refills the grid, then shows the selection and the field list; without
-  // either, the automatic mapping.
+  // either, the automatic mapping. A field list with NULLIF texts shows
+  // the grid's NULLIF column.
   void LoadOptionsToView() override;
 
-  // One row per source column, included, NULLIF "NULL".
+  // One row per source column, included, without a NULLIF text.
   void FillSourceRows();
   // The destination choices of every row, and the format choices.
   void FillDestFields();
   // Per row: the destination field of the same name (any case), else of
   // the sanitized name, else by position when both sides have as many
-  // entries; the format detected for a date field.
+  // entries; the format detected for a date field; no NULLIF text.
   void AutoMapFields();
   // The date format for the row's destination field from the sample of
   // its source column; empty for a field that is not a date field.

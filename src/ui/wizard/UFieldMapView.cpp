@@ -18,7 +18,7 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showNullIf)
   grid->setColumnHidden(fcNullIf, !FShowNullIf);
   RegisterEvent(grid, "OnCellChanged");
   QObject::connect(grid, &QTableWidget::itemChanged, Context(), [this](QTableWidgetItem* item) {
-    if (item->column() == fcInclude) NotifyChange(FPackage.grdFields);
+    if (item->column() == fcInclude || item->column() == fcNullIf) NotifyChange(FPackage.grdFields);
   });
   QObject::connect(grid, &QTableWidget::currentCellChanged, Context(), [this](int row) {
     if (row >= 0 && OnRowEntered) OnRowEntered(row);
@@ -105,7 +105,9 @@ void TFieldMapView::SetRows(const TStringList& sourceColumns) {
     QObject::connect(format, &QComboBox::currentTextChanged, Context(),
                      [this] { NotifyChange(FPackage.grdFields); });
 
-    grid->setItem(r, fcNullIf, new QTableWidgetItem("NULL"));
+    // A text that reads "NULL" is data: no row turns it into NULL unless
+    // the session says so.
+    grid->setItem(r, fcNullIf, new QTableWidgetItem());
   }
   if (EventsDisabled()) {
     // Newly made boxes join the silence of the load in progress.
@@ -211,6 +213,8 @@ void TFieldMapView::SetNullIf(int row, const std::string& text) {
   if (QTableWidgetItem* item = FPackage.grdFields->item(row, fcNullIf))
     item->setText(QString::fromStdString(text));
 }
+
+void TFieldMapView::ShowNullIfColumn() { FPackage.grdFields->setColumnHidden(fcNullIf, false); }
 
 void TFieldMapView::SelectAll(bool include) {
   const QSignalBlocker quiet(FPackage.grdFields);

@@ -2,8 +2,8 @@
 // the include box (column 0), the source column (1), the destination field
 // (2, a list of the destination's fields), the date/number format (3, an
 // editable list with "..." for the source column's values) and the NULLIF
-// text (4). Select All / Select None check or
-// uncheck every row and report a change.
+// text (4, empty unless a session gives one). Select All / Select None
+// check or uncheck every row and report a change.
 #pragma once
 
 #include <QComboBox>
@@ -17,11 +17,11 @@ class TFieldMapView : public TDataConvertView {
  public:
   enum TColumn { fcInclude, fcSource, fcDest, fcFormat, fcNullIf };
 
-  // showNullIf: whether column 4 shows.
+  // showNullIf: whether column 4 shows from the start.
   TFieldMapView(TFieldMapUIPackage& package, bool showNullIf);
 
-  // One included row per source column; destination and format empty,
-  // NULLIF "NULL". The destination choices stay.
+  // One included row per source column; destination, format and NULLIF
+  // empty. The destination choices stay.
   void SetRows(const TStringList& sourceColumns);
   // The destination field choices of every row (an empty entry first).
   void SetDestChoices(const TStringList& fields);
@@ -40,6 +40,9 @@ class TFieldMapView : public TDataConvertView {
   void SetFormat(int row, const std::string& format);
   std::string NullIf(int row) const;
   void SetNullIf(int row, const std::string& text);
+  // Shows column 4 (a session carries NULLIF texts: the user must see
+  // them to clear them); it stays shown.
+  void ShowNullIfColumn();
   void SelectAll(bool include);
 
   // No included row: "please select table fields."; an included row k

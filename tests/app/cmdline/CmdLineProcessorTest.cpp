@@ -213,17 +213,21 @@ TEST_F(CmdLineProcessorTest, LogonWithoutParametersOrSectionsFailsBeforeAnything
   WriteFile(Dir.File("ws.txt"), Dir.File("a.uld") + "\n");
   EXPECT_FALSE(Run({"workspace=" + Dir.File("ws.txt"), "logfile=" + log}));
   EXPECT_EQ(ExitCode, 1);
-  EXPECT_NE(ReadFile(log).find("Can not logon Source DB, no cmd params, no ini values."),
+  EXPECT_NE(ReadFile(log).find("No source database to log on to: give the database file with "
+                               "database=FILE"),
             std::string::npos);
-  EXPECT_NE(ErrText().find("Can not logon Source DB"), std::string::npos);
+  EXPECT_NE(ErrText().find("No source database to log on to"), std::string::npos);
   EXPECT_EQ(Processor->Ran, "");
 
   // A session with only a source section fails on the target side.
   WriteFile(Dir.File("half.uld"), "[SourceDB]\r\nDatabase=" + Db("s.db") + "\r\n");
   SetUp();
   EXPECT_FALSE(Run({"session=" + Dir.File("half.uld")}));
-  EXPECT_NE(ErrText().find("Can not logon Target DB, no cmd params, no ini values."),
+  EXPECT_NE(ErrText().find("The session file " + Dir.File("half.uld") +
+                           " has no [TargetDB] section, so the target database is not known: "
+                           "give the database file with database=FILE"),
             std::string::npos);
+  EXPECT_NE(ErrText().find("save it again"), std::string::npos);
 }
 
 TEST_F(CmdLineProcessorTest, WorkspaceRunsEveryListedSessionAndFailsForTheMissingOne) {

@@ -170,10 +170,15 @@ TEST_F(SummaryStepTest, TypeMismatchAndViewsAndTriggersLoadSaveAndGoToTheSession
   EXPECT_FALSE(loaded.KeepsMismatches(true));
 }
 
-TEST_F(SummaryStepTest, NewSessionProposesTodaysLogFileAndAnUnwritableOneIsRefused) {
-  const std::string proposed = miscPackage.edtLogFile->text().toStdString();
+TEST_F(SummaryStepTest, NewSessionShowsTodaysLogFileStoresNoneAndAnUnwritableOneIsRefused) {
+  // Today's log of the user is where a run goes without a chosen log; a
+  // saved session carries no path of the saving user's folders.
+  const std::string proposed = miscPackage.edtLogFile->placeholderText().toStdString();
   EXPECT_NE(proposed.find(QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log"),
             std::string::npos);
+  EXPECT_EQ(miscPackage.edtLogFile->text(), "");
+  misc.SaveSessionOptions();
+  EXPECT_EQ(miscOptions.LogFile, "");
   EXPECT_TRUE(miscPackage.edtLogFile->isReadOnly());
 
   TempDir dir;

@@ -297,6 +297,20 @@ TEST_F(TableToTableWizardTest, DemoSessionOpensAtTheSummaryRunsAsTheCommandLineA
   }
 }
 
+// The field grid takes part in the session's equality: a session opened
+// and left as it was closes without a question, although its file lists no
+// columns and the grid lists them all.
+TEST_F(TableToTableWizardTest, AnOpenedSessionLeftAsItWasClosesWithoutAQuestion) {
+  const std::string file = Dir.File("customers.uld");
+  fs::copy_file(Demo("sessions/customers.uld"), file);
+  NewWizard("TableToTable").OpenSessionFile(file);
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnBack");
+  ASSERT_EQ(Current(), kTarget);
+  Wizard->CurrentDialog()->close();
+  EXPECT_TRUE(Questions.empty()) << Questions[0];
+}
+
 // In one transaction a table whose values need no rule goes into a table
 // of the same columns in one statement; the window goes on answering while
 // it runs, and its progress bar moves.

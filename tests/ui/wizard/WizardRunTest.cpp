@@ -91,6 +91,38 @@ TEST_F(WizardRunTest, StopEndsALongRunPartlyAndALaterRunIsComplete) {
   EXPECT_EQ(Occurrences(Memo(), "Stopped"), 0u);
 }
 
+// An update whose rows partly name no target row: the run screen counts
+// them apart from the rows copied, and the run succeeded.
+TEST_F(WizardRunTest, AnUpdateShowsTheRowsThatMatchedNothingApart) {
+  SourceSql(
+      "create table people(id integer primary key, name text);"
+      "insert into people values (1, 'Ann'), (2, 'Bob'), (3, 'Cy');");
+  TargetSql("create table staff(id integer primary key, name text);"
+            "insert into staff values (2, 'old');");
+  NewWizard().Start();
+  Control<TSqlEditor>(kSource, "edtSql")->setText("select id, name from people");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  Choose(kTarget, "cbbDestTable", "staff");
+  Choose(kTarget, "cbbLoadType", "Update");
+  Control<QComboBox>(kTarget, "cbbUpdateKey")->setCurrentText("id");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  EXPECT_TRUE(LastRun().AllSucceeded()) << Memo();
+  EXPECT_EQ(LastRun().TotalRows, 1);
+  EXPECT_EQ(LastRun().TotalUnmatched, 2);
+  EXPECT_NE(Memo().find("1 records,"), std::string::npos) << Memo();
+  EXPECT_NE(Memo().find("2 rows matched nothing (no row of the target has their key)."),
+            std::string::npos)
+      << Memo();
+  EXPECT_NE(Memo().find("Total Records That Matched Nothing: 2"), std::string::npos) << Memo();
+  EXPECT_EQ(TakeMessage(), "");
+  EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from staff where name = 'Bob'"), 1);
+  EXPECT_EQ(TargetCount("staff"), 1);
+}
+
 TEST_F(WizardRunTest, SavedSessionRunsFromTheCommandLineAndReopensAtTheSummary) {
   SourceSql(
       "create table people(id integer primary key, name text, city text);"
