@@ -69,6 +69,7 @@ void TCmdLineConvertOutputer::DoEnd() {
   FInner->DoEnd();
   if (FReport)
     FReport->ItemEnded(FStatus->ConvertedRows, FStatus->ErrorCount, int64_t(FStatus->ElapsedMs()));
+  if (FReport) FReport->ItemValuesUnconverted(FStatus->ValuesUnconverted);
   if (FProgress)
     Draw(TProgressLine::Summary(ItemName(), FStatus->ConvertedRows, FStatus->ErrorCount,
                                 int64_t(FStatus->ElapsedMs())),

@@ -359,6 +359,9 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
                     " MiB is copied row by row");
   TConvertedTextMemo::TResult known;
   if (storageClass == TStorageClass::Text && FMemo.Find(field, bytes, known)) {
+    // A text the field's format could not read counts as often as it is
+    // sent, remembered or not.
+    if (known.Unread) FWriter->DateTally()->Note(field, bytes);
     if (known.Null)
       call.SetResultNull();
     else
@@ -373,7 +376,8 @@ const TUniParam& TDirectTableCopy::Converted(int field, TStorageClass storageCla
                                              double real) {
   const TFieldValue stored = TFieldValue::Of(storageClass, bytes, integer, real);
   const TUniParam& p = FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored));
-  if (storageClass == TStorageClass::Text) FMemo.Remember(field, bytes, p);
+  if (storageClass == TStorageClass::Text)
+    FMemo.Remember(field, bytes, p, FWriter->LastValueUnread());
   return p;
 }
 
@@ -642,11 +646,13 @@ bool TDirectTableCopy::KeepsAsItIs(int field, TStorageClass storageClass, std::s
                                    int64_t integer, double real) {
   if (bytes.size() > size_t(kLargeValueBytes)) return false;
   TConvertedTextMemo::TResult known;
+  // A text the field's format could not read goes through the statement's
+  // function, which counts it.
   if (storageClass == TStorageClass::Text && FMemo.Find(field, bytes, known))
-    return !known.Null && known.Text == bytes;
+    return !known.Null && !known.Unread && known.Text == bytes;
   try {
     const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
-    if (p.StorageClass() != storageClass) return false;
+    if (p.StorageClass() != storageClass || FWriter->LastValueUnread()) return false;
     switch (storageClass) {
       case TStorageClass::Null:
         return true;

@@ -214,6 +214,8 @@ void TUniDBWriter::EndRow() {
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
 }
 
+void TUniDBWriter::BeginRecord() { FDateTally.Discard(); }
+
 void TUniDBWriter::Write() {
   FTransaction.CountExecuted(1);
   try {
@@ -231,8 +233,10 @@ void TUniDBWriter::Write() {
     if (FCheckStored && last->RowsAffected() == 0)
       throw Exception(last->SQL() + "\r\n" + kNotStored);
   } catch (const EDatabaseStorageError&) {
+    FDateTally.Discard();
     throw;
   } catch (const Exception&) {
+    FDateTally.Discard();
     if (FTransaction.RunRows() <= 20 && !FBinder.RowDates().empty()) {
       TLog::GlobalLogger().Error("In TUniDBWriter.Write, All Date: " + FBinder.RowDates());
       FBinder.ClearRowDates();
@@ -240,6 +244,7 @@ void TUniDBWriter::Write() {
     throw;
   }
   FTransaction.CountStored(1);
+  FDateTally.Commit();
   if (FObserver) FObserver->RowWritten(FBinder);
   EndRow();
 }
@@ -269,6 +274,7 @@ std::string TUniDBWriter::InsertAllFromTableSql(const std::string& table) const 
 
 const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& value) {
   FBinder.SetValue(index, value, true);
+  if (FBinder.LastValueUnread()) FDateTally.Note(index, value.Text());
   // No row is written in between: the dates of rows are not kept for the log.
   FBinder.ClearRowDates();
   return FBinder.Param(index);
@@ -279,22 +285,28 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
   // Behind a savepoint: a statement that stored fewer rows than it read is
   // undone, and its rows go one by one to find those the table drops.
   const bool savepoint = FCheckStored && FConnection->InTransaction();
+  // The statement's values are noted while it runs: what was noted before
+  // (values looked at, not written) does not count.
+  FDateTally.Discard();
   if (savepoint) FConnection->ExecSQL("savepoint tabulo_rows");
   try {
     Execute(statement);
   } catch (...) {
+    FDateTally.Discard();
     if (savepoint && FConnection->InTransaction()) FConnection->ExecSQL("release tabulo_rows");
     throw;
   }
   const TRowCount rows = rowsRead();
   if (savepoint) {
     if (statement.RowsAffected() != rows) {
+      FDateTally.Discard();
       FConnection->ExecSQL("rollback to tabulo_rows");
       FConnection->ExecSQL("release tabulo_rows");
       throw Exception(statement.SQL() + "\r\n" + kNotStored);
     }
     FConnection->ExecSQL("release tabulo_rows");
   }
+  FDateTally.Commit();
   FTransaction.CountExecuted(rows);
   FTransaction.CountStored(rows);
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
@@ -303,4 +315,5 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
 
 void TUniDBWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FBinder.SetValue(index, value, hasNullFlag);
+  if (FBinder.LastValueUnread()) FDateTally.Note(index, value.Text());
 }

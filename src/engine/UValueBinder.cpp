@@ -149,6 +149,7 @@ bool TValueBinder::KeepsValue(int index, TStorageClass storageClass) const {
 }
 
 void TValueBinder::SetValue(int index, const TFieldValue& value, bool hasNullFlag) {
+  FLastUnread = false;
   try {
     if (index < 0 || index >= FieldCount()) throw Exception("Field index out of range");
     Bind(index, FFields[size_t(index)], value, hasNullFlag);
@@ -244,6 +245,7 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
     }
     if (!hasNullFlag && TSqlCreator::IsNullDate(text)) return;
     p.SetText(FSql->FormatDate(index, text));
+    FLastUnread = FSql->LastDateUnread();
     return;
   }
   p.SetText(text);

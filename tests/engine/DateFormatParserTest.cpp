@@ -284,7 +284,7 @@ TEST(DateFormatMatcher, DetectsOnlyForDateFieldsOfAnEnabledMatcher) {
   DateFieldMatcher matcher;
   EXPECT_EQ(matcher.MatchColumn("born", 1, rows), "dd/mm/yyyy");
   EXPECT_EQ(matcher.MatchColumn("id", 1, rows), "");
-  EXPECT_EQ(matcher.GetFormatList().Count(), 89);
+  EXPECT_EQ(matcher.GetFormatList().Count(), 91);
   TDateFormatMatcher disabled;
   EXPECT_EQ(disabled.MatchColumn("born", 1, rows), "");
   EXPECT_EQ(disabled.GetFormatList().Count(), 0);

@@ -13,9 +13,12 @@ void TLogConvertOutputer::DoEnd() {
                      "    Elapsed: " + FormatElapsed(FStatus->ElapsedMs());
   if (FStatus->ErrorCount > 0)
     text += ".  " + IntToStr(FStatus->ErrorCount) + " rows can not convert.";
+  if (FStatus->ValuesUnconverted > 0)
+    text += ".  " + TConvertStatus::UnconvertedText(FStatus->ValuesUnconverted);
   if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty()) {
     Output(FStatus->SourceDesc);
     Output(FStatus->DestDesc);
   }
+  for (const std::string& line : FStatus->DateLines()) Output(line);
   Output(text);
 }

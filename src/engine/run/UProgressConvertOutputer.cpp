@@ -53,7 +53,10 @@ void TProgressConvertOutputer::DoEnd() {
     text += ".    " + FStatus->SourceDesc + ",    " + FStatus->DestDesc;
   text += ".    ";
   if (FStatus->ErrorCount > 0) text += IntToStr(FStatus->ErrorCount) + " rows can not convert.";
+  if (FStatus->ValuesUnconverted > 0)
+    text += (FStatus->ErrorCount > 0 ? "    " : "") + TConvertStatus::UnconvertedText(FStatus->ValuesUnconverted);
   FMonitor->SetStatusText(text);
+  for (const std::string& line : FStatus->DateLines()) Output(line);
   Output(text);
   std::string errorText;
   if (!FStatus->ErrorText.empty()) errorText = "Error, please see log.    ";
