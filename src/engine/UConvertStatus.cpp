@@ -28,8 +28,8 @@ void TConvertStatus::Finish() {
 double TConvertStatus::ElapsedMs() const { return Now() - StartTick; }
 
 std::string TConvertStatus::UnconvertedText(TRowCount n) {
-  return std::to_string(n) + (n == 1 ? " date value" : " date values") +
-         " not converted (stored as they came).";
+  return std::to_string(n) + (n == 1 ? " date value not converted (stored as it came)."
+                                     : " date values not converted (stored as they came).");
 }
 
 std::vector<std::string> TConvertStatus::DateLines() const {

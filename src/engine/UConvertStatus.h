@@ -52,7 +52,7 @@ class TConvertStatus : public TObject {
   // field, the count and the first text.
   std::vector<std::string> DateLines() const;
   // The count of the item's summary: n + " date values not converted
-  // (stored as they came)."
+  // (stored as they came)." (one value: "... value ... as it came.")
   static std::string UnconvertedText(TRowCount n);
 
   // Clears ConvertedRows, ErrorCount, Message, ErrorText and what the item

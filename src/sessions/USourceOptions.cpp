@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "UDBReader.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -69,11 +70,15 @@ const std::vector<TStringList>& TSourceOptions::DetectionRows() {
   if (FDetectionRead) return FDetectionRows;
   FDetectionRows.clear();
   TDataReader& r = Reader();
-  const auto pointBack = [this] {
+  // The statement the reader had (the sample's limited one, or the run's).
+  auto* db = dynamic_cast<TDBReader*>(&r);
+  const std::string sql = db ? db->Sql() : std::string();
+  const auto pointBack = [this, db, &sql] {
     if (FConfiguredForRun)
       ConfigDataReader();
     else
       ResetDataReader();
+    if (db) db->SetSql(sql);
   };
   ResetDataReader();
   try {
