@@ -164,7 +164,6 @@ TDateFormatParser::TColumnFormat TDateFormatParser::WeighColumnFormat(
     dayOnly += dayFirst;
     monthOnly += monthFirst;
   }
-  result.Values = int(sequence.size());
   const int best = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
   if (best == 0) return result;
   int pick = -1;

@@ -44,8 +44,6 @@ class TDateFormatParser : public TObject {
     // date order chose Format over Other, the format of the other order.
     bool OrderFromRegion = false;
     std::string Other;
-    // The values weighed: not empty, not blank, not "N/A".
-    int Values = 0;
   };
   // The format of one sample column for "auto detect", weighing every
   // value that is not empty, blank or "N/A": the notation that reads the

@@ -84,6 +84,19 @@ void TUniDBReader::OpenFirst(int count) {
 }
 
 void TUniDBReader::OpenSpread(int count) {
+  const bool counting = FCountOnOpen;
+  FCountOnOpen = false;
+  try {
+    OpenSpreadRuns(count);
+  } catch (...) {
+    FCountOnOpen = counting;
+    throw;
+  }
+  FCountOnOpen = counting;
+  FRecordCount = -1;
+}
+
+void TUniDBReader::OpenSpreadRuns(int count) {
   if (!SameText(FSourceType, "Table") || !FDBHelper || count < kSpreadRuns) return OpenFirst(count);
   TUniConnection* connection = FQuery->Connection();
   const std::string table = FDBHelper->GetQualifiedName(FSchemaName, FTableName);
@@ -149,7 +162,6 @@ void TUniDBReader::OpenSpread(int count) {
         .SetInt64(k == 0 ? first : first + int64_t(span * k / runs));
   FQuery->Open();
   FillFieldNames();
-  FRecordCount = -1;
 }
 
 void TUniDBReader::FillFieldNames() {

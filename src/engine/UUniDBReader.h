@@ -45,7 +45,8 @@ class TUniDBReader : public TDBReader {
   // its start. Each run is one lookup in the table's rowid order: the
   // table is not read through. A table of no more rowids than count, one
   // without rowid, a view, and a query source open as OpenFirst(count)
-  // does. Sql stays as it is; the row count is unknown (-1).
+  // does. The rows are not counted (the count is -1); Sql stays as it is
+  // but for OpenFirst's change.
   void OpenSpread(int count);
   static constexpr int kSpreadRuns = 40;
   // Clears the field names, closes the query, sets the count to 0.
@@ -95,6 +96,7 @@ class TUniDBReader : public TDBReader {
 
  private:
   void FillFieldNames();
+  void OpenSpreadRuns(int count);
   bool CanUseRecordCount() const;
 
   std::unique_ptr<TUniQuery> FQuery;

@@ -4,7 +4,6 @@
 #include "UDBTableStruct.h"
 #include "USessionDB.h"
 #include "UStrUtils.h"
-#include "UUniDBReader.h"
 
 namespace {
 
@@ -70,19 +69,6 @@ std::unique_ptr<TTableStruct> TQuerySourceOptions::CreateTableStruct() {
   auto s = std::make_unique<TDBTableStruct>();
   s->SetFactory(&TSessionDB::Source());
   return s;
-}
-
-void TQuerySourceOptions::OpenDetectionRows(TDataReader& reader) {
-  auto* db = dynamic_cast<TUniDBReader*>(&reader);
-  if (!db) return TSourceOptions::OpenDetectionRows(reader);
-  db->SetCountOnOpen(false);
-  try {
-    db->OpenFirst(kDetectionRowCount);
-  } catch (...) {
-    db->SetCountOnOpen(true);
-    throw;
-  }
-  db->SetCountOnOpen(true);
 }
 
 void TQuerySourceOptions::FillTableStruct() {

@@ -44,8 +44,6 @@ class TQuerySourceOptions : public TSourceOptions {
  protected:
   std::unique_ptr<TDataReader> CreateDataReader() override;
   std::unique_ptr<TTableStruct> CreateTableStruct() override;
-  // The query's first rows, without counting them all first.
-  void OpenDetectionRows(TDataReader& reader) override;
 
  private:
   std::unique_ptr<TSourceQueryOptions> FQueryOptions;

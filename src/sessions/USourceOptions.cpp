@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "UDBReader.h"
+#include "UUniDBReader.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -64,6 +65,11 @@ void TSourceOptions::PrepareConvert() {
     throw;
   }
   r.Close();
+}
+
+void TSourceOptions::OpenDetectionRows(TDataReader& reader) {
+  if (auto* db = dynamic_cast<TUniDBReader*>(&reader)) return db->OpenSpread(kDetectionRowCount);
+  reader.OpenFirst(kDetectionRowCount);
 }
 
 const std::vector<TStringList>& TSourceOptions::DetectionRows() {

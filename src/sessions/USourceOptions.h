@@ -119,8 +119,11 @@ class TSourceOptions : public TDataConvertModel {
   // origin columns were taken; the base does nothing.
   virtual void SampleOpened(TDataReader& /*reader*/) {}
   // Opens the reader, pointed at the sample (ResetDataReader), on the rows
-  // of DetectionRows; the base opens the first kDetectionRowCount rows.
-  virtual void OpenDetectionRows(TDataReader& reader) { reader.OpenFirst(kDetectionRowCount); }
+  // of DetectionRows: a database reader spreads them over a table and
+  // takes the first ones of a query (TUniDBReader::OpenSpread), without
+  // counting the source's rows; other readers open their first
+  // kDetectionRowCount rows.
+  static void OpenDetectionRows(TDataReader& reader);
   // True while PrepareRun brings the table structure up to date: the
   // sample was read for this run, by it or by the item's set-up a moment
   // before.

@@ -114,19 +114,6 @@ void TTableSourceOptions::SampleOpened(TDataReader& reader) {
   FHasSampleColumns = true;
 }
 
-void TTableSourceOptions::OpenDetectionRows(TDataReader& reader) {
-  auto* db = dynamic_cast<TUniDBReader*>(&reader);
-  if (!db) return TSourceOptions::OpenDetectionRows(reader);
-  db->SetCountOnOpen(false);
-  try {
-    db->OpenSpread(kDetectionRowCount);
-  } catch (...) {
-    db->SetCountOnOpen(true);
-    throw;
-  }
-  db->SetCountOnOpen(true);
-}
-
 void TTableSourceOptions::ResetDataReader() {
   TDBReader& r = DBReader();
   r.SetSourceType("Table");

@@ -68,8 +68,6 @@ class TTableSourceOptions : public TSourceOptions {
   // Keeps the sample's result columns: they are those of the table's
   // empty result that the structure of the run reads.
   void SampleOpened(TDataReader& reader) override;
-  // Rows spread over the table by rowid (TUniDBReader::OpenSpread).
-  void OpenDetectionRows(TDataReader& reader) override;
 
  private:
   // The dialect helper of the source database kind, created on first use.
