@@ -5,6 +5,9 @@
 // (month names and morning/afternoon words of several bytes). Every text
 // a conversion rewrites must be a date text SQLite reads as the same day:
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.F...]]" or "HH:MM[:SS[.F...]]".
+// The input's lines, taken as the sample of one column, must never be read
+// in an order of day and month that a line contradicts (a line only the
+// other order reads) unless another line contradicts the order taken.
 #include <sqlite3.h>
 
 #include <array>
@@ -17,6 +20,8 @@
 #include "UException.h"
 #include "URegionalSettings.h"
 #include "USqliteDateFormatParser.h"
+#include "UStrUtils.h"
+#include "UStringList.h"
 
 namespace {
 
@@ -104,6 +109,46 @@ void Convert(TSqliteDateFormatParser& parser, std::string_view text, std::string
     fuzz::Check(day == converted.substr(0, 10), "SQLite reads a converted date as its own day");
 }
 
+// The lines of text as the sample of one column, weighed for "auto detect".
+void WeighSample(TSqliteDateFormatParser& parser, TDateFormatDetector& detector,
+                 std::string_view text) {
+  std::vector<TStringList> rows;
+  int dayOnly = 0;
+  int monthOnly = 0;
+  size_t from = 0;
+  while (from <= text.size() && rows.size() < 64) {
+    size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line(text.substr(from, end - from));
+    from = end + 1;
+    rows.push_back(TStringList{line});
+    if (Trim(line).empty() || SameText(line, "N/A")) continue;
+    const TDateFormatDetector::TRowSet fits = detector.DetectAll(line);
+    bool day = false;
+    bool month = false;
+    for (int i = 0; i < TDateFormatDetector::Count(); ++i) {
+      const int twin = TDateFormatParser::DayMonthTwin(i);
+      if (!fits[size_t(i)] || twin < 0 || fits[size_t(twin)]) continue;
+      (TDateFormatParser::IsDayFirstRow(i) ? day : month) = true;
+    }
+    dayOnly += day;
+    monthOnly += month;
+  }
+  const TDateFormatParser::TColumnFormat found = parser.WeighColumnFormat(rows, 0);
+  const int row = TDateFormatDetector::IndexOfFormat(found.Format);
+  fuzz::Check(row >= 0, "a weighed format is a row of the table");
+  if (TDateFormatParser::DayMonthTwin(row) < 0) {
+    fuzz::Check(!found.OrderFromRegion, "only a day and month order comes from the region");
+    return;
+  }
+  if (TDateFormatParser::IsDayFirstRow(row))
+    fuzz::Check(monthOnly == 0 || dayOnly > 0, "day first only where no line reads month first only");
+  else
+    fuzz::Check(dayOnly == 0 || monthOnly > 0, "month first only where no line reads day first only");
+  if (found.OrderFromRegion)
+    fuzz::Check(dayOnly == monthOnly, "the region decides only what the lines leave open");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -132,5 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Convert(parser, text, TDateFormatParser::AutoDetect);
   Convert(parser, text, TDateFormatParser::DetectPerRecord);
   Convert(parser, text, parser.ToDBFormat(TDateFormatDetector::FormatName(row)));
+
+  // Either order of the region.
+  TRegionalSettings region;
+  region.DateOrder = data[1] & 0x80 ? TRegionalSettings::TDateOrder::DayFirst
+                                    : TRegionalSettings::TDateOrder::MonthFirst;
+  TRegionalSettings::Replace(region);
+  WeighSample(parser, detector, text);
   return 0;
 }

@@ -99,7 +99,7 @@ done
 echo "   Rejected (see the log for each row's reason):"
 grep -h --no-group-separator -B2 "rows can not convert" "$LOG" | grep -v "^\[[^]]*\] To " |
   sed -e 's/^\[[^]]*\] //' -e 's/ *Elapsed: [0-9:]*\.//' | paste -d' ' - - | sed 's/^/     /'
-echo "   Sample of the target (ISO dates from day-first source dates):"
+echo "   Sample of the target (ISO dates from day-first \"ordered\" and month-first \"shipped\" texts):"
 sqlite3 -header -column "$TARGET" "select id, ordered, shipped, amount, status from orders order by id limit 3" | sed 's/^/     /'
 echo
 echo "Log file:  $LOG"

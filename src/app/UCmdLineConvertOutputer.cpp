@@ -70,6 +70,7 @@ void TCmdLineConvertOutputer::DoEnd() {
   if (FReport)
     FReport->ItemEnded(FStatus->ConvertedRows, FStatus->ErrorCount, int64_t(FStatus->ElapsedMs()),
                        FStatus->UnmatchedRows);
+  if (FReport) FReport->ItemValuesUnconverted(FStatus->ValuesUnconverted);
   if (FProgress)
     Draw(TProgressLine::Summary(ItemName(), FStatus->ConvertedRows, FStatus->ErrorCount,
                                 int64_t(FStatus->ElapsedMs()), FStatus->UnmatchedRows),

@@ -80,6 +80,10 @@ void TCmdLineRunReport::ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int6
   item.ElapsedMs = elapsedMs;
 }
 
+void TCmdLineRunReport::ItemValuesUnconverted(int64_t count) {
+  if (!FItems.empty()) FItems.back().ValuesUnconverted = count;
+}
+
 void TCmdLineRunReport::ItemBadFile(const std::string& fileName) {
   if (!FItems.empty()) FItems.back().BadFile = fileName;
 }
@@ -205,6 +209,7 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"rows_skipped\": " + std::to_string(t.RowsSkipped) +
          ", \"bad_file\": " + (t.BadFile.empty() ? "null" : JsonString(t.BadFile)) +
          ", \"elapsed_ms\": " + std::to_string(t.ElapsedMs) +
+         ", \"values_unconverted\": " + std::to_string(t.ValuesUnconverted) +
          ", \"message\": " + (t.Message.empty() ? "null" : JsonString(t.Message)) +
          ", \"verify\": " + (t.Verify.empty() ? std::string("null") : t.Verify) +
          ", \"values_kept_as_stored\": " + (t.KeptAsStored.empty() ? "{}" : t.KeptAsStored) + "}";

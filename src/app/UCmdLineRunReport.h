@@ -41,6 +41,9 @@ class TCmdLineRunReport : public TBatchOutputer {
     int64_t RowsUnmatched = 0;
     int64_t RowsRejected = 0;
     int64_t RowsSkipped = 0;
+    // Date values stored as they came: no notation of their field's
+    // format read them.
+    int64_t ValuesUnconverted = 0;
     std::string BadFile;
     int64_t ElapsedMs = 0;
     // Why the item failed or stopped early; empty when it did not.
@@ -69,6 +72,7 @@ class TCmdLineRunReport : public TBatchOutputer {
   void ItemEnded(int64_t rowsCopied, int64_t rowsRejected, int64_t elapsedMs,
                  int64_t rowsUnmatched = 0);
   void ItemBadFile(const std::string& fileName);
+  void ItemValuesUnconverted(int64_t count);
   // The item in progress failed (or, before it started, the next one).
   void ItemFailed(const std::string& message);
 

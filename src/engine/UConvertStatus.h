@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "UDateTally.h"
 #include "UObject.h"
 #include "URowCount.h"
 
@@ -42,9 +44,24 @@ class TConvertStatus : public TObject {
   std::string ErrorText;
   std::string SourceDesc;
   std::string DestDesc;
+  // Per field, the date texts that no notation of the field's format
+  // could read and that were stored as they came, and their sum; set by
+  // the record loop before Finish.
+  std::vector<TDateTally::TField> UnconvertedFields;
+  TRowCount ValuesUnconverted = 0;
+  // Lines for the log about the item's date values (the day and month
+  // order the sampling took from the regional settings).
+  std::vector<std::string> DateNotes;
+  // DateNotes, then one line per field of UnconvertedFields naming the
+  // field, the count and the first text.
+  std::vector<std::string> DateLines() const;
+  // The count of the item's summary: n + " date values not converted
+  // (stored as they came)." (one value: "... value ... as it came.")
+  static std::string UnconvertedText(TRowCount n);
 
-  // Clears ConvertedRows, ErrorCount, UnmatchedRows, Message and ErrorText,
-  // takes the start tick and raises OnStart.
+  // Clears ConvertedRows, ErrorCount, UnmatchedRows, Message, ErrorText and
+  // what the item noted of its dates, takes the start tick and raises
+  // OnStart.
   void Start();
   // Takes the end tick and raises OnEnd.
   void Finish();

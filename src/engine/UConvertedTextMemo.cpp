@@ -75,6 +75,7 @@ bool TConvertedTextMemo::Find(int field, std::string_view text, TResult& result)
   if (slot.TextLength == kFree) return false;
   ++f.Hits;
   result.Null = slot.Result == kNullResult;
+  result.Unread = slot.Unread != 0;
   if (slot.Result == kSameResult)
     result.Text = text;
   else if (result.Null)
@@ -85,7 +86,8 @@ bool TConvertedTextMemo::Find(int field, std::string_view text, TResult& result)
   return true;
 }
 
-void TConvertedTextMemo::Remember(int field, std::string_view text, const TUniParam& result) {
+void TConvertedTextMemo::Remember(int field, std::string_view text, const TUniParam& result,
+                                  bool unread) {
   if (!Enabled(field) || text.size() > kMaxText) return;
   const bool null = result.StorageClass() == TStorageClass::Null;
   if (!null && (result.StorageClass() != TStorageClass::Text || result.Bytes().size() > kMaxResult))
@@ -107,6 +109,7 @@ void TConvertedTextMemo::Remember(int field, std::string_view text, const TUniPa
   slot.Tag = uint32_t(hash >> 32);
   slot.TextLength = uint8_t(text.size());
   slot.Result = null ? kNullResult : same ? kSameResult : uint8_t(result.Bytes().size());
+  slot.Unread = unread ? 1 : 0;
   slot.At = uint32_t(f.Bytes.size());
   if (text.size() <= kInlineText)
     std::memcpy(slot.Text, text.data(), text.size());

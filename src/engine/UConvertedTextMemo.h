@@ -25,9 +25,12 @@ class TConvertedTextMemo {
   // At most this many texts per field.
   static constexpr size_t kMaxTexts = 22000;
 
-  // What a text became (Text may be the very text asked for).
+  // What a text became (Text may be the very text asked for); Unread: the
+  // field's date format could not read it (TDateFormatParser::
+  // LastValueUnread), so it came back as it was.
   struct TResult {
     bool Null = false;
+    bool Unread = false;
     std::string_view Text;
   };
 
@@ -42,8 +45,8 @@ class TConvertedTextMemo {
   // What text of field became, when remembered.
   bool Find(int field, std::string_view text, TResult& result);
   // Remembers that text of field became result (a text or NULL; other
-  // classes and long texts are left out).
-  void Remember(int field, std::string_view text, const TUniParam& result);
+  // classes and long texts are left out), and whether it was unread.
+  void Remember(int field, std::string_view text, const TUniParam& result, bool unread = false);
 
  private:
   // Texts of up to this many bytes (every date without its time) are held
@@ -53,7 +56,8 @@ class TConvertedTextMemo {
     uint32_t Tag = 0;             // the high half of the text's hash
     uint8_t TextLength = 0xff;    // 0xff: a free slot
     uint8_t Result = 0;           // the result's length, or NULL, or the text itself
-    uint16_t Unused = 0;
+    uint8_t Unread = 0;           // 1: the text was unread
+    uint8_t Unused = 0;
     uint32_t At = 0;              // in Bytes: a longer text, then a result of its own
     char Text[kInlineText] = {};  // a text that fits
   };

@@ -28,4 +28,5 @@ bool TDBWriter::NeedReadSourceSample() const {
 
 void TDBWriter::ReadSourceSample(const std::vector<TStringList>& rows) {
   CheckedStruct().ReadSourceSample(rows);
+  FDateTally.Notes = CheckedStruct().SampleNotes();
 }

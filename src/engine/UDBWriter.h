@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UDataWriter.h"
+#include "UDateTally.h"
 #include "USqlCreator.h"
 
 class TDBWriter : public TDataWriter {
@@ -25,12 +26,15 @@ class TDBWriter : public TDataWriter {
   bool NeedInitBySourceTableStruct() const override { return false; }
   // Some field's date format is "auto detect".
   bool NeedReadSourceSample() const override;
-  // Lets the structure detect the "auto detect" date formats.
+  // Lets the structure detect the "auto detect" date formats; its lines
+  // for the log go to the date tally's notes.
   void ReadSourceSample(const std::vector<TStringList>& rows) override;
+  TDateTally* DateTally() override { return &FDateTally; }
 
  protected:
   TTableStruct& CheckedStruct() const;
 
   TTableStruct* FTableStruct = nullptr;
   std::unique_ptr<TSqlCreator> FSqlCreator;
+  TDateTally FDateTally;
 };

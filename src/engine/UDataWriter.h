@@ -11,6 +11,7 @@
 #include "URowCount.h"
 #include "UStringList.h"
 
+class TDateTally;
 class TTableStruct;
 
 // Call order of the record loop: BeforeWork once; per row BeginRecord,
@@ -43,6 +44,9 @@ class TDataWriter : public TObject {
   virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
   virtual bool NeedReadSourceSample() const { return false; }
   virtual void ReadSourceSample(const std::vector<TStringList>& /*rows*/) {}
+  // What the writer noted of its date values (texts kept as they came,
+  // the sampling's lines for the log); none in the base.
+  virtual TDateTally* DateTally() { return nullptr; }
 
   // "DataWriter class " + class name + "\r\n" + " Desc: " + GetDesc.
   std::string GetInfo() const;

@@ -18,7 +18,10 @@ struct TDatePatternRow {
 
 // The order decides ambiguous texts: 01/02/2023 is month-first because
 // "mm/dd/yyyy" comes before "dd/mm/yyyy", and any number of one to five
-// digits is a spreadsheet serial date.
+// digits is a spreadsheet serial date. The month-first date-times with a
+// 24-hour time follow their day-first twins, so that a value read by
+// itself keeps the reading it had before they joined; a column's sample
+// weighs both (TDateFormatParser::DetectColumnFormat).
 const TDatePatternRow DatePatternRows[] = {
     {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/([^\d\s\-\\]*)/(\d{4}):(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])\s+[+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?$)~",
      "dd/mon/yyyy:hh24:mi:ss TZR"},
@@ -79,12 +82,16 @@ const TDatePatternRow DatePatternRows[] = {
     {R"~(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])$)~", "yyyy-mm-dd"},
     {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
      "dd/mm/yyyy hh24:mi:ss"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
+     "mm/dd/yyyy hh24:mi:ss"},
     {R"~(^(1[0-2]|0?[0-9])\.([1|2][0-9]|3[0-1]|0?[0-9])\.(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9])\.([0-5]?[0-9])\.(0?[0-9]|[1-5][0-9])$)~",
      "mm.dd.yyyy hh24.mi.ss"},
     {R"~(^(\d{4})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
      "yyyy/mm/dd hh24:mi"},
     {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])/(1[0-2]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
      "dd/mm/yyyy hh24:mi"},
+    {R"~(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9])$)~",
+     "mm/dd/yyyy hh24:mi"},
     {R"~(^([1|2][0-9]|3[0-1]|0?[0-9])-([^\d\s\-\\]*)-(\d{2})$)~", "dd-mon-yy"},
     {R"~(^(\d{4})/(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])\s+([^\d\s]*)\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]):(0?[0-9]|[1-5][0-9])$)~",
      "yyyy/mm/dd AM hh:mi:ss"},
@@ -166,7 +173,8 @@ const TDatePatternRow DatePatternRows[] = {
 };
 
 constexpr int RowCount = int(sizeof(DatePatternRows) / sizeof(DatePatternRows[0]));
-static_assert(RowCount == 88, "the date-format table has 88 rows");
+static_assert(RowCount == 90, "the date-format table has 90 rows");
+static_assert(RowCount <= int(TDateFormatDetector::TRowSet().size()), "a row set holds every row");
 
 // Every anchored pattern runs in time linear in the text: no row has two
 // repeats over overlapping character sets next to each other. The match
@@ -252,7 +260,7 @@ int TDateFormatDetector::IndexOfFormat(std::string_view format) {
 
 int TDateFormatDetector::CaptureCount(int index) { return Table().CaptureCounts[size_t(index)]; }
 
-const std::string& TDateFormatDetector::Detect(std::string_view text) {
+void TDateFormatDetector::Normalise(std::string_view text) {
   // Trim and upper-case into the reused buffer.
   size_t b = 0, e = text.size();
   while (b < e && (unsigned char)text[b] <= ' ') ++b;
@@ -261,7 +269,25 @@ const std::string& TDateFormatDetector::Detect(std::string_view text) {
   for (char& c : Normalised_) c = AsciiUpper(c);
   DequoteInPlace(Normalised_, '"');
   DequoteInPlace(Normalised_, '\'');
+}
 
+TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view text) {
+  Normalise(text);
+  TRowSet rows;
+  const auto& table = Table();
+  uint32_t options = 0;
+  for (int i = 0; i < RowCount; ++i) {
+    int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
+                         Normalised_.size(), 0, options, MatchData_, table.Context);
+    if (IsUtf8Error(rc)) return TRowSet();
+    if (rc > 0) rows.set(size_t(i));
+    options = PCRE2_NO_UTF_CHECK;
+  }
+  return rows;
+}
+
+const std::string& TDateFormatDetector::Detect(std::string_view text) {
+  Normalise(text);
   const auto& table = Table();
   uint32_t options = 0;
   for (int i = 0; i < RowCount; ++i) {

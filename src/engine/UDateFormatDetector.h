@@ -1,7 +1,8 @@
-// Recognises the notation of a date text from a fixed, ordered table of 88
+// Recognises the notation of a date text from a fixed, ordered table of 90
 // patterns, each naming a date format ("yyyy-mm-dd", "dd/mm/yyyy", ...).
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ class TDateFormatDetector {
 
   static const std::string& CannotDetect();
 
+  // Rows of the table, one bit per row.
+  using TRowSet = std::bitset<128>;
+  // Every row whose pattern matches the text, normalised as Detect
+  // normalises it (Detect gives the first of them).
+  TRowSet DetectAll(std::string_view text);
+
   // The table: Count() rows in their fixed order.
   static int Count();
   static const std::string& Pattern(int index);
@@ -46,6 +53,9 @@ class TDateFormatDetector {
   bool Capture(int group, std::string_view& out) const;
 
  private:
+  // Normalised_ := the text trimmed, upper-cased and dequoted.
+  void Normalise(std::string_view text);
+
   pcre2_real_match_data_8* MatchData_ = nullptr;
   std::string Normalised_;
   std::string_view LastSubject_;

@@ -1,7 +1,9 @@
 #include "UDateFormatParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include "UException.h"
 #include "URegionalSettings.h"
@@ -83,21 +85,112 @@ std::string TDateFormatParser::DetectDBFormat(std::string_view text) {
   return f;
 }
 
-std::string TDateFormatParser::DetectColumnFormat(const std::vector<TStringList>& rows,
-                                                  int column) {
-  const std::string def = GetDefaultFormat();
-  if (rows.empty() || column < 0 || column >= rows.front().Count()) return def;
-  std::string result = def;
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Per table row: the row of the same notation with day and month the other
+// way round, and whether the row itself puts the day first.
+struct TDayMonthRows {
+  std::vector<int> Twin;
+  std::vector<bool> DayFirst;
+
+  TDayMonthRows() {
+    const int n = TDateFormatDetector::Count();
+    Twin.assign(size_t(n), -1);
+    DayFirst.assign(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+      const std::string& name = TDateFormatDetector::FormatName(i);
+      // "dd" separator "mm" ..., or "mm" separator "dd" ...
+      if (name.size() < 5 || IsAsciiLetter(name[2])) continue;
+      const std::string head = name.substr(0, 2) + name.substr(3, 2);
+      if (head != "ddmm" && head != "mmdd") continue;
+      std::string other = name;
+      other.replace(0, 2, name.substr(3, 2));
+      other.replace(3, 2, name.substr(0, 2));
+      Twin[size_t(i)] = TDateFormatDetector::IndexOfFormat(other);
+      DayFirst[size_t(i)] = head == "ddmm";
+    }
+  }
+};
+
+const TDayMonthRows& DayMonthRows() {
+  static const TDayMonthRows rows;
+  return rows;
+}
+
+}  // namespace
+
+int TDateFormatParser::DayMonthTwin(int index) {
+  const TDayMonthRows& rows = DayMonthRows();
+  return index >= 0 && size_t(index) < rows.Twin.size() ? rows.Twin[size_t(index)] : -1;
+}
+
+bool TDateFormatParser::IsDayFirstRow(int index) {
+  return DayMonthTwin(index) >= 0 && DayMonthRows().DayFirst[size_t(index)];
+}
+
+TDateFormatParser::TColumnFormat TDateFormatParser::WeighColumnFormat(
+    const std::vector<TStringList>& rows, int column) {
+  TColumnFormat result;
+  result.Format = GetDefaultFormat();
+  if (rows.empty() || column < 0 || column >= rows.front().Count()) return result;
+  ResetTranslations();
+  const int n = TDateFormatDetector::Count();
+  // A sorted column repeats its values: each text is matched once.
+  std::unordered_map<std::string, TDateFormatDetector::TRowSet> known;
+  std::vector<const TDateFormatDetector::TRowSet*> sequence;
+  std::vector<int> counts(size_t(n), 0);
+  int dayOnly = 0;
+  int monthOnly = 0;
   for (const auto& row : rows) {
     if (column >= row.Count()) continue;
     const std::string& text = row[column];
     // Blank texts are as empty as empty ones: they say nothing of a date.
     if (Trim(text).empty() || SameText(text, "N/A")) continue;
-    result = DetectFormat(text);
+    auto [at, added] = known.try_emplace(text);
+    if (added) at->second = FDetector->DetectAll(text);
+    const TDateFormatDetector::TRowSet& fits = at->second;
+    sequence.push_back(&fits);
+    bool dayFirst = false;
+    bool monthFirst = false;
+    for (int i = 0; i < n; ++i) {
+      if (!fits[size_t(i)]) continue;
+      ++counts[size_t(i)];
+      const int twin = DayMonthTwin(i);
+      if (twin < 0 || fits[size_t(twin)]) continue;
+      (IsDayFirstRow(i) ? dayFirst : monthFirst) = true;
+    }
+    dayOnly += dayFirst;
+    monthOnly += monthFirst;
   }
-  if (SameText(result, TDateFormatDetector::CannotDetect())) return def;
-  if (result != def) return ToDBFormat(result);
+  const int best = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+  if (best == 0) return result;
+  int pick = -1;
+  for (auto it = sequence.rbegin(); it != sequence.rend() && pick < 0; ++it)
+    for (int i = 0; i < n && pick < 0; ++i)
+      if ((**it)[size_t(i)] && counts[size_t(i)] == best) pick = i;
+  const int twin = DayMonthTwin(pick);
+  if (twin >= 0 && counts[size_t(twin)] == best) {
+    const int dayRow = IsDayFirstRow(pick) ? pick : twin;
+    const int monthRow = dayRow == pick ? twin : pick;
+    if (dayOnly != monthOnly) {
+      pick = dayOnly > monthOnly ? dayRow : monthRow;
+    } else {
+      const bool day =
+          TRegionalSettings::Current().DateOrder == TRegionalSettings::TDateOrder::DayFirst;
+      pick = day ? dayRow : monthRow;
+      result.OrderFromRegion = true;
+      result.Other = ToDBFormat(TDateFormatDetector::FormatName(day ? monthRow : dayRow));
+    }
+  }
+  result.Format = ToDBFormat(TDateFormatDetector::FormatName(pick));
   return result;
+}
+
+std::string TDateFormatParser::DetectColumnFormat(const std::vector<TStringList>& rows,
+                                                  int column) {
+  return WeighColumnFormat(rows, column).Format;
 }
 
 std::string TDateFormatParser::DetectColumnFormatRaw(const std::vector<TStringList>& rows,
@@ -144,6 +237,7 @@ const std::string& TDateFormatParser::ConvertDate(std::string_view text, std::st
 const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::string_view text) {
   FValue.assign(text);
   FConverted = false;
+  FUnread = false;
   if (FValue.empty()) return FValue;
   int index = plan.Index;
   bool serial = plan.Serial;
@@ -157,6 +251,9 @@ const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::st
   else if (serial)
     ConvertSerialNumber();
   AfterConvert();
+  // A notation kept as it is (per record: the value's own) read the value.
+  FUnread = !FConverted && Rewrites(plan) && !(index >= 0 && KeepsRow(index)) &&
+            !TrimView(text).empty();
   return FValue;
 }
 

@@ -35,11 +35,32 @@ class TDateFormatParser : public TObject {
   // ToDBFormat("yyyy-mm-dd hh24:mi:ss").
   std::string GetDefaultFormat();
 
-  // The format of one sample column for "auto detect": the format of the
-  // last non-empty, non-"N/A" text of the column; the default format when
-  // there is none, when nothing matches, or when the column is beyond the
-  // first row.
+  // What the sample of one column says of its notation.
+  struct TColumnFormat {
+    // The database format name (the default format when no value reads
+    // as a date).
+    std::string Format;
+    // Every value read day first as well as month first: the regional
+    // date order chose Format over Other, the format of the other order.
+    bool OrderFromRegion = false;
+    std::string Other;
+  };
+  // The format of one sample column for "auto detect", weighing every
+  // value that is not empty, blank or "N/A": the notation that reads the
+  // most of them wins (every value's notation beats one that reads a few);
+  // among notations that read as many, the one of the latest such value
+  // in the sample. Between two twins that differ only in the order of day
+  // and month (dd/mm/yyyy, mm/dd/yyyy), values that only one order reads
+  // decide, in any notation of the column; when there are none, the
+  // regional date order does (OrderFromRegion). The default format when no
+  // value reads as a date, or when the column is beyond the first row.
+  TColumnFormat WeighColumnFormat(const std::vector<TStringList>& rows, int column);
+  // WeighColumnFormat's format.
   std::string DetectColumnFormat(const std::vector<TStringList>& rows, int column);
+  // The rows of the table that put day before month, and month before
+  // day, each paired with its twin of the other order; -1 for other rows.
+  static int DayMonthTwin(int index);
+  static bool IsDayFirstRow(int index);
   // The format of one sample column for field-kind sampling: the detected
   // format of the last non-empty text, without defaults or translation;
   // "CANNOT DETECT" when there is none or the column is beyond the first
@@ -75,6 +96,11 @@ class TDateFormatParser : public TObject {
   // The last ConvertDate rewrote its text into a date text of the database
   // (false when the text came back as it was, trimmed at most).
   bool LastValueConverted() const { return FConverted; }
+  // The last ConvertDate gave a text back as it came because its format
+  // (per record: every notation of the table) could not read it as a date
+  // (a notation it does not fit, a day that does not exist). False for an
+  // empty or blank text and for formats that keep every text.
+  bool LastValueUnread() const { return FUnread; }
 
   // Forgets which formats needed regional month or morning/afternoon word
   // translation (the writer calls it when it builds its statement).
@@ -134,6 +160,8 @@ class TDateFormatParser : public TObject {
   std::string FValue;
   // ConvertValue or the serial-number conversion rewrote FValue.
   bool FConverted = false;
+  // See LastValueUnread.
+  bool FUnread = false;
 };
 
 // The date parser of a database kind ("Sqlite"), or the base parser for an

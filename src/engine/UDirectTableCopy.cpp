@@ -363,6 +363,9 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
                     " MiB is copied row by row");
   TConvertedTextMemo::TResult known;
   if (storageClass == TStorageClass::Text && FMemo.Find(field, bytes, known)) {
+    // A text the field's format could not read counts as often as it is
+    // sent, remembered or not.
+    if (known.Unread) FWriter->DateTally()->Note(field, bytes);
     if (known.Null)
       call.SetResultNull();
     else
@@ -377,7 +380,8 @@ const TUniParam& TDirectTableCopy::Converted(int field, TStorageClass storageCla
                                              double real) {
   const TFieldValue stored = TFieldValue::Of(storageClass, bytes, integer, real);
   const TUniParam& p = FWriter->ConvertedValue(field, FReader->ApplyReadRule(field, stored));
-  if (storageClass == TStorageClass::Text) FMemo.Remember(field, bytes, p);
+  if (storageClass == TStorageClass::Text)
+    FMemo.Remember(field, bytes, p, FWriter->LastValueUnread());
   return p;
 }
 
@@ -646,13 +650,16 @@ bool TDirectTableCopy::KeepsAsItIs(int field, TStorageClass storageClass, std::s
                                    int64_t integer, double real) {
   if (bytes.size() > size_t(kLargeValueBytes)) return false;
   TConvertedTextMemo::TResult known;
+  // A text the field's format could not read goes through the statement's
+  // function, which counts it.
   if (storageClass == TStorageClass::Text && FMemo.Find(field, bytes, known))
-    return !known.Null && known.Text == bytes;
+    return !known.Null && !known.Unread && known.Text == bytes;
   try {
     const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
     // A value its field's type does not fit is counted as the statement
-    // stores it, through the function.
-    if (FWriter->LastValueKept()) return false;
+    // stores it, through the function; so is a date text its format could
+    // not read.
+    if (FWriter->LastValueKept() || FWriter->LastValueUnread()) return false;
     if (p.StorageClass() != storageClass) return false;
     switch (storageClass) {
       case TStorageClass::Null:

@@ -111,6 +111,13 @@ void TGridDataConverter::CalcTotalRows() {
 
 void TGridDataConverter::StartConvert() {
   TIterativeConverter::StartConvert();
+  // The writer counts the date texts it keeps per item; what its sampling
+  // noted goes with the first item it writes.
+  if (TDateTally* dates = FDataWriter->DateTally()) {
+    dates->Reset();
+    FStatus->DateNotes = std::move(dates->Notes);
+    dates->Notes.clear();
+  }
   FVerifying = false;
   FDirectRows = 0;
   FDirectRowsTotal = 0;
@@ -200,6 +207,10 @@ void TGridDataConverter::EndConvert() {
   // not verified.
   if (FVerifying && !FStopRequested) FVerifier->EndItem(FStatus->ConvertedRows);
   StopVerify();
+  if (TDateTally* dates = FDataWriter->DateTally()) {
+    FStatus->UnconvertedFields = dates->Fields(FDataWriter->GetFieldNames().Items());
+    FStatus->ValuesUnconverted = dates->Total();
+  }
   TIterativeConverter::EndConvert();
 }
 

@@ -243,6 +243,10 @@ bool TSqlCreator::RewritesDates(int i) const {
   return FTableStruct->DateFormatParser().Rewrites(FDatePlans[size_t(i)]);
 }
 
+bool TSqlCreator::LastDateUnread() const {
+  return FTableStruct->DateFormatParser().LastValueUnread();
+}
+
 const std::string& TSqlCreator::FormatDate(int i, std::string_view text) {
   return FTableStruct->DateFormatParser().ConvertDate(FDatePlans[size_t(i)], text);
 }

@@ -87,6 +87,9 @@ class TSqlCreator : public TObject {
   const std::string& FormatDate(int i, std::string_view text);
   // FormatDate(i, ...) does more than give a text back (trimmed at most).
   bool RewritesDates(int i) const;
+  // The last FormatDate gave its text back because the field's format
+  // could not read it (TDateFormatParser::LastValueUnread).
+  bool LastDateUnread() const;
 
   // The literal that stands for field i in a SQL-file statement. A value
   // flagged NULL (isNull) is "null". A value that came with its NULL flag

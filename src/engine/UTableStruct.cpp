@@ -90,6 +90,7 @@ void TTableStruct::Clear() {
   FFieldDBTypes.Clear();
   FFieldKinds.clear();
   FFieldNames.Clear();
+  FSampleNotes.clear();
   FLoadType = "Replace";
 }
 
@@ -132,6 +133,7 @@ bool TTableStruct::HasAutoDetect() const {
 }
 
 void TTableStruct::ReadSourceSample(const TSampleRows& rows) {
+  FSampleNotes.clear();
   if (FDateFormats.Empty() || rows.empty()) return;
   const int columns = SampleColumnCount(rows);
   for (int i = 0; i < FDateFormats.Count(); ++i) {
@@ -139,8 +141,23 @@ void TTableStruct::ReadSourceSample(const TSampleRows& rows) {
     const std::string field = FDateFormats.Names(i);
     const int position = FFieldNames.IndexOf(field);
     if (position > columns - 1) RaiseNarrowSample("ReadSourceSample", field, position, columns);
-    FDateFormats[i] = field + "=" + FDateFormatParser->DetectColumnFormat(rows, position);
+    const TDateFormatParser::TColumnFormat found =
+        FDateFormatParser->WeighColumnFormat(rows, position);
+    FDateFormats[i] = field + "=" + found.Format;
+    if (found.OrderFromRegion)
+      FSampleNotes.push_back(RegionalOrderNote(field, found.Format, found.Other));
   }
+}
+
+std::string TTableStruct::RegionalOrderNote(const std::string& field, const std::string& format,
+                                            const std::string& other) {
+  const bool dayFirst = StartsText("dd", format);
+  const std::string taken = dayFirst ? "day first" : "month first";
+  const std::string otherWay = dayFirst ? "month first" : "day first";
+  return "Date field " + field + ": every sampled value reads day first as well as month first; " +
+         "it is read " + taken + " (\"" + format + "\"), the regional date order. To read it " +
+         otherWay + ", choose \"" + other +
+         "\" as the field's format in the field grid or in the session file (DestFields).";
 }
 
 void TTableStruct::ReadSourceSampleForNToN(const TSampleRows& rows) {

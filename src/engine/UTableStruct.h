@@ -92,8 +92,17 @@ class TTableStruct : public TObject {
   bool HasAutoDetect() const;
 
   // Replaces every "auto detect" date format by the format detected from
-  // the sample column that fills the field (field i from column i).
+  // the sample column that fills the field (field i from column i), and
+  // notes each column whose day and month order only the regional
+  // settings could tell (SampleNotes).
   void ReadSourceSample(const TSampleRows& rows);
+  // Lines for the log from the last ReadSourceSample: one per date field
+  // read in the regional date order, naming the field, the order taken and
+  // how to choose the other.
+  const std::vector<std::string>& SampleNotes() const { return FSampleNotes; }
+  // The line of SampleNotes for one field.
+  static std::string RegionalOrderNote(const std::string& field, const std::string& format,
+                                       const std::string& other);
   // The SQL-file writer's sampling: date formats of the columns that hold
   // dates, and the columns that hold only numbers.
   void ReadSourceSampleForNToN(const TSampleRows& rows);
@@ -114,4 +123,5 @@ class TTableStruct : public TObject {
   std::string FTableName;
   std::string FLoadType = "Replace";
   std::string FUpdateKey;
+  std::vector<std::string> FSampleNotes;
 };

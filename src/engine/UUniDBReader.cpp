@@ -83,6 +83,87 @@ void TUniDBReader::OpenFirst(int count) {
     FRecordCount = -1;
 }
 
+void TUniDBReader::OpenSpread(int count) {
+  const bool counting = FCountOnOpen;
+  FCountOnOpen = false;
+  try {
+    OpenSpreadRuns(count);
+  } catch (...) {
+    FCountOnOpen = counting;
+    throw;
+  }
+  FCountOnOpen = counting;
+  FRecordCount = -1;
+}
+
+void TUniDBReader::OpenSpreadRuns(int count) {
+  if (!SameText(FSourceType, "Table") || !FDBHelper || count < kSpreadRuns) return OpenFirst(count);
+  TUniConnection* connection = FQuery->Connection();
+  const std::string table = FDBHelper->GetQualifiedName(FSchemaName, FTableName);
+  std::string rowid;
+  int64_t first = 0;
+  int64_t last = 0;
+  try {
+    // A column may take the name of the rowid: another of its names is used.
+    TUniQuery columns(connection);
+    columns.SetSQL("select * from " + table + " limit 0");
+    columns.Open();
+    const std::vector<std::string> names = columns.FieldNames();
+    for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+      bool taken = false;
+      for (const std::string& name : names) taken = taken || SameText(name, alias);
+      if (!taken) {
+        rowid = alias;
+        break;
+      }
+    }
+    if (rowid.empty()) return OpenFirst(count);
+    // Each aggregate alone is one lookup at an end of the table.
+    TUniQuery bounds(connection);
+    bounds.SetSQL("select (select min(" + rowid + ") from " + table + "), (select max(" + rowid +
+                  ") from " + table + ")");
+    bounds.Open();
+    if (bounds.Eof() || bounds.IsNull(0) || bounds.IsNull(1)) return OpenFirst(count);
+    first = bounds.AsInt64(0);
+    last = bounds.AsInt64(1);
+  } catch (const Exception& e) {
+    // A view or a table without rowid: its first rows.
+    LogDebug("TUniDBReader.OpenSpread: ", e.Message());
+    return OpenFirst(count);
+  }
+  // Spans beyond what fits in 64 bits are measured as long doubles.
+  const long double span = (long double)last - (long double)first + 1;
+  if (span <= count) return OpenFirst(count);
+
+  // Run k starts at the k-th part of the rowids and takes the rows after
+  // it; the last run takes the table's last rows.
+  const int runs = kSpreadRuns;
+  const int perRun = count / runs;
+  const std::string per = IntToStr(perRun);
+  std::string sql;
+  for (int k = 0; k < runs; ++k) {
+    const std::string from = ":f" + IntToStr(k);
+    if (k) sql += " union all ";
+    if (k + 1 < runs)
+      sql += "select * from (select * from " + table + " where " + rowid + " >= " + from +
+             " and " + rowid + " < :f" + IntToStr(k + 1) + " order by " + rowid + " limit " + per +
+             ")";
+    else
+      sql += "select * from (select * from " + table + " where " + rowid + " >= " + from +
+             " order by " + rowid + " desc limit " + per + ")";
+  }
+  LogDebug("TUniDBReader.OpenSpread");
+  LogDebug(sql);
+  FQuery->Close();
+  FUniDirectional = true;
+  FQuery->SetSQL(sql);
+  for (int k = 0; k < runs; ++k)
+    FQuery->ParamByName("f" + IntToStr(k))
+        .SetInt64(k == 0 ? first : first + int64_t(span * k / runs));
+  FQuery->Open();
+  FillFieldNames();
+}
+
 void TUniDBReader::FillFieldNames() {
   // The rendering rules depend on declared kinds only (binary and
   // date-time kinds are never derived from a value), so a column without a

@@ -39,6 +39,16 @@ class TUniDBReader : public TDBReader {
   // Sql ("... limit count") and runs as one statement; a query source
   // ("Query") runs Open unchanged. The row index is left as it is.
   void OpenFirst(int count) override;
+  // A table source: opens up to count rows spread over the table, in
+  // kSpreadRuns runs of consecutive rows by rowid from its first row to its
+  // last, so that a table sorted by some column shows its end as well as
+  // its start. Each run is one lookup in the table's rowid order: the
+  // table is not read through. A table of no more rowids than count, one
+  // without rowid, a view, and a query source open as OpenFirst(count)
+  // does. The rows are not counted (the count is -1); Sql stays as it is
+  // but for OpenFirst's change.
+  void OpenSpread(int count);
+  static constexpr int kSpreadRuns = 40;
   // Clears the field names, closes the query, sets the count to 0.
   void Close() override;
   // Moves forward with Next up to row. GotoIndex(1) on a reader that is not
@@ -86,6 +96,7 @@ class TUniDBReader : public TDBReader {
 
  private:
   void FillFieldNames();
+  void OpenSpreadRuns(int count);
   bool CanUseRecordCount() const;
 
   std::unique_ptr<TUniQuery> FQuery;

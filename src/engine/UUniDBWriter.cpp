@@ -236,6 +236,11 @@ void TUniDBWriter::EndRow() {
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
 }
 
+void TUniDBWriter::BeginRecord() {
+  FDateTally.Discard();
+  FRowKept.clear();
+}
+
 void TUniDBWriter::Write() {
   FTransaction.CountExecuted(1);
   bool unmatched = false;
@@ -255,8 +260,10 @@ void TUniDBWriter::Write() {
       throw Exception(last->SQL() + "\r\n" + kNotStored);
     unmatched = FCountUnmatched && last->RowsAffected() == 0;
   } catch (const EDatabaseStorageError&) {
+    FDateTally.Discard();
     throw;
   } catch (const Exception&) {
+    FDateTally.Discard();
     if (FTransaction.RunRows() <= 20 && !FBinder.RowDates().empty()) {
       TLog::GlobalLogger().Error("In TUniDBWriter.Write, All Date: " + FBinder.RowDates());
       FBinder.ClearRowDates();
@@ -273,6 +280,7 @@ void TUniDBWriter::Write() {
   FTransaction.CountStored(1);
   for (int field : FRowKept) ++FKeptAsStored[size_t(field)];
   FRowKept.clear();
+  FDateTally.Commit();
   if (FObserver) FObserver->RowWritten(FBinder);
   EndRow();
 }
@@ -302,6 +310,7 @@ std::string TUniDBWriter::InsertAllFromTableSql(const std::string& table) const 
 
 const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& value) {
   FBinder.SetValue(index, value, true);
+  if (FBinder.LastValueUnread()) FDateTally.Note(index, value.Text());
   // No row is written in between: the dates of rows are not kept for the log.
   FBinder.ClearRowDates();
   if (FBinder.ValueKept()) {
@@ -319,22 +328,28 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
   // Only the values this statement converts count as stored.
   if (FHasPendingKept) std::fill(FPendingKept.begin(), FPendingKept.end(), 0);
   FHasPendingKept = false;
+  // The statement's values are noted while it runs: what was noted before
+  // (values looked at, not written) does not count.
+  FDateTally.Discard();
   if (savepoint) FConnection->ExecSQL("savepoint tabulo_rows");
   try {
     Execute(statement);
   } catch (...) {
+    FDateTally.Discard();
     if (savepoint && FConnection->InTransaction()) FConnection->ExecSQL("release tabulo_rows");
     throw;
   }
   const TRowCount rows = rowsRead();
   if (savepoint) {
     if (statement.RowsAffected() != rows) {
+      FDateTally.Discard();
       FConnection->ExecSQL("rollback to tabulo_rows");
       FConnection->ExecSQL("release tabulo_rows");
       throw Exception(statement.SQL() + "\r\n" + kNotStored);
     }
     FConnection->ExecSQL("release tabulo_rows");
   }
+  FDateTally.Commit();
   FTransaction.CountExecuted(rows);
   FTransaction.CountStored(rows);
   if (FHasPendingKept) {
@@ -349,4 +364,5 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
 void TUniDBWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FBinder.SetValue(index, value, hasNullFlag);
   if (FBinder.ValueKept()) FRowKept.push_back(index);
+  if (FBinder.LastValueUnread()) FDateTally.Note(index, value.Text());
 }

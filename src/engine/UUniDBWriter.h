@@ -50,7 +50,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // statement text + CR LF + the error when emptying or preparing fails.
   void BeforeWork() override;
   void AfterWork() override;
-  void BeginRecord() override { FRowKept.clear(); }
+  // A new row: date texts noted and values kept for a row that was not
+  // written are forgotten.
+  void BeginRecord() override;
   // Executes the statement; raises the statement text + CR LF + the error
   // (an EDatabaseStorageError when the file failed or the failure rolled
   // back the open transaction: the rows since the last commit are not
@@ -108,6 +110,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // True when ConvertedValue of a reader's text for field index depends on
   // the text alone and is worth remembering (TValueBinder::WorthRemembering).
   bool WorthRemembering(int index) const { return FBinder.WorthRemembering(index); }
+  // The last ConvertedValue kept a date text as it came (noted in the date
+  // tally; it counts once WriteRows stores it).
+  bool LastValueUnread() const { return FBinder.LastValueUnread(); }
   // Rows the run writes before its next commit.
   TRowCount RowsToNextCommit() const { return FTransaction.RowsToNextCommit(); }
   // Runs statement, an insert of at most RowsToNextCommit rows, as rows of

@@ -155,6 +155,7 @@ bool TValueBinder::KeepsValue(int index, TStorageClass storageClass) const {
 
 void TValueBinder::SetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FKept = false;
+  FLastUnread = false;
   try {
     if (index < 0 || index >= FieldCount()) throw Exception("Field index out of range");
     Bind(index, FFields[size_t(index)], value, hasNullFlag);
@@ -263,6 +264,7 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
     }
     if (!hasNullFlag && TSqlCreator::IsNullDate(text)) return;
     p.SetText(FSql->FormatDate(index, text));
+    FLastUnread = FSql->LastDateUnread();
     return;
   }
   p.SetText(text);

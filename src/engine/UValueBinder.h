@@ -73,6 +73,9 @@ class TValueBinder {
   // Sets field index's parameter from value by the field's rules;
   // hasNullFlag tells a reader's value from a bare text.
   void SetValue(int index, const TFieldValue& value, bool hasNullFlag);
+  // The last SetValue kept a date text as it came: the field's format
+  // could not read it.
+  bool LastValueUnread() const { return FLastUnread; }
   const TUniParam& Param(int index) const { return *FFields[size_t(index)].Param; }
   // True when SetValue binds every reader's value of storageClass for
   // field index as it is: the table says so and no null text is set.
@@ -112,6 +115,7 @@ class TValueBinder {
   bool FKeepMismatches = false;
   bool FStrict = false;
   bool FKept = false;
+  bool FLastUnread = false;
   std::string FRowDates;
   // Reused per value.
   std::string FScratch;

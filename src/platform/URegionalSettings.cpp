@@ -50,8 +50,31 @@ TRegionalSettings TRegionalSettings::FromLocale(const char* name) {
   }
   s.TimeAMString = item(AM_STR);
   s.TimePMString = item(PM_STR);
+  s.DateOrder = DateOrderOf(item(D_FMT));
   freelocale(loc);
   return s;
+}
+
+TRegionalSettings::TDateOrder TRegionalSettings::DateOrderOf(std::string_view pattern) {
+  size_t day = std::string_view::npos;
+  size_t month = std::string_view::npos;
+  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    size_t k = i + 1;
+    // Modifiers ("%Od", "%Ey") and flags ("%-d") stand before the letter.
+    while (k < pattern.size() && (pattern[k] == 'E' || pattern[k] == 'O' || pattern[k] == '-' ||
+                                  pattern[k] == '_' || pattern[k] == '0' || pattern[k] == '^'))
+      ++k;
+    if (k >= pattern.size()) break;
+    const char c = pattern[k];
+    if ((c == 'd' || c == 'e') && day == std::string_view::npos) day = i;
+    // "%D" is "%m/%d/%y", "%F" "%Y-%m-%d": both month before day.
+    if ((c == 'm' || c == 'b' || c == 'B' || c == 'h' || c == 'D' || c == 'F') &&
+        month == std::string_view::npos)
+      month = i;
+    i = k;
+  }
+  return day < month ? TDateOrder::DayFirst : TDateOrder::MonthFirst;
 }
 
 const TRegionalSettings& TRegionalSettings::Current() {

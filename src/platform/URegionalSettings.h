@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 class TRegionalSettings {
  public:
@@ -17,9 +18,14 @@ class TRegionalSettings {
   // be empty in locales that do not use the 12-hour clock.
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
+  // Whether the regional short date puts the day or the month first
+  // ("%d/%m/%Y" reads day first; the "C" locale's "%m/%d/%y" month first; a
+  // date that puts the year first has the month before the day).
+  enum class TDateOrder { MonthFirst, DayFirst };
+  TDateOrder DateOrder = TDateOrder::MonthFirst;
 
-  // English names and "." / "," / "AM" / "PM": the settings of the "C"
-  // locale, which tests start from.
+  // English names, "." / "," / "AM" / "PM" and month first: the settings of
+  // the "C" locale, which tests start from.
   TRegionalSettings();
 
   // Settings of a named locale ("" for the user's locale from the
@@ -27,6 +33,9 @@ class TRegionalSettings {
   // The process-wide locale is left untouched, so number formatting and
   // parsing elsewhere keep the "C" rules.
   static TRegionalSettings FromLocale(const char* name);
+  // The order of a short-date pattern of the C library ("%d.%m.%Y"): day
+  // first when its day comes before its month; month first otherwise.
+  static TDateOrder DateOrderOf(std::string_view pattern);
 
   // The settings in force: the user's locale, read on first use, unless
   // Replace has put other settings in place. Objects that need them read

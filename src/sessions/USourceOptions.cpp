@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "UException.h"
+#include "UDBReader.h"
+#include "UUniDBReader.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -28,9 +30,25 @@ TTableStruct& TSourceOptions::TableStruct() {
 
 void TSourceOptions::FillTableStruct() { TableStruct().SetFieldNames(SelectedColumnNames()); }
 
+void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows) {
+  const int n = reader.GetFieldCount();
+  for (int k = 0; k < limit && reader.HasNext(); ++k) {
+    if (k > 0) {
+      reader.Next();
+      if (!reader.HasNext()) break;
+    }
+    TStringList row;
+    for (int j = 0; j < n; ++j) row.Add(reader.GetValue(j));
+    rows.push_back(std::move(row));
+  }
+}
+
 void TSourceOptions::PrepareConvert() {
   FOriginColumns.Clear();
   FSampleRows.clear();
+  FDetectionRows.clear();
+  FDetectionRead = false;
+  FConfiguredForRun = false;
   TableStruct().Clear();
   ResetDataReader();
   TDataReader& r = Reader();
@@ -42,20 +60,67 @@ void TSourceOptions::PrepareConvert() {
     SampleOpened(r);
     const int rows =
         count >= 0 ? int(std::min<TRowCount>(count, kSampleRowCount)) : kSampleRowCount;
-    for (int k = 0; k < rows && r.HasNext(); ++k) {
-      if (k > 0) {
-        r.Next();
-        if (!r.HasNext()) break;
-      }
-      TStringList row;
-      for (int j = 0; j < n; ++j) row.Add(r.GetValue(j));
-      FSampleRows.push_back(std::move(row));
-    }
+    ReadRows(r, rows, FSampleRows);
   } catch (...) {
     r.Close();
     throw;
   }
   r.Close();
+}
+
+void TSourceOptions::OpenDetectionRows(TDataReader& reader) {
+  if (auto* db = dynamic_cast<TUniDBReader*>(&reader)) return db->OpenSpread(kDetectionRowCount);
+  reader.OpenFirst(kDetectionRowCount);
+}
+
+const std::vector<TStringList>& TSourceOptions::DetectionRows() {
+  if (FDetectionRead) return FDetectionRows;
+  FDetectionRows.clear();
+  TDataReader& r = Reader();
+  // The statement the reader had (the sample's limited one, or the run's).
+  auto* db = dynamic_cast<TDBReader*>(&r);
+  const std::string sql = db ? db->Sql() : std::string();
+  const auto pointBack = [this, db, &sql] {
+    if (FConfiguredForRun)
+      ConfigDataReader();
+    else
+      ResetDataReader();
+    if (db) db->SetSql(sql);
+  };
+  ResetDataReader();
+  try {
+    OpenDetectionRows(r);
+    try {
+      ReadRows(r, kDetectionRowCount, FDetectionRows);
+    } catch (...) {
+      r.Close();
+      throw;
+    }
+    r.Close();
+  } catch (...) {
+    FDetectionRows.clear();
+    pointBack();
+    throw;
+  }
+  pointBack();
+  FDetectionRead = true;
+  return FDetectionRows;
+}
+
+std::vector<TStringList> TSourceOptions::SelectedDetectionRows() {
+  const std::vector<TStringList>& rows = DetectionRows();
+  if (FSelectedColumns.Empty() || SelectionIsIdentity()) return rows;
+  std::vector<TStringList> selected;
+  selected.reserve(rows.size());
+  for (const TStringList& row : rows) {
+    TStringList picked;
+    for (int k = 0; k < FSelectedColumns.Count(); ++k) {
+      const int i = SelectedColumnIndex(k);
+      picked.Add(i >= 0 && i < row.Count() ? row[i] : std::string());
+    }
+    selected.push_back(std::move(picked));
+  }
+  return selected;
 }
 
 void TSourceOptions::PrepareRun() {
@@ -79,6 +144,7 @@ void TSourceOptions::PrepareRun() {
   }
   FSampleReadForRun = false;
   ConfigDataReader();
+  FConfiguredForRun = true;
 }
 
 bool TSourceOptions::SelectionIsIdentity() const {

@@ -1,7 +1,8 @@
 // The base of every source of a copy item. It keeps which source columns
 // are delivered and in which order ("Columns": 1-based numbers joined by
 // "|"; empty means all), the names of all source columns as the reader
-// reports them, and up to 10 sample rows.
+// reports them, up to 10 sample rows for the screens, and, read when
+// asked, up to 1,000 rows for the detection of date formats.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,7 @@
 class TSourceOptions : public TDataConvertModel {
  public:
   static constexpr int kSampleRowCount = 10;
+  static constexpr int kDetectionRowCount = 1000;
 
   TSourceOptions();
   ~TSourceOptions() override;
@@ -93,6 +95,16 @@ class TSourceOptions : public TDataConvertModel {
 
   const TStringList& OriginColumns() const { return FOriginColumns; }
   const std::vector<TStringList>& SampleRows() const { return FSampleRows; }
+  // The rows "auto detect" weighs: up to kDetectionRowCount rows of the
+  // source in origin column order, as SampleRows (OpenDetectionRows says
+  // which). Read on first use after PrepareConvert, with the reader of
+  // the source, which is then pointed where it was (at the sample, or at
+  // the run's rows after PrepareRun). Database errors propagate.
+  const std::vector<TStringList>& DetectionRows();
+  // DetectionRows with the selected columns in selection order: column i
+  // holds what the run delivers as column i (origin columns when none is
+  // selected).
+  std::vector<TStringList> SelectedDetectionRows();
 
   // "ReadAsOneInstant": a run reads the whole source as one instant (the
   // default, also for files written before the key). SaveToFile and
@@ -117,6 +129,12 @@ class TSourceOptions : public TDataConvertModel {
   // Called by PrepareConvert while the sample's reader is open, after the
   // origin columns were taken; the base does nothing.
   virtual void SampleOpened(TDataReader& /*reader*/) {}
+  // Opens the reader, pointed at the sample (ResetDataReader), on the rows
+  // of DetectionRows: a database reader spreads them over a table and
+  // takes the first ones of a query (TUniDBReader::OpenSpread), without
+  // counting the source's rows; other readers open their first
+  // kDetectionRowCount rows.
+  static void OpenDetectionRows(TDataReader& reader);
   // True while PrepareRun brings the table structure up to date: the
   // sample was read for this run, by it or by the item's set-up a moment
   // before.
@@ -130,10 +148,16 @@ class TSourceOptions : public TDataConvertModel {
   bool SelectionIsIdentity() const;
   // No selection, or every origin column selected in its order.
   bool SelectsEveryColumn() const;
+  // Appends up to limit rows of the open reader, from the row it stands on.
+  static void ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows);
 
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;
   TPartColumnDataReaderAdapter FColumnAdapter;
   bool FPreparedForRun = false;
   bool FSampleReadForRun = false;
+  std::vector<TStringList> FDetectionRows;
+  bool FDetectionRead = false;
+  // PrepareRun pointed the reader at the run's rows.
+  bool FConfiguredForRun = false;
 };

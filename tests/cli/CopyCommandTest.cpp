@@ -340,6 +340,33 @@ TEST_F(CopyCommandTest, ReportMatchesTheTargetAlsoAfterAFailure) {
             "session [('" + session + "', 'Success', 7)]\n");
 }
 
+TEST_F(CopyCommandTest, DateValuesStoredAsTheyCameAreCountedInLogAndReport) {
+  // Sorted by date: the first rows read day first as well as month first;
+  // one later row tells day first, and one value is no date at all.
+  Sql(Source,
+      "create table events(id integer primary key, at text);"
+      "insert into events values (1, '01/02/2023'), (2, '03/02/2023'), (3, '11/02/2023'), "
+      "(4, 'soon'), (5, '14/02/2023');");
+  const std::string target =
+      MakeTarget("dates.db", "create table events(id integer primary key, at date);"
+                             "create table orders(id integer primary key, customer_id integer, "
+                             "amount real);");
+  const std::string report = Dir.File("dates.json");
+  RunResult r =
+      Run({"copy", Source, target, "orders", "events", "--report", report, "--log", Log});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Json(report, "[(i['source'], i['values_unconverted']) for i in r['items']]"),
+            "[('orders', 0), ('events', 1)]\n");
+  EXPECT_EQ(QueryInt(target, "select count(*) from events where at in ('2023-02-01', "
+                             "'2023-02-03', '2023-02-11', 'soon', '2023-02-14')"),
+            5);
+  const std::string log = ReadFile(Log);
+  EXPECT_TRUE(Contains(log, "Date field at: 1 value fits no notation of its date format and was "
+                            "stored as it came; the first: \"soon\"."))
+      << log;
+  EXPECT_TRUE(Contains(log, "1 date value not converted")) << log;
+}
+
 TEST_F(CopyCommandTest, PasswordComesFromTheEnvironmentAndIsNeverWritten) {
   const std::string password = "Env-5a1f0c77-secret";
   const std::string source = Dir.File("enc.db");

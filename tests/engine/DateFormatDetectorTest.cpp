@@ -61,64 +61,66 @@ const RowCase RowCases[] = {
     {40, "1/5/23 2:30:00 PM", "mm/dd/yy hh:mi:ss AM", "2023-01-05 14:30:00"},
     {41, "2023-01-05", "yyyy-mm-dd", "2023-01-05"},
     {42, "13/01/2023 14:30:05", "dd/mm/yyyy hh24:mi:ss", "2023-01-13 14:30:05"},
-    {43, "01.05.2023 14.30.05", "mm.dd.yyyy hh24.mi.ss", "2023-01-05 14:30:05"},
-    {44, "2023/01/05 14:30", "yyyy/mm/dd hh24:mi", "2023-01-05 14:30"},
-    {45, "13/01/2023 14:30", "dd/mm/yyyy hh24:mi", "2023-01-13 14:30"},
-    {46, "05-Jan-23", "dd-mon-yy", "2023-01-05"},
-    {47, "2023/01/05 PM 2:30:05", "yyyy/mm/dd AM hh:mi:ss", "2023-01-05 14:30:05"},
-    {48, "2023-01-05 PM 2:30:05", "yyyy-mm-dd AM hh:mi:ss", "2023-01-05 14:30:05"},
-    {49, "2023-01-05-14.30.05.123456", "yyyy-mm-dd-hh24.mi.ss.ffffff",
+    {43, "01/13/2023 14:30:05", "mm/dd/yyyy hh24:mi:ss", "2023-01-13 14:30:05"},
+    {44, "01.05.2023 14.30.05", "mm.dd.yyyy hh24.mi.ss", "2023-01-05 14:30:05"},
+    {45, "2023/01/05 14:30", "yyyy/mm/dd hh24:mi", "2023-01-05 14:30"},
+    {46, "13/01/2023 14:30", "dd/mm/yyyy hh24:mi", "2023-01-13 14:30"},
+    {47, "12/31/2023 14:05", "mm/dd/yyyy hh24:mi", "2023-12-31 14:05"},
+    {48, "05-Jan-23", "dd-mon-yy", "2023-01-05"},
+    {49, "2023/01/05 PM 2:30:05", "yyyy/mm/dd AM hh:mi:ss", "2023-01-05 14:30:05"},
+    {50, "2023-01-05 PM 2:30:05", "yyyy-mm-dd AM hh:mi:ss", "2023-01-05 14:30:05"},
+    {51, "2023-01-05-14.30.05.123456", "yyyy-mm-dd-hh24.mi.ss.ffffff",
      "2023-01-05 14:30:05.123456"},
-    {50, "2023-01-05 14:30:05.123456", "yyyy-mm-dd hh24:mi:ss.ffffff",
+    {52, "2023-01-05 14:30:05.123456", "yyyy-mm-dd hh24:mi:ss.ffffff",
      "2023-01-05 14:30:05.123456"},
-    {51, "2023-01-05 14:30:05.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff",
+    {53, "2023-01-05 14:30:05.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff",
      "2023-01-05 14:30:05.1234567"},
-    {52, "2023-01-05 14:30:05.123456789", "yyyy-mm-dd hh24:mi:ss.fffffffff",
+    {54, "2023-01-05 14:30:05.123456789", "yyyy-mm-dd hh24:mi:ss.fffffffff",
      "2023-01-05 14:30:05.123456789"},
-    {53, "2023-01-05 14:30:05.1234567 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR",
+    {55, "2023-01-05 14:30:05.1234567 +01:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR",
      "2023-01-05 13:30:05.1234567"},
-    {54, "2023-01-05 14:30:05.123456+01:00", "yyyy-mm-dd hh24:mi:ss.ffffffTZR",
+    {56, "2023-01-05 14:30:05.123456+01:00", "yyyy-mm-dd hh24:mi:ss.ffffffTZR",
      "2023-01-05 13:30:05.123456"},
-    {55, "Thu, 05 Jan 2023", "dy, dd mon yyyy", "2023-01-05"},
-    {56, "Thu, 05 Jan 2023 14:30:05 +0100", "dy, dd mon yyyy hh24:mi:ss TZR",
+    {57, "Thu, 05 Jan 2023", "dy, dd mon yyyy", "2023-01-05"},
+    {58, "Thu, 05 Jan 2023 14:30:05 +0100", "dy, dd mon yyyy hh24:mi:ss TZR",
      "2023-01-05 13:30:05"},
-    {57, "Thu Jan 05 2023 14:30:05 GMT+0100", "dy mon dd yyyy hh24:mi:ss GMTTZR",
+    {59, "Thu Jan 05 2023 14:30:05 GMT+0100", "dy mon dd yyyy hh24:mi:ss GMTTZR",
      "2023-01-05 13:30:05"},
-    {58, "Thu Jan 05 14:30:05 +0100 2023", "dy mon dd hh24:mi:ss TZR yyyy", "2023-01-05 13:30:05"},
-    {59, "ISODate(\"2023-01-05T14:30:05Z\")", "ISODate", "ISODate(\"2023-01-05T14:30:05Z\")"},
-    {60, "2023-01-05 14:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2023-01-05 13:30:00"},
-    {61, "2023-01-05 14:30:05Z", "yyyy-mm-dd hh24:mi:ssZ", "2023-01-05 14:30:05"},
-    {62, "2023-01-05T14:30:05Z", "yyyy-mm-ddThh24:mi:ssZ", "2023-01-05 14:30:05"},
-    {63, "2023-01-05T14:30:05.123Z", "yyyy-mm-ddThh24:mi:ss.fffZ", "2023-01-05 14:30:05.123"},
-    {64, "2023-01-05T14:30:05.123456Z", "yyyy-mm-ddThh24:mi:ss.ffffffZ",
+    {60, "Thu Jan 05 14:30:05 +0100 2023", "dy mon dd hh24:mi:ss TZR yyyy", "2023-01-05 13:30:05"},
+    {61, "ISODate(\"2023-01-05T14:30:05Z\")", "ISODate", "ISODate(\"2023-01-05T14:30:05Z\")"},
+    {62, "2023-01-05 14:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2023-01-05 13:30:00"},
+    {63, "2023-01-05 14:30:05Z", "yyyy-mm-dd hh24:mi:ssZ", "2023-01-05 14:30:05"},
+    {64, "2023-01-05T14:30:05Z", "yyyy-mm-ddThh24:mi:ssZ", "2023-01-05 14:30:05"},
+    {65, "2023-01-05T14:30:05.123Z", "yyyy-mm-ddThh24:mi:ss.fffZ", "2023-01-05 14:30:05.123"},
+    {66, "2023-01-05T14:30:05.123456Z", "yyyy-mm-ddThh24:mi:ss.ffffffZ",
      "2023-01-05 14:30:05.123456"},
-    {65, "2023-01-05T14:30:05.123456", "yyyy-mm-ddThh24:mi:ss.ffffff",
+    {67, "2023-01-05T14:30:05.123456", "yyyy-mm-ddThh24:mi:ss.ffffff",
      "2023-01-05 14:30:05.123456"},
-    {66, "2023-01-05T14:30:05", "yyyy-mm-ddThh24:mi:ss", "2023-01-05 14:30:05"},
-    {67, "2023-01-05T14:30:05+01:00", "yyyy-mm-ddThh24:mi:ssTZR", "2023-01-05 13:30:05"},
-    {68, "2023-01-05T14:30:05.123+01:00", "yyyy-mm-ddThh24:mi:ss.fffTZR",
+    {68, "2023-01-05T14:30:05", "yyyy-mm-ddThh24:mi:ss", "2023-01-05 14:30:05"},
+    {69, "2023-01-05T14:30:05+01:00", "yyyy-mm-ddThh24:mi:ssTZR", "2023-01-05 13:30:05"},
+    {70, "2023-01-05T14:30:05.123+01:00", "yyyy-mm-ddThh24:mi:ss.fffTZR",
      "2023-01-05 13:30:05.123"},
-    {69, "05.01.2023.", "dd.mm.yyyy.", "2023-01-05"},
-    {70, "05.01.2023. 14:30:05", "dd.mm.yyyy. hh24:mi:ss", "2023-01-05 14:30:05"},
-    {71, "05.01.2023 14:30:05", "dd.mm.yyyy hh24:mi:ss", "2023-01-05 14:30:05"},
-    {72, "2023/01/05 14:30:05", "yyyy/mm/dd hh24:mi:ss", "2023-01-05 14:30:05"},
-    {73, "01/05/23 14:30:05", "mm/dd/yy hh24:mi:ss", "2023-01-05 14:30:05"},
+    {71, "05.01.2023.", "dd.mm.yyyy.", "2023-01-05"},
+    {72, "05.01.2023. 14:30:05", "dd.mm.yyyy. hh24:mi:ss", "2023-01-05 14:30:05"},
+    {73, "05.01.2023 14:30:05", "dd.mm.yyyy hh24:mi:ss", "2023-01-05 14:30:05"},
+    {74, "2023/01/05 14:30:05", "yyyy/mm/dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {75, "01/05/23 14:30:05", "mm/dd/yy hh24:mi:ss", "2023-01-05 14:30:05"},
     // The pattern of this row reads year, month, day whatever its name says.
-    {74, "23-01-05 14:30", "dd-mm-yy hh24:mi", "2023-01-05 14:30"},
-    {75, "01/05/2023 02:30:05 PM", "mm/dd/yyyy hh:mi:ss AM", "2023-01-05 14:30:05"},
-    {76, "13/01/2023 02:30:05 PM", "dd/mm/yyyy hh:mi:ss AM", "2023-01-13 14:30:05"},
-    {77, "01/05/23 02:30 PM", "mm/dd/yy hh:mi AM", "2023-01-05 14:30"},
-    {78, "13/01/2023 14.30", "dd/mm/yyyy hh24.mi", "2023-01-13 14:30"},
-    {79, "2023_01_05_14:30:05", "yyyy_mm_dd_hh24:mi:ss", "2023-01-05 14:30:05"},
-    {80, "2023_01_05 14:30:05", "yyyy_mm_dd hh24:mi:ss", "2023-01-05 14:30:05"},
-    {81, "2023_01_05 14_30_05", "yyyy_mm_dd hh24_mi_ss", "2023-01-05 14:30:05"},
-    {82, "2023:01:05", "yyyy:mm:dd", "2023-01-05"},
-    {83, "2023:01:05 14:30:05", "yyyy:mm:dd hh24:mi:ss", "2023-01-05 14:30:05"},
-    {84, "2023:01:05 14:30:05+01:00", "yyyy:mm:dd hh24:mi:ssTZR", "2023-01-05 13:30:05"},
-    {85, "2023-01-05 14:30:05 UTC", "yyyy-mm-dd hh24:mi:ss UTC", "2023-01-05 14:30:05"},
-    {86, "0.5", "Excel Time", "12:00:00"},
-    {87, "45000", "Excel Date", "2023-03-15"},
-    {88, "45000.5", "Excel DateTime", "2023-03-15 12:00:00"},
+    {76, "23-01-05 14:30", "dd-mm-yy hh24:mi", "2023-01-05 14:30"},
+    {77, "01/05/2023 02:30:05 PM", "mm/dd/yyyy hh:mi:ss AM", "2023-01-05 14:30:05"},
+    {78, "13/01/2023 02:30:05 PM", "dd/mm/yyyy hh:mi:ss AM", "2023-01-13 14:30:05"},
+    {79, "01/05/23 02:30 PM", "mm/dd/yy hh:mi AM", "2023-01-05 14:30"},
+    {80, "13/01/2023 14.30", "dd/mm/yyyy hh24.mi", "2023-01-13 14:30"},
+    {81, "2023_01_05_14:30:05", "yyyy_mm_dd_hh24:mi:ss", "2023-01-05 14:30:05"},
+    {82, "2023_01_05 14:30:05", "yyyy_mm_dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {83, "2023_01_05 14_30_05", "yyyy_mm_dd hh24_mi_ss", "2023-01-05 14:30:05"},
+    {84, "2023:01:05", "yyyy:mm:dd", "2023-01-05"},
+    {85, "2023:01:05 14:30:05", "yyyy:mm:dd hh24:mi:ss", "2023-01-05 14:30:05"},
+    {86, "2023:01:05 14:30:05+01:00", "yyyy:mm:dd hh24:mi:ssTZR", "2023-01-05 13:30:05"},
+    {87, "2023-01-05 14:30:05 UTC", "yyyy-mm-dd hh24:mi:ss UTC", "2023-01-05 14:30:05"},
+    {88, "0.5", "Excel Time", "12:00:00"},
+    {89, "45000", "Excel Date", "2023-03-15"},
+    {90, "45000.5", "Excel DateTime", "2023-03-15 12:00:00"},
 };
 
 class DateFormatTable : public ::testing::Test {
@@ -127,8 +129,8 @@ class DateFormatTable : public ::testing::Test {
 };
 
 TEST_F(DateFormatTable, EveryRowIsDetectedByItsOwnSampleAndConverted) {
-  ASSERT_EQ(TDateFormatDetector::Count(), 88);
-  ASSERT_EQ(std::size(RowCases), 88u);
+  ASSERT_EQ(TDateFormatDetector::Count(), 90);
+  ASSERT_EQ(std::size(RowCases), 90u);
   TDateFormatDetector detector;
   TSqliteDateFormatParser parser;
   for (const auto& c : RowCases) {
@@ -203,12 +205,12 @@ TEST_F(DateFormatTable, BadInputIsCannotDetectWithoutCrash) {
 TEST_F(DateFormatTable, FormatListOffersAutoDetectThenEveryFormatInTableOrder) {
   TSqliteDateFormatParser parser;
   const TStringList& list = parser.FormatList();
-  ASSERT_EQ(list.Count(), 89);
+  ASSERT_EQ(list.Count(), 91);
   EXPECT_EQ(list[0], "Auto Detect");
-  for (int i = 0; i < 88; ++i) EXPECT_EQ(list[i + 1], TDateFormatDetector::FormatName(i));
+  for (int i = 0; i < 90; ++i) EXPECT_EQ(list[i + 1], TDateFormatDetector::FormatName(i));
   // Everything but the serial numbers and "yyyymm" is converted.
   const TStringList& convertible = parser.ConvertibleFormats();
-  EXPECT_EQ(convertible.Count(), 84);
+  EXPECT_EQ(convertible.Count(), 86);
   EXPECT_LT(convertible.IndexOf("yyyymm"), 0);
   EXPECT_LT(convertible.IndexOf("Excel Date"), 0);
   EXPECT_GE(convertible.IndexOf("ISODate"), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ TEST_F(SqliteDateParser, DetectsAndConvertsTheDocumentedExamples) {
   }
 }
 
-TEST_F(SqliteDateParser, ColumnFormatIsTheFormatOfTheLastUsableValue) {
+TEST_F(SqliteDateParser, ColumnFormatWeighsEveryUsableValue) {
   const std::string def = "yyyy-mm-dd hh24:mi:ss";
   const struct {
     std::vector<TStringList> Rows;
@@ -75,7 +76,8 @@ TEST_F(SqliteDateParser, ColumnFormatIsTheFormatOfTheLastUsableValue) {
     const char* Raw;
   } cases[] = {
       {Column({"01/02/2023", "13/02/2023"}), 1, "dd/mm/yyyy", "dd/mm/yyyy"},
-      {Column({"13/02/2023", "01/02/2023"}), 1, "mm/dd/yyyy", "mm/dd/yyyy"},
+      // A value that only day first reads decides, wherever it stands.
+      {Column({"13/02/2023", "01/02/2023"}), 1, "dd/mm/yyyy", "mm/dd/yyyy"},
       {Column({"13/02/2023", "", "N/A", "n/a"}), 1, "dd/mm/yyyy", "n/a"},
       {Column({"2023-01-05", "  "}), 1, "yyyy-mm-dd", "yyyy-mm-dd"},
       {Column({"hello", "world"}), 1, def.c_str(), "Cannot Detect"},
@@ -91,6 +93,127 @@ TEST_F(SqliteDateParser, ColumnFormatIsTheFormatOfTheLastUsableValue) {
   }
   EXPECT_EQ(Parser_.DetectDBFormat("nonsense"), def);
   EXPECT_EQ(Parser_.DetectDBFormat("05.01.2023"), "dd.mm.yyyy");
+}
+
+// Dates of February 2023 written with the day first (month first when
+// monthFirst), from day 1 to day last, each followed by suffix.
+std::vector<std::string> February(int last, bool monthFirst, const std::string& suffix = "") {
+  std::vector<std::string> days;
+  for (int d = 1; d <= last; ++d) {
+    const std::string day = (d < 10 ? "0" : "") + std::to_string(d);
+    days.push_back((monthFirst ? "02/" + day : day + "/02") + "/2023" + suffix);
+  }
+  return days;
+}
+
+std::vector<std::string> Reversed(std::vector<std::string> values) {
+  std::reverse(values.begin(), values.end());
+  return values;
+}
+
+std::vector<TStringList> ColumnOf(const std::vector<std::string>& values) {
+  std::vector<TStringList> rows;
+  for (const auto& v : values) rows.push_back(TStringList{"1", v});
+  return rows;
+}
+
+TEST_F(SqliteDateParser, ColumnOrderIsDecidedByAnyValueOnlyOneOrderReads) {
+  using TOrder = TRegionalSettings::TDateOrder;
+  const struct {
+    const char* Name;
+    std::vector<std::string> Values;
+    TOrder Region;
+    const char* Format;
+    bool FromRegion;
+    const char* Other;
+  } cases[] = {
+      // Sorted by date: the first twelve days read both ways.
+      {"day first, ambiguous start", February(20, false), TOrder::MonthFirst, "dd/mm/yyyy",
+       false, ""},
+      {"month first, ambiguous start", February(20, true), TOrder::DayFirst, "mm/dd/yyyy", false,
+       ""},
+      {"day first, sorted down to ambiguous days", Reversed(February(20, false)),
+       TOrder::MonthFirst, "dd/mm/yyyy", false, ""},
+      {"month first 24-hour date-times", February(28, true, " 14:05"), TOrder::DayFirst,
+       "mm/dd/yyyy hh24:mi", false, ""},
+      {"month first 24-hour date-times with seconds", February(13, true, " 09:05:03"),
+       TOrder::DayFirst, "mm/dd/yyyy hh24:mi:ss", false, ""},
+      {"day first 24-hour date-times", February(13, false, " 23:59"), TOrder::MonthFirst,
+       "dd/mm/yyyy hh24:mi", false, ""},
+      {"ambiguous throughout, month-first region", February(12, false), TOrder::MonthFirst,
+       "mm/dd/yyyy", true, "dd/mm/yyyy"},
+      {"ambiguous throughout, day-first region", February(12, true), TOrder::DayFirst,
+       "dd/mm/yyyy", true, "mm/dd/yyyy"},
+      {"ambiguous date-times, day-first region", February(12, true, " 12:20"), TOrder::DayFirst,
+       "dd/mm/yyyy hh24:mi", true, "mm/dd/yyyy hh24:mi"},
+      {"dashes, month first", {"01-02-2023", "02-13-2023", "03-01-2023"}, TOrder::DayFirst,
+       "mm-dd-yyyy", false, ""},
+      // A date alone that only day first reads decides for date-times too.
+      {"order told by another notation", {"01/02/2023 10:00", "02/03/2023 11:00", "13/02/2023"},
+       TOrder::MonthFirst, "dd/mm/yyyy hh24:mi", false, ""},
+      // The notation of every value beats that of the last value.
+      {"most values win", {"2023-01-05", "2023-01-06", "13/02/2023"}, TOrder::MonthFirst,
+       "yyyy-mm-dd", false, ""},
+      {"junk does not count", {"2023-01-05", "n/a", "", "hello"}, TOrder::MonthFirst,
+       "yyyy-mm-dd", false, ""},
+      // Notations without a twin of the other order are as they were.
+      {"ISO date-times", {"2023-01-05 10:00:00", "2023-02-05 10:00:00"}, TOrder::DayFirst,
+       "yyyy-mm-dd hh24:mi:ss", false, ""},
+      {"dotted day first", {"01.02.2023", "02.03.2023"}, TOrder::MonthFirst, "dd.mm.yyyy", false,
+       ""},
+      {"serial dates", {"45000", "45001"}, TOrder::DayFirst, "Excel Date", false, ""},
+      {"nothing readable", {"hello", "world"}, TOrder::DayFirst, "yyyy-mm-dd hh24:mi:ss", false,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRegionalSettings region = EnglishSettings();
+    region.DateOrder = c.Region;
+    RegionalSettingsScope scope(region);
+    const auto found = Parser_.WeighColumnFormat(ColumnOf(c.Values), 1);
+    EXPECT_EQ(found.Format, c.Format);
+    EXPECT_EQ(found.OrderFromRegion, c.FromRegion);
+    EXPECT_EQ(found.Other, c.Other);
+  }
+}
+
+TEST_F(SqliteDateParser, TellsATextItsFormatCannotReadFromOneItKeeps) {
+  const struct {
+    const char* Text;
+    const char* Format;
+    bool Unread;
+  } cases[] = {
+      {"14/02/2023", "mm/dd/yyyy", true},
+      {"02/14/2023", "mm/dd/yyyy", false},
+      {"02/30/2023", "mm/dd/yyyy", true},  // no such day
+      {"12/31/2023 14:05", "mm/dd/yyyy hh24:mi", false},
+      {"hello", "detect per record", true},
+      {"ISODate(\"2023-01-05\")", "detect per record", false},
+      {"abc", "Excel Date", true},
+      {"", "mm/dd/yyyy", false},
+      {"   ", "mm/dd/yyyy", false},
+      {"hello", "auto detect", false},  // no format: nothing was asked
+      {"hello", "yyyymm", false},       // a format kept as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " as " + c.Format);
+    Parser_.ConvertDate(c.Text, c.Format);
+    EXPECT_EQ(Parser_.LastValueUnread(), c.Unread);
+  }
+}
+
+TEST(RegionalDateOrder, ComesFromTheShortDatePattern) {
+  using TOrder = TRegionalSettings::TDateOrder;
+  const struct {
+    const char* Pattern;
+    TOrder Order;
+  } cases[] = {{"%m/%d/%y", TOrder::MonthFirst}, {"%d/%m/%Y", TOrder::DayFirst},
+               {"%d.%m.%Y", TOrder::DayFirst},   {"%Y-%m-%d", TOrder::MonthFirst},
+               {"%D", TOrder::MonthFirst},       {"%e %b %Y", TOrder::DayFirst},
+               {"%Od/%Om/%Y", TOrder::DayFirst}, {"", TOrder::MonthFirst}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TRegionalSettings::DateOrderOf(c.Pattern), c.Order) << c.Pattern;
+  EXPECT_EQ(TRegionalSettings().DateOrder, TOrder::MonthFirst);
 }
 
 TEST_F(SqliteDateParser, DetectPerRecordDetectsEveryValueByItself) {
@@ -284,7 +407,7 @@ TEST(DateFormatMatcher, DetectsOnlyForDateFieldsOfAnEnabledMatcher) {
   DateFieldMatcher matcher;
   EXPECT_EQ(matcher.MatchColumn("born", 1, rows), "dd/mm/yyyy");
   EXPECT_EQ(matcher.MatchColumn("id", 1, rows), "");
-  EXPECT_EQ(matcher.GetFormatList().Count(), 89);
+  EXPECT_EQ(matcher.GetFormatList().Count(), 91);
   TDateFormatMatcher disabled;
   EXPECT_EQ(disabled.MatchColumn("born", 1, rows), "");
   EXPECT_EQ(disabled.GetFormatList().Count(), 0);

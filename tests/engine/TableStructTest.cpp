@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CopyFixture.h"
+#include "RegionalSettingsScope.h"
 #include "UTableDateFormatMatcher.h"
 #include "UTableStruct.h"
 
@@ -29,6 +30,29 @@ TEST(TableStructTest, AutoDetectTakesTheFormatOfTheSourceColumn) {
   EXPECT_EQ(s.DateFormats().Values("born"), "dd/mm/yyyy");
   EXPECT_EQ(s.DateFormats().Values("seen"), "yyyy-mm-dd hh24:mi:ss");
   EXPECT_FALSE(s.HasAutoDetect());
+}
+
+TEST(TableStructTest, AColumnOnlyTheRegionalOrderTellsIsNotedOnceForTheLog) {
+  TRegionalSettings region;
+  region.DateOrder = TRegionalSettings::TDateOrder::DayFirst;
+  RegionalSettingsScope scope(region);
+  auto p = SqliteStruct({"id", "joined", "left"});
+  TTableStruct& s = *p;
+  s.DateFormats().SetValue("joined", "auto detect");
+  s.DateFormats().SetValue("left", "auto detect");
+  s.ReadSourceSample(Rows{{"1", "01/02/2023", "01/02/2023"},
+                          {"2", "03/04/2023", "25/04/2023"},
+                          {"3", "05/06/2023", ""}});
+  EXPECT_EQ(s.DateFormats().Values("joined"), "dd/mm/yyyy");
+  EXPECT_EQ(s.DateFormats().Values("left"), "dd/mm/yyyy");
+  ASSERT_EQ(s.SampleNotes().size(), 1u);
+  EXPECT_EQ(s.SampleNotes()[0],
+            "Date field joined: every sampled value reads day first as well as month first; it "
+            "is read day first (\"dd/mm/yyyy\"), the regional date order. To read it month "
+            "first, choose \"mm/dd/yyyy\" as the field's format in the field grid or in the "
+            "session file (DestFields).");
+  s.ReadSourceSample(Rows{{"1", "13/02/2023", ""}});
+  EXPECT_TRUE(s.SampleNotes().empty());
 }
 
 TEST(TableStructTest, RefusesASampleNarrowerThanTheFields) {

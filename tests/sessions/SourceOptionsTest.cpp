@@ -2,6 +2,8 @@
 // the run, descriptions and the keys they read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "SessionDBFixture.h"
@@ -43,6 +45,60 @@ TEST_F(SourceOptionsTest, TableSampleHoldsColumnNamesAndTenRows) {
   EXPECT_EQ(t.OriginColumns(), (TStringList{"id", "name", "born"}));
   ASSERT_EQ(t.SampleRows().size(), 10u);
   EXPECT_EQ(t.SampleRows()[9], (TStringList{"10", "n10", "2020-01-02"}));
+}
+
+// The rows "auto detect" weighs: up to 1,000, spread over a table by rowid
+// from its first rows to its last; the first ones of a query, a view or a
+// table without rowid. The screens' sample stays at ten rows, and the
+// reader goes on to read what it read before.
+TEST_F(SourceOptionsTest, DetectionRowsSpreadOverATableFromStartToEnd) {
+  SourceSql("create table big (id integer primary key, d text);"
+            "insert into big select x * 3, 'd' || x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 20000) select x from c);"
+            "create table named (rowid text, oid text, d text);"
+            "insert into named select x, x, x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 3000) select x from c);"
+            "create table keyed (k integer primary key, d text) without rowid;"
+            "insert into keyed select x, x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 3000) select x from c);"
+            "create view seen as select * from big");
+  const auto ids = [](const std::vector<TStringList>& rows) {
+    std::vector<long long> out;
+    for (const TStringList& row : rows) out.push_back(std::stoll(row[0]));
+    return out;
+  };
+  const struct {
+    const char* Table;
+    bool Spread;  // reaches the table's last row
+  } cases[] = {{"big", true}, {"named", true}, {"keyed", false}, {"seen", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Table);
+    TTableSourceOptions t;
+    t.SetTableName(c.Table);
+    t.PrepareConvert();
+    EXPECT_EQ(t.SampleRows().size(), 10u);
+    const std::vector<long long> got = ids(t.DetectionRows());
+    ASSERT_EQ(got.size(), 1000u);
+    const long long last = std::string(c.Table) == "big" || std::string(c.Table) == "seen"
+                               ? 60000
+                               : 3000;
+    const bool hasLast = std::find(got.begin(), got.end(), last) != got.end();
+    EXPECT_EQ(hasLast, c.Spread);
+    EXPECT_EQ(std::set<long long>(got.begin(), got.end()).size(), got.size());
+    // The reader reads the sample again, and after PrepareRun the run.
+    auto rows = ReadAll(*t.DataReader());
+    EXPECT_EQ(rows.size(), 10u);
+    t.PrepareRun();
+    EXPECT_EQ(t.DetectionRows().size(), 1000u);
+    EXPECT_EQ(ReadAll(*t.DataReader()).size(), size_t(last == 60000 ? 20000 : 3000));
+  }
+  TQuerySourceOptions q;
+  q.SetQuery("select id, d from big order by id desc");
+  q.PrepareConvert();
+  const std::vector<long long> got = ids(q.DetectionRows());
+  ASSERT_EQ(got.size(), 1000u);
+  EXPECT_EQ(got.front(), 60000);
+  EXPECT_EQ(got.back(), 60000 - 999 * 3);
 }
 
 TEST_F(SourceOptionsTest, ColumnsListedOutOfOrderAreDeliveredInThatOrder) {

@@ -63,7 +63,8 @@ void TConvertItem::Prepare() {
   }
   if (FDataWriter->NeedReadSourceSample()) {
     LogDebug("FDataWriter.ReadSourceSample");
-    FDataWriter->ReadSourceSample(FSourceOptions->SampleRows());
+    // The rows of the columns the writer's fields take, in its order.
+    FDataWriter->ReadSourceSample(FSourceOptions->SelectedDetectionRows());
   }
 
   TLogger& log = TLog::GlobalLogger();

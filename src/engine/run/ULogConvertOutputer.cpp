@@ -15,9 +15,12 @@ void TLogConvertOutputer::DoEnd() {
     text += ".  " + IntToStr(FStatus->ErrorCount) + " rows can not convert.";
   if (FStatus->UnmatchedRows > 0)
     text += ".  " + TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
+  if (FStatus->ValuesUnconverted > 0)
+    text += ".  " + TConvertStatus::UnconvertedText(FStatus->ValuesUnconverted);
   if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty()) {
     Output(FStatus->SourceDesc);
     Output(FStatus->DestDesc);
   }
+  for (const std::string& line : FStatus->DateLines()) Output(line);
   Output(text);
 }

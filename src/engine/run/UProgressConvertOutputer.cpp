@@ -58,7 +58,11 @@ void TProgressConvertOutputer::DoEnd() {
   if (FStatus->UnmatchedRows > 0)
     text += (FStatus->ErrorCount > 0 ? "    " : "") +
             TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
+  if (FStatus->ValuesUnconverted > 0)
+    text += (FStatus->ErrorCount > 0 || FStatus->UnmatchedRows > 0 ? "    " : "") +
+            TConvertStatus::UnconvertedText(FStatus->ValuesUnconverted);
   FMonitor->SetStatusText(text);
+  for (const std::string& line : FStatus->DateLines()) Output(line);
   Output(text);
   std::string errorText;
   if (!FStatus->ErrorText.empty()) errorText = "Error, please see log.    ";

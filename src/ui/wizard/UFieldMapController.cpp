@@ -54,7 +54,7 @@ std::string TFieldMapController::DetectDateFormat(int row) {
   if (!FSource || !FDest || !FDest->DateFormatMatcher) return std::string();
   const std::string field = FieldMapView().DestField(row);
   if (field.empty()) return std::string();
-  return FDest->DateFormatMatcher->MatchColumn(field, row, FSource->SampleRows());
+  return FDest->DateFormatMatcher->MatchColumn(field, row, FSource->DetectionRows());
 }
 
 void TFieldMapController::AutoMapFields() {

@@ -88,6 +88,9 @@ class DirectCopyTest : public RunFixture {
     int64_t DirectRows = 0;
     std::vector<std::string> Stored;
     std::string BadFile;
+    // Date values stored as they came, and the run's log.
+    int64_t Unconverted = 0;
+    std::string Log;
   };
   TRun Run(const std::string& file, bool readTarget = true) {
     TRun run;
@@ -99,6 +102,9 @@ class DirectCopyTest : public RunFixture {
     run.Ok = executor.Execute();
     run.Result = executor.LastResult();
     run.DirectRows = executor.Converter().DirectRows();
+    run.Unconverted = executor.Converter().Status().ValuesUnconverted;
+    run.Log = tabulo::test::ReadFile(Dir.File("run.log"));
+    std::remove(Dir.File("run.log").c_str());
     auto* convert = dynamic_cast<TConvertSession*>(session.get());
     if (convert && convert->ConvertItem().BadFileCreator()) {
       const std::string bad = convert->ConvertItem().BadFileCreator()->FileName();
@@ -518,6 +524,86 @@ TEST_F(DirectCopyTest, DateTextsMetAgainAreStoredAsTheFirstTime) {
   EXPECT_EQ(both.DirectRows, both.RowByRowRows);
   EXPECT_EQ(both.Direct.Result.Succeeded, both.RowByRow.Result.Succeeded);
   EXPECT_EQ(both.Direct.BadFile, both.RowByRow.BadFile);
+}
+
+TEST_F(DirectCopyTest, AutoDetectReadsTheOrderTheWholeColumnShowsAndCountsWhatItCannotRead) {
+  // 1,200 rows sorted by date, four a day from 2023-01-01: the first 48
+  // read day first as well as month first. iso holds what d must become.
+  using TOrder = TRegionalSettings::TDateOrder;
+  const std::string day = "date('2023-01-01', '+' || ((x - 1) / 4) || ' days')";
+  const std::string early = "date('2023-01-01', '+' || ((x - 1) % 12) || ' days', '+' || "
+                            "((x - 1) / 12 % 12) || ' months')";
+  const std::string at = "datetime(" + day + ", '+' || (x % 24) || ' hours', '+' || (x * 7 % 60) "
+                         "|| ' minutes')";
+  const struct {
+    const char* Name;
+    std::string Text;  // of the date
+    std::string Iso;   // what it is stored as
+    TOrder Region;
+    std::string Broken;  // an update that breaks some values, or empty
+    int64_t Unconverted;
+    const char* First;  // the first of them
+    bool Noted;         // the log says the regional order was taken
+  } cases[] = {
+      {"day first", "strftime('%d/%m/%Y', " + day + ")", day, TOrder::MonthFirst, "", 0, "",
+       false},
+      {"month first", "strftime('%m/%d/%Y', " + day + ")", day, TOrder::DayFirst, "", 0, "",
+       false},
+      {"month first, 24-hour time", "strftime('%m/%d/%Y %H:%M', " + at + ")",
+       "strftime('%Y-%m-%d %H:%M', " + at + ")", TOrder::DayFirst, "", 0, "", false},
+      {"ambiguous throughout, day-first region", "strftime('%d/%m/%Y', " + early + ")", early,
+       TOrder::DayFirst, "", 0, "", true},
+      {"ambiguous throughout, month-first region", "strftime('%m/%d/%Y', " + early + ")", early,
+       TOrder::MonthFirst, "", 0, "", true},
+      {"ISO", day, day, TOrder::DayFirst, "", 0, "", false},
+      {"dotted", "strftime('%d.%m.%Y', " + day + ")", day, TOrder::MonthFirst, "", 0, "", false},
+      {"wrong values", "strftime('%d/%m/%Y', " + day + ")", day, TOrder::MonthFirst,
+       "update src set d = '31/02/2023' where id in (600, 601); "
+       "update src set d = 'hello' where id = 900",
+       3, "31/02/2023", false},
+      // Every other value is stored as it came: the wrong one still counts.
+      {"a wrong value among ISO dates", day, day, TOrder::MonthFirst,
+       "update src set d = 'hello' where id = 900", 1, "hello", false},
+  };
+  // In batches of statements, and after a scan of the source in one.
+  for (const int perTransaction : {100, 1000000})
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + ", rows per transaction " + IntToStr(perTransaction));
+    SetRowsPerTransaction(perTransaction);
+    TRegionalSettings region = EnglishSettings();
+    region.DateOrder = c.Region;
+    const RegionalSettingsScope scope(region);
+    SourceSql("drop table if exists src; create table src (id integer primary key, d text, iso);"
+              "insert into src select x, " + c.Text + ", " + c.Iso +
+              " from (with recursive c(x) as (select 1 union all select x + 1 from c "
+              "where x < 1200) select x from c)");
+    if (!c.Broken.empty()) SourceSql(c.Broken);
+    const auto makeTarget = [this] {
+      TargetSql("drop table if exists dst; "
+                "create table dst (id integer primary key, d datetime, iso text)");
+    };
+    const std::string session = WriteSession(
+        "detect.uld",
+        "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+        "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\nErrorsToAllow=0\r\n"
+        "DestFields=id;integer;;|d;datetime;auto detect;|iso;text;;\r\n");
+    const TBoth both = RunBoth(session, makeTarget, "select id, quote(d) from dst order by id");
+    EXPECT_TRUE(both.Direct.Ok);
+    EXPECT_EQ(both.Direct.DirectRows, 1200);
+    EXPECT_EQ(both.RowByRow.DirectRows, 0);
+    EXPECT_EQ(both.DirectRows, both.RowByRowRows);
+    EXPECT_EQ(TargetRows("select count(*) from dst where d is not iso"),
+              std::vector<std::string>{IntToStr(c.Unconverted)});
+    for (const TRun* run : {&both.Direct, &both.RowByRow}) {
+      EXPECT_EQ(run->Unconverted, c.Unconverted);
+      EXPECT_EQ(run->Log.find("regional date order") != std::string::npos, c.Noted) << run->Log;
+      if (c.Unconverted == 0) continue;
+      EXPECT_THAT(run->Log, HasSubstr("Date field d: " + IntToStr(c.Unconverted)));
+      EXPECT_THAT(run->Log, HasSubstr("no notation of its date format"));
+      EXPECT_THAT(run->Log, HasSubstr("the first: \"" + std::string(c.First) + "\"."));
+      EXPECT_THAT(run->Log, HasSubstr(IntToStr(c.Unconverted) + " date value"));
+    }
+  }
 }
 
 TEST_F(DirectCopyTest, TheAttachedSourceCannotBeWrittenAndNamesAreQuoted) {

@@ -175,6 +175,36 @@ TEST(ProgressConvertOutputerTest, EndShowsStatusAndErrorTextsAndListsTheLine) {
   EXPECT_EQ(status.text, "");
 }
 
+TEST(ProgressConvertOutputerTest, EndShowsTheDateValuesStoredAsTheyCame) {
+  Bar bar;
+  Label status, percent, error;
+  List list;
+  TConvertStatus st;
+  TProgressConvertOutputer out;
+  out.Bind(&bar, &status, &list, &percent, &error);
+  out.SetStatus(&st);
+  out.Attach();
+  st.TotalRows = 10;
+  st.Start();
+  st.ConvertedRows = 10;
+  st.DateNotes = {"Date field a: read month first"};
+  st.UnconvertedFields = {{"shipped", 4, "31/12/2023 25:00"}};
+  st.ValuesUnconverted = 4;
+  st.Finish();
+  ASSERT_EQ(list.lines.size(), 3u);
+  EXPECT_EQ(list.lines[0], "Date field a: read month first");
+  EXPECT_EQ(list.lines[1],
+            "Date field shipped: 4 values fit no notation of its date format and were stored as "
+            "they came; the first: \"31/12/2023 25:00\". Choose the field's format in the field "
+            "grid or in the session file (DestFields), or \"detect per record\".");
+  EXPECT_THAT(status.text, HasSubstr(".    4 date values not converted (stored as they came)."));
+  EXPECT_EQ(error.text, "");
+  // The next item starts without them.
+  st.Start();
+  EXPECT_TRUE(st.DateLines().empty());
+  EXPECT_EQ(st.ValuesUnconverted, 0);
+}
+
 TEST(ProgressBatchOutputerTest, FailedItemsDoNotAdvanceTheBar) {
   Bar bar;
   Label status, percent, error;
