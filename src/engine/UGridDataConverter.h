@@ -61,6 +61,8 @@ class TGridDataConverter : public TIterativeConverter {
   void ConvertOneRecord() override;
   void CalcTotalRows() override;
   TRowCount GetRowIndex() override;
+  // The loop has nothing more to copy.
+  void Interrupted() override;
 
  private:
   void ReadError(const std::exception& e);
@@ -76,6 +78,12 @@ class TGridDataConverter : public TIterativeConverter {
   void StartVerify();
   // Unhooks the verify from the writer.
   void StopVerify();
+  // At the end of a stopped item: the rows written before the stop are
+  // kept (EndConvert commits them). When SQLite rolled them back with a
+  // write a stop interrupted, or none were written (a Replace's delete
+  // alone), the writer's run ends without them and the item counts the
+  // rows that its earlier commits stored.
+  void SettleStop();
 
   TRecordLoopItem* FConvertItem = nullptr;
   int FColumnCount = 0;
@@ -90,4 +98,10 @@ class TGridDataConverter : public TIterativeConverter {
   TRowCount FDirectRows = 0;
   TRowCount FDirectRowsTotal = 0;
   bool FDirectDone = false;
+  // A stop ended the writer's run (Interrupted): the item has nothing to
+  // finish.
+  bool FAbandoned = false;
+  // The writer's run is going (BeforeWork done, here or by an earlier item
+  // into the same table).
+  bool FWriterStarted = false;
 };

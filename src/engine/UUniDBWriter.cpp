@@ -50,6 +50,7 @@ std::string TUniDBWriter::GetDesc() const {
 const std::string& TUniDBWriter::Sql() const { return FQuery->SQL(); }
 
 void TUniDBWriter::RaiseStatementError(const Exception& e) const {
+  if (dynamic_cast<const EOperationInterrupted*>(&e)) throw EOperationInterrupted(e.Message());
   if (dynamic_cast<const EDatabaseStorageError*>(&e))
     throw EDatabaseStorageError(FQuery->SQL() + "\r\n" + e.what());
   throw Exception(FQuery->SQL() + "\r\n" + e.what());
@@ -195,6 +196,11 @@ void TUniDBWriter::Execute(TUniQuery& statement) {
     // of the open transaction, which are not stored.
     FTransaction.RollbackAll();
     throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what());
+  } catch (const EOperationInterrupted&) {
+    // A stop: SQLite rolled back the open transaction with a write it
+    // interrupted; its rows are not stored.
+    if (hadTransaction && !FConnection->InTransaction()) FTransaction.Forget();
+    throw;
   } catch (const Exception& e) {
     if (hadTransaction && !FConnection->InTransaction()) {
       // SQLite ended the transaction with the statement (a constraint that

@@ -30,6 +30,7 @@ void TSourceOptions::FillTableStruct() { TableStruct().SetFieldNames(SelectedCol
 void TSourceOptions::PrepareConvert() {
   FOriginColumns.Clear();
   FSampleRows.clear();
+  FSampleNulls.clear();
   TableStruct().Clear();
   ResetDataReader();
   TDataReader& r = Reader();
@@ -47,8 +48,14 @@ void TSourceOptions::PrepareConvert() {
         if (!r.HasNext()) break;
       }
       TStringList row;
-      for (int j = 0; j < n; ++j) row.Add(r.GetValue(j));
+      std::vector<bool> nulls(size_t(n), false);
+      for (int j = 0; j < n; ++j) {
+        const TFieldValue value = r.GetFieldValue(j);
+        row.Add(std::string(value.Text()));
+        nulls[size_t(j)] = value.IsNull();
+      }
       FSampleRows.push_back(std::move(row));
+      FSampleNulls.push_back(std::move(nulls));
     }
   } catch (...) {
     r.Close();

@@ -90,6 +90,8 @@ class TSourceOptions : public TDataConvertModel {
 
   const TStringList& OriginColumns() const { return FOriginColumns; }
   const std::vector<TStringList>& SampleRows() const { return FSampleRows; }
+  // Per sample row and column: the value is SQL NULL (its text is empty).
+  const std::vector<std::vector<bool>>& SampleNulls() const { return FSampleNulls; }
 
   // "SetType1To1" unless a set of sources gives its own set type.
   std::string SetType = "SetType1To1";
@@ -114,6 +116,7 @@ class TSourceOptions : public TDataConvertModel {
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
   std::vector<TStringList> FSampleRows;
+  std::vector<std::vector<bool>> FSampleNulls;
 
  private:
   bool SelectionIsIdentity() const;

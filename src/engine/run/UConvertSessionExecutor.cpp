@@ -76,6 +76,8 @@ void TConvertSessionExecutor::Output(const std::string& text) {
 
 bool TConvertSessionExecutor::Execute() {
   FResult = TConvertRunResult();
+  FStopRequested = false;
+  FConverter->ClearStop();
   DumpRecentSession();
   TStatusBinding binding(FConverter->Status());
   try {
@@ -97,7 +99,12 @@ bool TConvertSessionExecutor::Execute() {
     Log().Error(std::string("In TConvertSessionExecutor.Execute, ") + e.what());
   }
   RestoreJournalMode();
-  TExceptionStat::ShowCollectedErrors("Convert Has Exception.");
+  // The error report is for a run that failed: rows rejected within the
+  // errors allowed are told on the run screen (counts and bad file).
+  if (!FResult.Completed || FResult.Failed > 0)
+    TExceptionStat::ShowCollectedErrors("Convert Has Exception.");
+  else
+    TExceptionStat::ClearCollectedErrors();
   return FResult.AllSucceeded();
 }
 
@@ -126,15 +133,15 @@ void TConvertSessionExecutor::Convert() {
   item.SetCarryTransaction(FItemCount > 1);
   Output("Start Convert");
   int started = 0;
-  for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
-    ++started;
-    RunItem(i);
-  }
+  for (int i = 0; i < FItemCount && !FStopRequested; ++i)
+    if (RunItem(i)) ++started;
   CommitCarried();
   FConverter->EndSession();
   item.SetCarryTransaction(false);
   FResult.Stopped = FStopRequested;
   FStopRequested = false;
+  // Told once the run has ended: what follows is what the target holds.
+  if (FResult.Stopped) Output("Stopped");
   FResult.Started = started;
   std::stable_sort(FResult.Items.begin(), FResult.Items.end(),
                    [](const TItemResult& a, const TItemResult& b) { return a.Index < b.Index; });
@@ -146,18 +153,22 @@ void TConvertSessionExecutor::Convert() {
   FConvertSession->SourceSetOptions().MarkSucceededItems(succeededNames);
 }
 
-void TConvertSessionExecutor::RunItem(int index) {
+bool TConvertSessionExecutor::RunItem(int index) {
   TConvertItem& item = FConvertSession->ConvertItem();
   std::string name;
   try {
     FConvertSession->ConfigOne(index);
     name = FConvertSession->SourceSetOptions().SourceOptions().GetSourceDescription();
   } catch (const Exception& e) {
+    // A stop that ended a statement of the setup: the item does not start.
+    if (FStopRequested && dynamic_cast<const EOperationInterrupted*>(&e)) return false;
     ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(index) + ")");
     Settle(CurrentItem(index, "Item on index: " + IntToStr(index), TItemStatus::Failed));
     SettleWaiting(kRolledBack);
-    return;
+    return true;
   }
+  // Stopped while the item was being set up: it does not start.
+  if (FStopRequested) return false;
   const bool needConvertData = FConvertSession->NeedConvertData();
   if (needConvertData) {
     const TUniDBWriter* dbWriter = item.DatabaseWriter();
@@ -180,7 +191,7 @@ void TConvertSessionExecutor::RunItem(int index) {
         result.Rows = ReportCommittedRowsOfFailedItem(name);
       Settle(std::move(result));
       SettleWaiting(kRolledBack);
-      return;
+      return true;
     }
   }
   try {
@@ -209,6 +220,7 @@ void TConvertSessionExecutor::RunItem(int index) {
     Settle(std::move(result));
   }
   SettleWaiting(kRolledBack);
+  return true;
 }
 
 TItemResult TConvertSessionExecutor::CurrentItem(int index, std::string name,
@@ -373,7 +385,6 @@ std::string TConvertSessionExecutor::VerifySummary(const TConvertRunResult& resu
 void TConvertSessionExecutor::Stop() {
   FStopRequested = true;
   FConverter->Stop();
-  if (FOutputer) FOutputer->Output("Stopped");
 }
 
 void TConvertSessionExecutor::DumpRecentSession() {

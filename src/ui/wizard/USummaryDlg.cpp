@@ -13,6 +13,8 @@
 #include <climits>
 
 #include "UConvertSession.h"
+#include "UDestSetOptions.h"
+#include "UTableDestOptions.h"
 
 TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   setObjectName("SummaryDlg");
@@ -21,6 +23,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblSummary->setObjectName("lblSummary");
   WorkLayout()->addWidget(lblSummary);
   memSummary = new QPlainTextEdit(work);
+  lblSummary->setBuddy(memSummary);
   memSummary->setObjectName("memSummary");
   memSummary->setReadOnly(true);
   memSummary->setMaximumHeight(90);
@@ -30,6 +33,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblConvertRows = new QLabel("Convert Rows ", work);
   lblConvertRows->setObjectName("lblConvertRows");
   cbbConvertRows = new QComboBox(work);
+  lblConvertRows->setBuddy(cbbConvertRows);
   cbbConvertRows->setObjectName("cbbConvertRows");
   cbbConvertRows->addItems({"All", "Part"});
   edtConvertRows = new QSpinBox(work);
@@ -38,6 +42,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblSkipRows = new QLabel("Skip Rows", work);
   lblSkipRows->setObjectName("lblSkipRows");
   edtSkipRows = new QSpinBox(work);
+  lblSkipRows->setBuddy(edtSkipRows);
   edtSkipRows->setObjectName("edtSkipRows");
   edtSkipRows->setRange(0, INT_MAX);
   auto* rows = new QHBoxLayout();
@@ -53,6 +58,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblErrorsToAllow = new QLabel("Errors to allow", work);
   lblErrorsToAllow->setObjectName("lblErrorsToAllow");
   edtErrorsToAllow = new QSpinBox(work);
+  lblErrorsToAllow->setBuddy(edtErrorsToAllow);
   edtErrorsToAllow->setObjectName("edtErrorsToAllow");
   edtErrorsToAllow->setRange(0, INT_MAX);
   auto* errors = new QHBoxLayout();
@@ -70,6 +76,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblLogFile = new QLabel("Log File", work);
   lblLogFile->setObjectName("lblLogFile");
   edtLogFile = new QLineEdit(work);
+  lblLogFile->setBuddy(edtLogFile);
   edtLogFile->setObjectName("edtLogFile");
   btnLogFile = new QToolButton(work);
   btnLogFile->setObjectName("btnLogFile");
@@ -85,6 +92,13 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
 }
 
 void TSummaryDlg::ShowSummary(const TConvertSession& session) {
-  const std::string text = session.GetDescription();
+  std::string text = session.GetDescription();
+  // How the rows go into one target table: the load type, and the key
+  // that finds the row to change.
+  if (auto* table = dynamic_cast<TTableDestOptions*>(&session.DestSetOptions().DestOptions())) {
+    const TDestTableOptions& options = table->DestTableOptions();
+    if (!options.LoadType.empty()) text += "\r\nLoad Type : " + options.LoadType;
+    if (options.UsesUpdateKey()) text += "\r\nUpdate Key : " + options.EffectiveUpdateKey();
+  }
   memSummary->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
 }
