@@ -99,8 +99,13 @@ void TUniDBWriter::EmptyTable() {
     // The old rows go in the same transaction as the first batch: a copy
     // that fails before its first commit leaves the table as it was.
     FDeleteInTransaction = FTransaction.Start();
+    // A stop may end a long delete (triggers, foreign keys) when the
+    // transaction holds nothing else: the table then stays as it was.
+    FConnection->SetStopInterruptsWrites(FTransaction.OpenRows() == 0);
     FQuery->ExecSQL();
+    FConnection->SetStopInterruptsWrites(false);
   } catch (const Exception& e) {
+    FConnection->SetStopInterruptsWrites(false);
     if (FDeleteInTransaction) FTransaction.RollbackAll();
     FDeleteInTransaction = false;
     RaiseStatementError(e);

@@ -128,6 +128,34 @@ TEST_F(WizardRunTest, StopBeforeTheFirstRowEndsTheQueryAndLeavesTheTargetAsItWas
   EXPECT_NE(Memo().find("Total Convert Records: 0"), std::string::npos) << Memo();
 }
 
+// A Replace whose delete runs long (a trigger works for every old row):
+// Stop ends the delete, and the target keeps its rows.
+TEST_F(WizardRunTest, StopDuringAReplacesDeleteKeepsTheTargetAsItWas) {
+  SourceSql("create table few(n integer); insert into few values (1), (2), (3);");
+  TargetSql(
+      "create table few_copy(n integer); insert into few_copy values (7), (8);"
+      "create table knob(v integer); insert into knob values (1);"
+      "create table work(c integer);"
+      "create trigger slow before delete on few_copy begin insert into work"
+      " with recursive c(x) as (select 1 union all select x + 1 from c"
+      " where x < (select v from knob)) select count(*) from c; end;");
+  WalkToSummary("select n from few", "few_copy");
+  Click(kSummary, "btnBack");
+  Choose(kTarget, "cbbLoadType", "Replace");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  TargetSql("update knob set v = 1000000000");
+  QTimer::singleShot(0, [&] { Click(kConvert, "btnStop"); });
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  EXPECT_TRUE(LastRun().Stopped) << Memo();
+  EXPECT_EQ(LastRun().Failed, 0) << Memo();
+  EXPECT_EQ(LastRun().TotalRows, 0);
+  EXPECT_EQ(TargetCount("few_copy where n in (7, 8)"), 2);
+  EXPECT_EQ(TargetCount("few_copy"), 2);
+  EXPECT_EQ(TargetCount("work"), 0);
+}
+
 TEST_F(WizardRunTest, SavedSessionRunsFromTheCommandLineAndReopensAtTheSummary) {
   SourceSql(
       "create table people(id integer primary key, name text, city text);"
