@@ -97,12 +97,7 @@ int main(int argc, char** argv) {
     const std::string file = dir.filePath(existing ? "full.db" : "empty.db").toStdString();
     auto target = LogOn(file);
     if (existing) target->GetConnection().ExecSQL(ManyTables(tables));
-    TDBConvertObjectFactory sourceConvert(&source->GetConnection());
-    TDBConvertObjectFactory targetConvert(&target->GetConnection());
-    SourceDBObjectFactory = source.get();
-    TargetDBObjectFactory = target.get();
-    SourceDBConvertObjectFactory = &sourceConvert;
-    TargetDBConvertObjectFactory = &targetConvert;
+    TPublishedDBFactories published(*source, *target);
     std::vector<double> toMap, toSummary;
     for (int i = 0; i < 3; ++i) {
       const auto [a, b] = ToTheMapStep(names, manager, tables);
@@ -115,10 +110,6 @@ int main(int argc, char** argv) {
         "%d tables, target %s: source step to map step %.3f s, map step to summary %.3f s "
         "(medians of 3)\n",
         tables, existing ? "holding every table" : "empty", toMap[1], toSummary[1]);
-    SourceDBObjectFactory = nullptr;
-    TargetDBObjectFactory = nullptr;
-    SourceDBConvertObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
   }
   GlobalSessionObjectFactory = nullptr;
   return 0;

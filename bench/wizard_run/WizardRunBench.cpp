@@ -88,12 +88,7 @@ int main(int argc, char** argv) {
                             "LoadType=0\nErrorsToAllow=0\n[SourceDB]\nDatabase="
                          << sourceFile << "\n[TargetDB]\nDatabase=" << targetFile << "\n";
 
-  TDBConvertObjectFactory sourceConvert(&source->GetConnection());
-  TDBConvertObjectFactory targetConvert(&target->GetConnection());
-  SourceDBObjectFactory = source.get();
-  TargetDBObjectFactory = target.get();
-  SourceDBConvertObjectFactory = &sourceConvert;
-  TargetDBConvertObjectFactory = &targetConvert;
+  TPublishedDBFactories published(*source, *target);
   TClonaroSessionObjectFactory names;
   GlobalSessionObjectFactory = &names;
   TSessionManager manager;
@@ -145,9 +140,5 @@ int main(int argc, char** argv) {
   std::printf("window events handled: %.0f per second, longest gap %.0f ms\n",
               Median(ticksPerSecond), Median(longestGap));
   GlobalSessionObjectFactory = nullptr;
-  SourceDBObjectFactory = nullptr;
-  TargetDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
-  TargetDBConvertObjectFactory = nullptr;
   return 0;
 }

@@ -35,17 +35,14 @@ void TDBConvertApp::CreateDBObjects() {
     FTargetDBConvertObjectFactory =
         std::make_unique<TDBConvertObjectFactory>(&target->GetConnection());
 
-  SourceDBObjectFactory = FSourceDBObjectFactory.get();
-  TargetDBObjectFactory = target;
-  SourceDBConvertObjectFactory = FSourceDBConvertObjectFactory.get();
-  TargetDBConvertObjectFactory = FTargetDBConvertObjectFactory.get();
+  FPublished.reset();
+  FPublished = std::make_unique<TPublishedDBFactories>(
+      FSourceDBObjectFactory.get(), target, FSourceDBConvertObjectFactory.get(),
+      FTargetDBConvertObjectFactory.get());
 }
 
 void TDBConvertApp::FreeDBObjects() {
-  SourceDBObjectFactory = nullptr;
-  TargetDBObjectFactory = nullptr;
-  SourceDBConvertObjectFactory = nullptr;
-  TargetDBConvertObjectFactory = nullptr;
+  FPublished.reset();
   FSourceDBObjectFactory.reset();
   FTargetDBObjectFactory.reset();
   FSourceDBConvertObjectFactory.reset();

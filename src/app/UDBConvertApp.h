@@ -9,6 +9,7 @@
 
 class TDBObjectFactory;
 class TDBConvertObjectFactory;
+class TPublishedDBFactories;
 
 class TDBConvertApp : public TConvertApp {
  public:
@@ -65,6 +66,8 @@ class TDBConvertApp : public TConvertApp {
   std::unique_ptr<TDBObjectFactory> FTargetDBObjectFactory;
   std::unique_ptr<TDBConvertObjectFactory> FSourceDBConvertObjectFactory;
   std::unique_ptr<TDBConvertObjectFactory> FTargetDBConvertObjectFactory;
+  // The factories above, published while they live.
+  std::unique_ptr<TPublishedDBFactories> FPublished;
 };
 
 // The application object as a TDBConvertApp; raises "TDBConvertApp not

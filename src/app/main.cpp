@@ -1,5 +1,7 @@
-// Program entry: any argument runs the command line without a display;
-// none opens the main window.
+// Program entry: no argument opens the main window; a lone path of a
+// session file opens the main window with that session (what a file
+// manager passes on a double-click); any other argument runs the command
+// line without a display (TStartRequest decides).
 #include <cstdio>
 
 #include "UAppConfig.h"

@@ -70,6 +70,10 @@ void TCopyVerifier::Guard(F step) {
   if (!FActive) return;
   try {
     step();
+  } catch (const EOperationInterrupted&) {
+    // A stop ended the check: the item is not verified.
+    FOutcome = TVerifyOutcome();
+    Abandon();
   } catch (const std::exception& e) {
     FOutcome.CountProblem = std::string("the check could not be made: ") + e.what();
     FOutcome.Done = true;

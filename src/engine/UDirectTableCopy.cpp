@@ -23,6 +23,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A stop may end the statement that writes a batch when the open
+// transaction holds nothing of earlier statements: SQLite rolls back the
+// whole transaction with an interrupted write, and then takes back only
+// what this statement wrote (and a Replace's delete). Otherwise the batch,
+// no longer than the writer's commit interval, runs to its end.
+class TStoppableWrite {
+ public:
+  TStoppableWrite(TUniConnection& target, const TUniDBWriter& writer) : FTarget(target) {
+    FTarget.SetStopInterruptsWrites(writer.Transaction().OpenRows() == 0);
+  }
+  ~TStoppableWrite() { FTarget.SetStopInterruptsWrites(false); }
+  TStoppableWrite(const TStoppableWrite&) = delete;
+  TStoppableWrite& operator=(const TStoppableWrite&) = delete;
+
+ private:
+  TUniConnection& FTarget;
+};
+
 constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
 // Virtual-machine steps between two progress calls of a whole-table copy.
@@ -87,6 +105,7 @@ bool TDirectTableCopy::Decline(std::string reason) {
 // the table). It ends the item, as a failed write does.
 bool TDirectTableCopy::DeclineAfter(const std::exception& e, const std::string& context) {
   if (dynamic_cast<const EDatabaseStorageError*>(&e) != nullptr) throw;
+  if (dynamic_cast<const EOperationInterrupted*>(&e) != nullptr) throw;  // a stop
   return Decline(context + e.what());
 }
 
@@ -401,9 +420,13 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount m
     FRowsRead = 0;
     FWrongKind = false;
     try {
+      TStoppableWrite stoppable(*FTarget, *FWriter);
       copied = FWriter->WriteRows(*FStatement, [this] { return FRowsRead; });
       break;
     } catch (const EDatabaseStorageError&) {
+      FActive = false;
+      throw;
+    } catch (const EOperationInterrupted&) {
       FActive = false;
       throw;
     } catch (const std::exception& e) {
@@ -442,6 +465,8 @@ TRowCount TDirectTableCopy::RowsAtMost() {
     return q.AsInt64(0);
   } catch (const EDatabaseStorageError&) {
     throw;  // the item's transaction may be gone with it: the item ends
+  } catch (const EOperationInterrupted&) {
+    throw;
   } catch (const std::exception& e) {
     LogDebug(std::string("TDirectTableCopy: ") + e.what());
     return -1;
@@ -712,8 +737,13 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
     });
   TRowCount copied = 0;
   try {
+    TStoppableWrite stoppable(*FTarget, *FWriter);
     copied = FWriter->WriteRows(*FRanged, [count] { return count; });
   } catch (const EDatabaseStorageError&) {
+    if (pulse) FTarget->SetProgressPulse(0, nullptr);
+    FActive = false;
+    throw;
+  } catch (const EOperationInterrupted&) {
     if (pulse) FTarget->SetProgressPulse(0, nullptr);
     FActive = false;
     throw;

@@ -110,6 +110,12 @@ void TGridDataConverter::CalcTotalRows() {
 }
 
 void TGridDataConverter::StartConvert() {
+  // Nothing of this item is counted until its status starts.
+  FStatus->ConvertedRows = 0;
+  FStatus->ErrorCount = 0;
+  FAbandoned = false;
+  // In several items into one table the writer started with the first.
+  FWriterStarted = !WriterStartsHere();
   TIterativeConverter::StartConvert();
   // The writer counts the date texts it keeps per item; what its sampling
   // noted goes with the first item it writes.
@@ -128,12 +134,15 @@ void TGridDataConverter::StartConvert() {
     if (WriterStartsHere()) {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
+      FWriterStarted = true;
     }
     FUnmatchedBefore = FDataWriter->UnmatchedRows();
     StartVerify();
     LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
     LogDebug("TGridDataConverter.StartConvert Done");
+  } catch (const EOperationInterrupted&) {
+    throw;  // a stop: Interrupted settles the item
   } catch (const Exception& e) {
     ReportError(e);
     throw Exception(e.what());
@@ -188,9 +197,46 @@ void TGridDataConverter::CopyDirect() {
   }
 }
 
+void TGridDataConverter::Interrupted() {
+  FDirectDone = true;
+  LogDebug("TGridDataConverter.Interrupted at row " + IntToStr(GetRowIndex()));
+}
+
+void TGridDataConverter::SettleStop() {
+  auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  if (!FWriterStarted) {
+    // Stopped before the writer had begun (or while it began): what it
+    // did (a Replace's delete) goes back.
+    if (writer) writer->AbandonRun();
+    FAbandoned = true;
+    return;
+  }
+  if (!writer || !writer->Transaction().InRun()) return;
+  const TWriteTransaction& transaction = writer->Transaction();
+  // SQLite rolled back the open transaction with a write it interrupted.
+  const bool lost = transaction.UsesTransactions() && writer->Connection() &&
+                    !writer->Connection()->InTransaction() &&
+                    transaction.RunRows() > transaction.RunCommitted();
+  // Rows written and still in the open transaction are kept, as a stop
+  // between two records keeps them. A stop before the first row keeps the
+  // target as it was (a Replace's delete goes back too).
+  if (!lost && transaction.RunRows() > 0) return;
+  writer->AbandonRun();
+  FStatus->ConvertedRows = writer->CommittedRowsOfRun();
+  FAbandoned = true;
+}
+
 void TGridDataConverter::EndConvert() {
+  if (FStopRequested) SettleStop();
+  if (FAbandoned) {
+    StopVerify();
+    FStatus->Finish();
+    return;
+  }
   try {
-    if (WriterEndsHere()) {
+    // A stopped run ends here, also in the middle of several items into
+    // one table: what was written is committed.
+    if (WriterEndsHere() || FStopRequested) {
       LogDebug("TGridDataConverter.EndConvert DataWriter.AfterWork");
       FDataWriter->AfterWork();
     }
@@ -206,6 +252,7 @@ void TGridDataConverter::EndConvert() {
   // the same connection): the check reads them back. A stopped item is
   // not verified.
   if (FVerifying && !FStopRequested) FVerifier->EndItem(FStatus->ConvertedRows);
+  // A stop during the verify leaves the item unverified.
   StopVerify();
   if (TDateTally* dates = FDataWriter->DateTally()) {
     FStatus->UnconvertedFields = dates->Fields(FDataWriter->GetFieldNames().Items());
@@ -241,6 +288,8 @@ void TGridDataConverter::ConvertOneRecord() {
       value = FDataReader->FilteredFieldValue(c);
     } catch (const EDatabaseStorageError&) {
       throw;  // the file fails, not the row: the item ends
+    } catch (const EOperationInterrupted&) {
+      throw;  // a stop, not the row
     } catch (const Exception& e) {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
@@ -263,6 +312,8 @@ void TGridDataConverter::ConvertOneRecord() {
     FDataWriter->Write();
   } catch (const EDatabaseStorageError&) {
     throw;  // the file fails, not the row: the item ends
+  } catch (const EOperationInterrupted&) {
+    throw;  // a stop, not the row
   } catch (const Exception& e) {
     TLogger& log = Log();
     if (FStatus->ErrorCount < 20) {

@@ -62,6 +62,8 @@ class TGridDataConverter : public TIterativeConverter {
   void CalcTotalRows() override;
   TRowCount GetRowIndex() override;
   TRowCount ItemUnmatchedRows() override;
+  // The loop has nothing more to copy.
+  void Interrupted() override;
 
  private:
   void ReadError(const std::exception& e);
@@ -77,6 +79,12 @@ class TGridDataConverter : public TIterativeConverter {
   void StartVerify();
   // Unhooks the verify from the writer.
   void StopVerify();
+  // At the end of a stopped item: the rows written before the stop are
+  // kept (EndConvert commits them). When SQLite rolled them back with a
+  // write a stop interrupted, or none were written (a Replace's delete
+  // alone), the writer's run ends without them and the item counts the
+  // rows that its earlier commits stored.
+  void SettleStop();
 
   TRecordLoopItem* FConvertItem = nullptr;
   int FColumnCount = 0;
@@ -94,4 +102,10 @@ class TGridDataConverter : public TIterativeConverter {
   // The writer's unmatched rows before this item (an N-to-1 writer runs
   // across items).
   TRowCount FUnmatchedBefore = 0;
+  // A stop ended the writer's run (Interrupted): the item has nothing to
+  // finish.
+  bool FAbandoned = false;
+  // The writer's run is going (BeforeWork done, here or by an earlier item
+  // into the same table).
+  bool FWriterStarted = false;
 };

@@ -4,6 +4,7 @@
 #include "UException.h"
 #include "ULog.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 
 TIterativeConverter::TIterativeConverter() : FStatus(std::make_unique<TConvertStatus>()) {}
 
@@ -12,9 +13,23 @@ TIterativeConverter::~TIterativeConverter() = default;
 bool TIterativeConverter::Execute() {
   FFinishError.clear();
   try {
-    Init();
-    StartConvert();
-    RecordLoop();
+    try {
+      Init();
+    } catch (const EOperationInterrupted&) {
+      if (!FStopRequested) throw;
+      // Stopped while the source opened: nothing of the item was written.
+      FStatus->ConvertedRows = 0;
+      FStatus->ErrorCount = 0;
+      Finalize();
+      return true;
+    }
+    try {
+      StartConvert();
+      RecordLoop();
+    } catch (const EOperationInterrupted&) {
+      if (!FStopRequested) throw;
+      Interrupted();
+    }
     EndConvert();
   } catch (...) {
     try {
@@ -30,7 +45,6 @@ bool TIterativeConverter::Execute() {
 }
 
 void TIterativeConverter::StartConvert() {
-  FStopRequested = false;
   FErrorLogCount = 0;
   CalcTotalRows();
   FStatus->Start();

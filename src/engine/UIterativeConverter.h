@@ -23,9 +23,14 @@ class TIterativeConverter : public TObject {
   // the rows of that item are not all stored, so the item must not count as
   // a success. Rows that fail (an Exception) are counted and skipped, never
   // raised; a stop (EAbort) and any other exception pass through untouched.
+  // A statement ended by a stop request (EOperationInterrupted after Stop)
+  // ends the item as a stop: before StartConvert nothing is written, after
+  // it Interrupted settles what the target keeps.
   bool Execute();
-  // The loop ends after the current record.
+  // The loop ends after the current record. A stop asked for before the
+  // item starts holds for it; ClearStop before a run.
   void Stop() { FStopRequested = true; }
+  void ClearStop() { FStopRequested = false; }
   bool IsStopped() const { return FStopRequested; }
   TConvertStatus& Status() { return *FStatus; }
   const TConvertStatus& Status() const { return *FStatus; }
@@ -55,6 +60,9 @@ class TIterativeConverter : public TObject {
   virtual void DoAfterConvertOneRecord();
   // Rows of this item that matched nothing in the target so far.
   virtual TRowCount ItemUnmatchedRows() { return 0; }
+  // A stop request ended a statement of StartConvert or of the loop; the
+  // item then ends with EndConvert.
+  virtual void Interrupted() {}
 
   // True when the loop must end before the next record: a stop request,
   // more rejected rows than allowed (sets and announces the message), or a

@@ -192,6 +192,8 @@ void TUniDBReader::CountRecords() {
     try {
       FRecordCount = FQuery->RecordCount();
       return;
+    } catch (const EOperationInterrupted&) {
+      throw;  // a stop
     } catch (const Exception&) {
       // The query cannot count this result: the count query below decides.
     }
@@ -202,6 +204,8 @@ void TUniDBReader::CountRecords() {
     counter.SetSQL(countSql);
     counter.Open();
     FRecordCount = counter.Eof() ? -1 : counter.AsInt64(0);
+  } catch (const EOperationInterrupted&) {
+    throw;  // a stop
   } catch (const Exception& e) {
     LogDebug("count query error: " + countSql + "\r\n", e.Message());
     FRecordCount = -1;

@@ -52,6 +52,7 @@ std::string TUniDBWriter::GetDesc() const {
 const std::string& TUniDBWriter::Sql() const { return FQuery->SQL(); }
 
 void TUniDBWriter::RaiseStatementError(const Exception& e) const {
+  if (dynamic_cast<const EOperationInterrupted*>(&e)) throw EOperationInterrupted(e.Message());
   if (dynamic_cast<const EDatabaseStorageError*>(&e))
     throw EDatabaseStorageError(FQuery->SQL() + "\r\n" + e.what());
   throw Exception(FQuery->SQL() + "\r\n" + e.what());
@@ -100,8 +101,13 @@ void TUniDBWriter::EmptyTable() {
     // The old rows go in the same transaction as the first batch: a copy
     // that fails before its first commit leaves the table as it was.
     FDeleteInTransaction = FTransaction.Start();
+    // A stop may end a long delete (triggers, foreign keys) when the
+    // transaction holds nothing else: the table then stays as it was.
+    FConnection->SetStopInterruptsWrites(FTransaction.OpenRows() == 0);
     FQuery->ExecSQL();
+    FConnection->SetStopInterruptsWrites(false);
   } catch (const Exception& e) {
+    FConnection->SetStopInterruptsWrites(false);
     if (FDeleteInTransaction) FTransaction.RollbackAll();
     FDeleteInTransaction = false;
     RaiseStatementError(e);
@@ -217,6 +223,11 @@ void TUniDBWriter::Execute(TUniQuery& statement) {
     // of the open transaction, which are not stored.
     FTransaction.RollbackAll();
     throw EDatabaseStorageError(statement.SQL() + "\r\n" + e.what());
+  } catch (const EOperationInterrupted&) {
+    // A stop: SQLite rolled back the open transaction with a write it
+    // interrupted; its rows are not stored.
+    if (hadTransaction && !FConnection->InTransaction()) FTransaction.Forget();
+    throw;
   } catch (const Exception& e) {
     if (hadTransaction && !FConnection->InTransaction()) {
       // SQLite ended the transaction with the statement (a constraint that

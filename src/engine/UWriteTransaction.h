@@ -94,6 +94,9 @@ class TWriteTransaction {
   TRowCount RunRows() const { return FRunRows; }
   TRowCount RunStored() const { return FRunStored; }
   TRowCount RunCommitted() const { return FRunCommitted; }
+  // Rows executed in the open transaction (0 when none is open), carried
+  // rows of finished runs included.
+  TRowCount OpenRows() const { return InTransaction() ? FOpenRows : 0; }
   // True when rows of finished runs wait in the open transaction.
   bool HasCarriedRows() const;
   // True when the last finished run's rows are among them.

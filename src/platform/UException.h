@@ -1,4 +1,6 @@
-// The system's one exception class, and the silent abort.
+// The system's exception class, from which the few failures that callers
+// tell apart derive (a storage failure, an interrupted statement, a wrong
+// key, a missing target table), and the silent abort.
 #pragma once
 
 #include <exception>

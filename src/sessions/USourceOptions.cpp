@@ -30,7 +30,8 @@ TTableStruct& TSourceOptions::TableStruct() {
 
 void TSourceOptions::FillTableStruct() { TableStruct().SetFieldNames(SelectedColumnNames()); }
 
-void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows) {
+void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
+                              std::vector<std::vector<bool>>* nulls) {
   const int n = reader.GetFieldCount();
   for (int k = 0; k < limit && reader.HasNext(); ++k) {
     if (k > 0) {
@@ -38,8 +39,14 @@ void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStrin
       if (!reader.HasNext()) break;
     }
     TStringList row;
-    for (int j = 0; j < n; ++j) row.Add(reader.GetValue(j));
+    std::vector<bool> rowNulls(nulls ? size_t(n) : 0, false);
+    for (int j = 0; j < n; ++j) {
+      const TFieldValue value = reader.GetFieldValue(j);
+      row.Add(std::string(value.Text()));
+      if (nulls) rowNulls[size_t(j)] = value.IsNull();
+    }
     rows.push_back(std::move(row));
+    if (nulls) nulls->push_back(std::move(rowNulls));
   }
 }
 
@@ -49,6 +56,7 @@ void TSourceOptions::PrepareConvert() {
   FDetectionRows.clear();
   FDetectionRead = false;
   FConfiguredForRun = false;
+  FSampleNulls.clear();
   TableStruct().Clear();
   ResetDataReader();
   TDataReader& r = Reader();
@@ -60,7 +68,7 @@ void TSourceOptions::PrepareConvert() {
     SampleOpened(r);
     const int rows =
         count >= 0 ? int(std::min<TRowCount>(count, kSampleRowCount)) : kSampleRowCount;
-    ReadRows(r, rows, FSampleRows);
+    ReadRows(r, rows, FSampleRows, &FSampleNulls);
   } catch (...) {
     r.Close();
     throw;

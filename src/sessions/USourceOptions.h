@@ -113,6 +113,8 @@ class TSourceOptions : public TDataConvertModel {
   bool ReadAsOneInstant = true;
   void SaveInstantKey(const std::string& fileName, const std::string& section) const;
   void LoadInstantKey(const std::string& fileName, const std::string& section);
+  // Per sample row and column: the value is SQL NULL (its text is empty).
+  const std::vector<std::vector<bool>>& SampleNulls() const { return FSampleNulls; }
 
   // "SetType1To1" unless a set of sources gives its own set type.
   std::string SetType = "SetType1To1";
@@ -143,13 +145,16 @@ class TSourceOptions : public TDataConvertModel {
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
   std::vector<TStringList> FSampleRows;
+  std::vector<std::vector<bool>> FSampleNulls;
 
  private:
   bool SelectionIsIdentity() const;
   // No selection, or every origin column selected in its order.
   bool SelectsEveryColumn() const;
   // Appends up to limit rows of the open reader, from the row it stands on.
-  static void ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows);
+  // With nulls, also whether each value is SQL NULL.
+  static void ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
+                       std::vector<std::vector<bool>>* nulls = nullptr);
 
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;

@@ -1,12 +1,15 @@
 #include "UTableDestOptions.h"
 
 #include "UDBConvertObjectFactory.h"
+#include "UDBDictionary.h"
 #include "UDBGlobalStore.h"
+#include "UDBObjectFactory.h"
 #include "UException.h"
 #include "UOptionListCodec.h"
 #include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 
 TTableDestOptions::TTableDestOptions()
     : FDestSchemaOptions(std::make_unique<TDestSchemaOptions>()),
@@ -107,6 +110,21 @@ void TTableDestOptions::PrepareConvert() { PrepareStruct(false); }
 
 void TTableDestOptions::PreparedAgain() { PrepareStruct(true); }
 
+void TTableDestOptions::CheckTableExists(const TDBTableStruct& s) const {
+  if (!s.Factory() || !s.Factory()->GetConnection().Connected()) return;
+  TUniConnection& connection = s.Factory()->GetConnection();
+  const std::string schema = Trim(s.SchemaName());
+  const std::string table = Trim(s.TableName());
+  if (schema.empty() ? connection.HasTable("main", table) || connection.HasTable("temp", table)
+                     : connection.HasTable(schema, table))
+    return;
+  // A view is written through its triggers: the dictionary has it.
+  if (s.Factory()->GetDBDictionary().GetViews(schema)->IndexOf(table) >= 0) return;
+  throw EMissingTargetTable("The target database has no table " +
+                            (schema.empty() ? table : schema + "." + table) +
+                            ". Choose another table on the target step, or create it there.");
+}
+
 void TTableDestOptions::PrepareStruct(bool reuseFilled) {
   TDBTableStruct& s = *FDestTableStruct;
   s.Clear();
@@ -128,6 +146,7 @@ void TTableDestOptions::PrepareStruct(bool reuseFilled) {
     f.Valid = false;
   } else {
     f.Valid = false;
+    CheckTableExists(s);
     s.FillStruct();
     f.Factory = s.Factory();
     f.Schema = s.SchemaName();

@@ -15,11 +15,20 @@
 
 #include "UDBTableStruct.h"
 #include "UDBWriter.h"
+#include "UException.h"
 #include "UDestOptions.h"
 #include "UDestSchemaOptions.h"
 #include "UDestTableOptions.h"
 #include "USqlWriter.h"
 #include "UTableDateFormatMatcher.h"
+
+// The destination table named by the options is not in the target
+// database (dropped or renamed since the session was saved): the user
+// chooses the table again on the target step.
+class EMissingTargetTable : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 class TTableDestOptions : public TDestOptions {
  public:
@@ -38,7 +47,9 @@ class TTableDestOptions : public TDestOptions {
 
   // Refills the structure from the destination table (nothing without a
   // table name); a non-empty field list selects the structure's fields,
-  // formats and NULLIF texts.
+  // formats and NULLIF texts. A table the target database does not have
+  // raises EMissingTargetTable "The target database has no table <name>.
+  // ...".
   void PrepareConvert() override;
   // As PrepareConvert, but the table's structure read by the item's own
   // PrepareConvert a moment ago serves again when it is of the same table.
@@ -98,6 +109,9 @@ class TTableDestOptions : public TDestOptions {
   // PrepareConvert; reuseFilled takes the kept structure of the same table
   // instead of reading it.
   void PrepareStruct(bool reuseFilled);
+  // Raises EMissingTargetTable when the target has no table (nor view) of
+  // the structure's name.
+  void CheckTableExists(const TDBTableStruct& s) const;
 
   std::unique_ptr<TDestSchemaOptions> FDestSchemaOptions;
   std::unique_ptr<TDestTableOptions> FDestTableOptions;

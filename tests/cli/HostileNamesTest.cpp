@@ -271,7 +271,9 @@ TEST_F(HostileNamesTest, EverySessionKindCopiesHostileNamesExactlyAndTouchesNoth
         // Table names are trimmed where they are read: the run must fail
         // with the name it looked for and leave the target as it was.
         EXPECT_EQ(r.ExitCode, 1) << what << "\n" << r.Err;
-        EXPECT_TRUE(Contains(r.Err, "no such table: ")) << what << "\n" << r.Err;
+        EXPECT_TRUE(Contains(r.Err, "no such table: ") ||
+                    Contains(r.Err, "The target database has no table "))
+            << what << "\n" << r.Err;
         EXPECT_EQ(TableRows(target, n, n), c.Before) << what;
         EXPECT_EQ(Schema(target), before) << what;
         continue;

@@ -27,19 +27,10 @@ class SessionDBFixture : public ::testing::Test {
   }
   // Makes Source and Target the source and target of the application.
   void Publish() {
-    SourceConvert = std::make_unique<TDBConvertObjectFactory>(&Source->GetConnection());
-    TargetConvert = std::make_unique<TDBConvertObjectFactory>(&Target->GetConnection());
-    SourceDBObjectFactory = Source.get();
-    TargetDBObjectFactory = Target.get();
-    SourceDBConvertObjectFactory = SourceConvert.get();
-    TargetDBConvertObjectFactory = TargetConvert.get();
+    Published.reset();
+    Published = std::make_unique<TPublishedDBFactories>(*Source, *Target);
   }
-  void TearDown() override {
-    SourceDBObjectFactory = nullptr;
-    TargetDBObjectFactory = nullptr;
-    SourceDBConvertObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
-  }
+  void TearDown() override { Published.reset(); }
 
   // Logs on to the file name in the test folder, with a password when one
   // is given (the logon tells a plain file from an enciphered one).
@@ -59,6 +50,5 @@ class SessionDBFixture : public ::testing::Test {
   tabulo::test::TempDir Dir;
   std::unique_ptr<TDBObjectFactory> Source;
   std::unique_ptr<TDBObjectFactory> Target;
-  std::unique_ptr<TDBConvertObjectFactory> SourceConvert;
-  std::unique_ptr<TDBConvertObjectFactory> TargetConvert;
+  std::unique_ptr<TPublishedDBFactories> Published;
 };

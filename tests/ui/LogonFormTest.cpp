@@ -276,6 +276,24 @@ TEST_F(LogonFixture, OkConnectsWhatIsShownAndEnterInTheFileBoxConnectsItsPage) {
   EXPECT_FALSE(Dialog->SourceForm()->isHidden());
 }
 
+// Enter in the password box connects its page; once both pages are
+// connected, Enter there is Ok. Ok has an Alt+letter.
+TEST_F(LogonFixture, EnterInThePasswordConnectsItsPageAndOnceBothAreConnectedIsOk) {
+  const std::string a = Dir.File("a.db"), b = Dir.File("b.db");
+  MakePlainFile(a);
+  MakePlainFile(b);
+  EXPECT_EQ(Dialog->findChild<QPushButton*>("btConnect")->text(), "&Ok");
+  for (const auto& [form, path] : {std::pair{Dialog->SourceForm(), a}, {Dialog->TargetForm(), b}}) {
+    Control<QLineEdit>(form, "edtSqliteFile")->setText(QString::fromStdString(path));
+    QTest::keyClick(Control<QLineEdit>(form, "edtPassword"), Qt::Key_Return);
+    EXPECT_TRUE(Dialog->isVisible());
+  }
+  EXPECT_TRUE(Dialog->BothConnected());
+  QTest::keyClick(Control<QLineEdit>(Dialog->TargetForm(), "edtPassword"), Qt::Key_Return);
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join("|").toStdString();
+}
+
 TEST_F(LogonFixture, OkWithOnlySourceConnectedSwitchesToTargetPage) {
   std::string path = Dir.File("plain.db");
   MakePlainFile(path);

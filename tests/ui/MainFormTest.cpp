@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -321,6 +324,35 @@ TEST_F(MainFormFixture, NextWindowOpensWithTheSizeTheLastOneClosedWith) {
   Form->close();
   TMainForm next(Env(), TMainForm::TDBSide(), TMainForm::TDBSide(), TMainForm::TRunLogon());
   EXPECT_EQ(next.size(), QSize(900, 610));
+}
+
+// Tab walks the wizards' column, then the sessions' column; every link,
+// the check box and Close have their own Alt+letter.
+TEST(StartTaskDlgTest, TabWalksOneColumnThenTheOtherAndEveryControlHasAnAltLetter) {
+  UiApp();
+  TStartTaskDlg::TStarts starts;
+  TStartTaskDlg dialog(starts);
+  QStringList order;
+  for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain())
+    if (w->objectName().startsWith("lbl") || w->objectName().startsWith("btnRecent"))
+      order << w->objectName();
+  EXPECT_EQ(order, QStringList({"lblWizardTable", "lblWizardQuery", "lblWizardAllTables",
+                                "lblWizardSimilarTables", "lblOpenTable", "btnRecentTable",
+                                "lblOpenQuery", "btnRecentQuery", "lblOpenAllTables",
+                                "btnRecentAllTables", "lblOpenSimilarTables",
+                                "btnRecentSimilarTables"}))
+      << order.join(",").toStdString();
+  QSet<QChar> keys;
+  for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+    if (b->text() == "...") continue;
+    const QString text = b->text();
+    const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QChar key = text[at + 1].toLower();
+    EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+    keys.insert(key);
+  }
+  EXPECT_EQ(keys.size(), 10);
 }
 
 TEST(StartTaskDlgTest, ListsRecentSessionsAndRemembersDoNotShow) {

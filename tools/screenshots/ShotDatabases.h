@@ -33,28 +33,17 @@ T* Find(TWizardDlg* dialog, const char* name) {
 class TPublishedDatabases {
  public:
   TPublishedDatabases(TDBObjectFactory& source, TDBObjectFactory& target)
-      : FSourceConvert(&source.GetConnection()), FTargetConvert(&target.GetConnection()) {
-    SourceDBObjectFactory = &source;
-    TargetDBObjectFactory = &target;
-    SourceDBConvertObjectFactory = &FSourceConvert;
-    TargetDBConvertObjectFactory = &FTargetConvert;
+      : FDatabases(source, target) {
     GlobalSessionObjectFactory = &FNames;
   }
-  ~TPublishedDatabases() {
-    GlobalSessionObjectFactory = nullptr;
-    SourceDBObjectFactory = nullptr;
-    TargetDBObjectFactory = nullptr;
-    SourceDBConvertObjectFactory = nullptr;
-    TargetDBConvertObjectFactory = nullptr;
-  }
+  ~TPublishedDatabases() { GlobalSessionObjectFactory = nullptr; }
   TPublishedDatabases(const TPublishedDatabases&) = delete;
   TPublishedDatabases& operator=(const TPublishedDatabases&) = delete;
 
   TClonaroSessionObjectFactory& Names() { return FNames; }
 
  private:
-  TDBConvertObjectFactory FSourceConvert;
-  TDBConvertObjectFactory FTargetConvert;
+  TPublishedDBFactories FDatabases;
   TClonaroSessionObjectFactory FNames;
 };
 

@@ -81,6 +81,8 @@ void TConvertSessionExecutor::Output(const std::string& text) {
 
 bool TConvertSessionExecutor::Execute() {
   FResult = TConvertRunResult();
+  FStopRequested = false;
+  FConverter->ClearStop();
   DumpRecentSession();
   TStatusBinding binding(FConverter->Status());
   try {
@@ -102,7 +104,12 @@ bool TConvertSessionExecutor::Execute() {
     Log().Error(std::string("In TConvertSessionExecutor.Execute, ") + e.what());
   }
   RestoreJournalMode();
-  TExceptionStat::ShowCollectedErrors("Convert Has Exception.");
+  // The error report is for a run that failed: rows rejected within the
+  // errors allowed are told on the run screen (counts and bad file).
+  if (!FResult.Completed || FResult.Failed > 0)
+    TExceptionStat::ShowCollectedErrors("Convert Has Exception.");
+  else
+    TExceptionStat::ClearCollectedErrors();
   return FResult.AllSucceeded();
 }
 
@@ -138,8 +145,7 @@ void TConvertSessionExecutor::Convert() {
   if (!instant.Description().empty()) Output(instant.Description());
   int started = 0;
   for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
-    ++started;
-    RunItem(i);
+    if (RunItem(i)) ++started;
     if (OnItemEnd) OnItemEnd(i);
   }
   CommitCarried();
@@ -156,6 +162,8 @@ void TConvertSessionExecutor::Convert() {
   }
   FResult.Stopped = FStopRequested;
   FStopRequested = false;
+  // Told once the run has ended: what follows is what the target holds.
+  if (FResult.Stopped) Output("Stopped");
   FResult.Started = started;
   std::stable_sort(FResult.Items.begin(), FResult.Items.end(),
                    [](const TItemResult& a, const TItemResult& b) { return a.Index < b.Index; });
@@ -172,18 +180,22 @@ bool TConvertSessionExecutor::ReadAsOneInstant() const {
          FConvertSession->SourceSetOptions().SourceOptions().ReadAsOneInstant;
 }
 
-void TConvertSessionExecutor::RunItem(int index) {
+bool TConvertSessionExecutor::RunItem(int index) {
   TConvertItem& item = FConvertSession->ConvertItem();
   std::string name;
   try {
     FConvertSession->ConfigOne(index);
     name = FConvertSession->SourceSetOptions().SourceOptions().GetSourceDescription();
   } catch (const Exception& e) {
+    // A stop that ended a statement of the setup: the item does not start.
+    if (FStopRequested && dynamic_cast<const EOperationInterrupted*>(&e)) return false;
     ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(index) + ")");
     Settle(CurrentItem(index, "Item on index: " + IntToStr(index), TItemStatus::Failed));
     SettleWaiting(kRolledBack);
-    return;
+    return true;
   }
+  // Stopped while the item was being set up: it does not start.
+  if (FStopRequested) return false;
   const bool needConvertData = FConvertSession->NeedConvertData();
   if (needConvertData) {
     const TUniDBWriter* dbWriter = item.DatabaseWriter();
@@ -206,7 +218,7 @@ void TConvertSessionExecutor::RunItem(int index) {
         result.Rows = ReportCommittedRowsOfFailedItem(name);
       Settle(std::move(result));
       SettleWaiting(kRolledBack);
-      return;
+      return true;
     }
   }
   try {
@@ -240,6 +252,7 @@ void TConvertSessionExecutor::RunItem(int index) {
     Settle(std::move(result));
   }
   SettleWaiting(kRolledBack);
+  return true;
 }
 
 TItemResult TConvertSessionExecutor::CurrentItem(int index, std::string name,
@@ -430,7 +443,6 @@ std::string TConvertSessionExecutor::VerifySummary(const TConvertRunResult& resu
 void TConvertSessionExecutor::Stop() {
   FStopRequested = true;
   FConverter->Stop();
-  if (FOutputer) FOutputer->Output("Stopped");
 }
 
 void TConvertSessionExecutor::DumpRecentSession() {

@@ -35,10 +35,13 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // Runs the session. In window mode the session's options are first
   // written to "recent." + its extension in the per-user data folder. The
   // result is true only when the run completed and every item is
-  // "Success"; LastResult tells the counts and the items either way.
+  // "Success"; LastResult tells the counts and the items either way. The
+  // errors logged during the run are shown (window mode) only when an item
+  // failed or the run could not complete.
   bool Execute() override;
-  // The item in progress ends after its current record; no further item
-  // starts.
+  // The item in progress ends after its current record (or the statement
+  // that a stop request of its connection ends); no further item starts.
+  // "Stopped" is output when the run has ended.
   void Stop() override;
 
   // Called after each item (its index) has ended, before the next one
@@ -75,8 +78,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
 
   // Runs the items; every item is settled by the end.
   void Convert();
-  // One item: configured, copied, then settled or left waiting.
-  void RunItem(int index);
+  // One item: configured, copied, then settled or left waiting. False when
+  // a stop came before it started.
+  bool RunItem(int index);
   // The item as the session's current item describes it.
   TItemResult CurrentItem(int index, std::string name, TItemStatus status) const;
   // Counts the item's result, tells the batch outputer, and keeps it.

@@ -159,32 +159,69 @@ void TUniConnection::Disconnect() {
   Db_ = nullptr;
   Functions_.clear();
   Pulse_.reset();
+  Watch_ = nullptr;
   ReadOnlySchemas_.clear();
 }
 
 void TUniConnection::SetProgressPulse(int steps, std::function<void(int64_t)> pulse) {
-  if (!Db_) return;
   if (!pulse || steps <= 0) {
-    sqlite3_progress_handler(Db_, 0, nullptr, nullptr);
     Pulse_.reset();
+  } else {
+    Pulse_ = std::make_unique<TPulse>();
+    Pulse_->Call = std::move(pulse);
+    Pulse_->Steps = steps;
+  }
+  UpdateProgressHandler();
+}
+
+void TUniConnection::SetProgressWatch(std::function<void()> watch) {
+  Watch_ = std::move(watch);
+  UpdateProgressHandler();
+}
+
+void TUniConnection::ClearStopRequest() {
+  StopRequested_ = false;
+  StopInterruptsWrites_ = false;
+}
+
+void TUniConnection::UpdateProgressHandler() {
+  if (!Db_) return;
+  if (!Pulse_ && !Watch_) {
+    sqlite3_progress_handler(Db_, 0, nullptr, nullptr);
     return;
   }
-  Pulse_ = std::make_unique<TPulse>();
-  Pulse_->Call = std::move(pulse);
-  Pulse_->Steps = steps;
+  // The handler runs at the finer of the two paces; the pulse is told at
+  // its own.
+  ProgressSteps_ = Watch_ ? (Pulse_ ? std::min(Pulse_->Steps, kWatchSteps) : kWatchSteps)
+                          : Pulse_->Steps;
+  StepsSincePulse_ = 0;
   sqlite3_progress_handler(
-      Db_, steps,
-      [](void* data) {
-        auto* p = static_cast<TPulse*>(data);
-        ++p->Calls;
-        try {
-          p->Call(p->Calls * p->Steps);
-        } catch (...) {
-          // A pulse never stops the statement.
-        }
-        return 0;
-      },
-      Pulse_.get());
+      Db_, ProgressSteps_,
+      [](void* data) { return static_cast<TUniConnection*>(data)->OnProgress(); }, this);
+}
+
+int TUniConnection::OnProgress() {
+  try {
+    if (Pulse_) {
+      StepsSincePulse_ += ProgressSteps_;
+      if (StepsSincePulse_ >= Pulse_->Steps) {
+        StepsSincePulse_ = 0;
+        ++Pulse_->Calls;
+        Pulse_->Call(Pulse_->Calls * Pulse_->Steps);
+      }
+    }
+    if (Watch_) Watch_();
+  } catch (...) {
+    // Neither the pulse nor the watch stops the statement.
+  }
+  // The pulse or the watch may have taken a Stop.
+  return StopRequested_ && (StopInterruptsWrites_ || OnlyReading()) ? 1 : 0;
+}
+
+bool TUniConnection::OnlyReading() const {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(Db_, nullptr); s; s = sqlite3_next_stmt(Db_, s))
+    if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s)) return false;
+  return true;
 }
 
 namespace {
@@ -541,6 +578,7 @@ bool TUniConnection::IsStorageFailure(int rc) {
 
 void TUniConnection::ThrowFor(int rc, std::string message) {
   if (IsStorageFailure(rc)) throw EDatabaseStorageError(std::move(message));
+  if ((rc & 0xff) == SQLITE_INTERRUPT) throw EOperationInterrupted(std::move(message));
   throw Exception(std::move(message));
 }
 

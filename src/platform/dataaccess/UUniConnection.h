@@ -28,6 +28,14 @@ class EDatabaseStorageError : public Exception {
   using Exception::Exception;
 };
 
+// A statement stopped on request (Interrupt, or a stop asked for with
+// RequestStop): not a failure of the statement's values nor of the file.
+// The caller ends what it was doing as a stop.
+class EOperationInterrupted : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Connection settings are plain properties; Connect opens the file named by
 // Database with the provider-specific options in effect at that moment.
 //
@@ -229,9 +237,30 @@ class TUniConnection {
   // Calls pulse about every `steps` virtual-machine steps of any statement
   // running on this connection, with the steps since pulse was set
   // (for a progress display and to keep a window answering during a long
-  // statement); the statement goes on whatever pulse does, and pulse must
-  // not use this connection. An empty pulse removes it; Disconnect too.
+  // statement); the statement goes on whatever pulse does (unless a stop is
+  // requested, see RequestStop), and pulse must not use this connection. An
+  // empty pulse removes it; Disconnect too.
   void SetProgressPulse(int steps, std::function<void(int64_t stepsSoFar)> pulse);
+  // Calls watch about every kWatchSteps virtual-machine steps of any
+  // statement running on this connection, beside the pulse: a window's
+  // message pump, so that the window answers (and takes Stop) while one
+  // statement works. Same rules as the pulse; an empty watch removes it.
+  static constexpr int kWatchSteps = 1000;
+  void SetProgressWatch(std::function<void()> watch);
+
+  // A stop the user asked for while a pulse or a watch ran (or between two
+  // statements): from now until ClearStopRequest, a statement of this
+  // connection stops with EOperationInterrupted at its next progress check
+  // (made only while a pulse or a watch is set) when every statement
+  // running on the connection only reads. One that writes runs to its end:
+  // SQLite rolls back the whole open transaction when a write is
+  // interrupted, which would take rows already reported as copied. A caller
+  // that knows the open transaction holds nothing else lets its write be
+  // stopped too, with SetStopInterruptsWrites(true) around that statement.
+  void RequestStop() { StopRequested_ = true; }
+  void ClearStopRequest();
+  bool StopRequested() const { return StopRequested_; }
+  void SetStopInterruptsWrites(bool on) { StopInterruptsWrites_ = on; }
 
   // The SQLite handle; null when not connected. For the data-access layer
   // and the encryption support only.
@@ -284,12 +313,26 @@ class TUniConnection {
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.
   std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;
+  // The one progress handler of the connection serves pulse, watch and
+  // stop.
   struct TPulse {
     std::function<void(int64_t)> Call;
     int Steps = 0;
     int64_t Calls = 0;
   };
   std::unique_ptr<TPulse> Pulse_;
+  std::function<void()> Watch_;
+  bool StopRequested_ = false;
+  bool StopInterruptsWrites_ = false;
+  // Steps between two calls of the handler, and those since the pulse.
+  int ProgressSteps_ = 0;
+  int64_t StepsSincePulse_ = 0;
+  // Sets or removes the progress handler as pulse and watch need it.
+  void UpdateProgressHandler();
+  // The handler: non-zero stops the running statement.
+  int OnProgress();
+  // True when no statement that writes is running on the connection.
+  bool OnlyReading() const;
   // Per schema, the statement that brings SQLite's schema up to date
   // (TableKind), kept prepared; finalized by Disconnect.
   std::map<std::string, TSqliteStatement> SchemaChecks_;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UElidedLabel.h"
+
 TConvertDlg::TConvertDlg(QWidget* parent) : TWizardDlg(parent) {
   setObjectName("ConvertDlg");
   QWidget* work = WorkPanel();
@@ -31,10 +33,9 @@ TConvertDlg::TConvertDlg(QWidget* parent) : TWizardDlg(parent) {
   bar->addWidget(pbConvert, 1);
   bar->addWidget(lblPercent);
   WorkLayout()->addLayout(bar);
-  lblMessage = new QLabel(work);
+  // A long status line (a long query) ends in "…".
+  lblMessage = new TElidedLabel(work);
   lblMessage->setObjectName("lblMessage");
-  // A long status line must not widen the dialog.
-  lblMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   WorkLayout()->addWidget(lblMessage);
   lblOutput = new QLabel("Output", work);
   lblOutput->setObjectName("lblOutput");
@@ -75,6 +76,7 @@ TConvertDlg::TConvertDlg(QWidget* parent) : TWizardDlg(parent) {
 
 void TConvertDlg::StartState() {
   Running_ = true;
+  StopRequested_ = false;
   BackButton()->setEnabled(false);
   btnClose->setEnabled(false);
   btnSaveConfig->setEnabled(false);
@@ -92,9 +94,9 @@ void TConvertDlg::EndState() {
 }
 
 void TConvertDlg::Stop() {
-  if (!Running_) return;
+  if (!Running_ || StopRequested_) return;
+  StopRequested_ = true;
   btnStop->setEnabled(false);
   if (OnStop) OnStop();
-  memOutput->appendPlainText("Stopped");
   btnClose->setEnabled(true);
 }

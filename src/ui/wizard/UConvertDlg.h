@@ -2,7 +2,7 @@
 // the output memo (memOutput), and Back, Stop, Close, Save Session and
 // View. The form only reports through its callbacks; the wizard connects
 // them. Stop is enabled only while a run is going on (StartState to
-// EndState).
+// EndState) and until it is pressed.
 #pragma once
 
 #include <functional>
@@ -25,6 +25,10 @@ class TConvertDlg : public TWizardDlg {
   // After a run, whatever happened: the other way round.
   void EndState();
   bool Running() const { return Running_; }
+  // Runs OnStop once per run and enables Close; "Stopped" is output by the
+  // run when it has ended. Nothing happens outside a run.
+  void Stop();
+  bool StopRequested() const { return StopRequested_; }
 
   std::function<void()> OnStop;
   // True when the session's file exists afterwards.
@@ -41,10 +45,8 @@ class TConvertDlg : public TWizardDlg {
   QWidget* ProgressArea() const { return pnlProgress; }
 
  private:
-  // Runs OnStop, then adds "Stopped" to the memo and enables Close.
-  void Stop();
-
   bool Running_ = false;
+  bool StopRequested_ = false;
   QWidget* pnlProgress;
   QLabel* lblNotify;
   QProgressBar* pbConvert;

@@ -51,18 +51,32 @@ bool TConvertSessionExecuteController::Execute() {
   bool succeeded = false;
   try {
     TWindowMessagePump pump;
-    for (TDBObjectFactory* db : {SourceDBObjectFactory, TargetDBObjectFactory})
-      if (db) pump.Watch(db->GetConnection().Handle());
+    for (TUniConnection* connection : Connections()) pump.Watch(*connection);
     succeeded = FExecutor->Execute();
   } catch (...) {
-    FRunning = false;
+    EndRun();
     throw;
   }
-  FRunning = false;
+  EndRun();
   return succeeded;
+}
+
+std::vector<TUniConnection*> TConvertSessionExecuteController::Connections() const {
+  std::vector<TUniConnection*> connections;
+  for (TDBObjectFactory* db : {SourceDBObjectFactory, TargetDBObjectFactory})
+    if (db) connections.push_back(&db->GetConnection());
+  return connections;
+}
+
+void TConvertSessionExecuteController::EndRun() {
+  FRunning = false;
+  for (TUniConnection* connection : Connections()) connection->ClearStopRequest();
 }
 
 void TConvertSessionExecuteController::Stop() {
   if (!FRunning) return;
   FExecutor->Stop();
+  // The statement running now (a query's first row, a count, a copy inside
+  // SQLite, the verify) ends at its next progress check.
+  for (TUniConnection* connection : Connections()) connection->RequestStop();
 }

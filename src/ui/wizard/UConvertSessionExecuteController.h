@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "UDataConvertController.h"
 
@@ -14,6 +15,7 @@ class TLabelTextControl;
 class TMemoMessageList;
 class TProgressBarWidget;
 class TProgressConvertOutputer;
+class TUniConnection;
 
 class TConvertSessionExecuteController : public TDataConvertController {
  public:
@@ -30,7 +32,9 @@ class TConvertSessionExecuteController : public TDataConvertController {
   // "Converting..." and runs the executor. Answers whether every item
   // succeeded.
   bool Execute();
-  // Asks the executor to stop; it ends after its current record.
+  // Asks the executor to stop and both connections to end the statement
+  // that runs; the run ends after its current record or statement, and the
+  // target keeps what the run then reports as copied.
   void Stop();
   bool Running() const { return FRunning; }
 
@@ -38,6 +42,11 @@ class TConvertSessionExecuteController : public TDataConvertController {
   TProgressConvertOutputer& Outputer() const { return *FOutputer; }
 
  private:
+  // The connections of both sides (one when they are the same).
+  std::vector<TUniConnection*> Connections() const;
+  // The run is over: stop requests end with it.
+  void EndRun();
+
   TConvertSession* FSession = nullptr;
   bool FRunning = false;
   std::unique_ptr<TProgressConvertOutputer> FOutputer;

@@ -8,6 +8,7 @@
 #include "UMessageDlg.h"
 #include "USessionManager.h"
 #include "USourceSetOptions.h"
+#include "UTableDestOptions.h"
 
 TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& session,
                                                            TConvertSessionFormMapper& mapper,
@@ -50,9 +51,14 @@ bool TConvertSessionSaveLoadAgent::Save() {
   return FManager.SaveSessionAs(FSession);
 }
 
-void TConvertSessionSaveLoadAgent::Load(const std::string& fileName) {
+bool TConvertSessionSaveLoadAgent::Load(const std::string& fileName) {
+  bool targetFound = true;
   try {
     FSession.LoadFromFile(fileName);
+  } catch (const EMissingTargetTable& e) {
+    targetFound = false;
+    TLog::GlobalLogger().Error(std::string("Load session file, ") + e.what());
+    TMessageDlg::ShowMessage(nullptr, QString::fromStdString(e.what()));
   } catch (const Exception& e) {
     // The session was read whole; what it names that the database no
     // longer has is told here, and the steps let the user choose again.
@@ -60,4 +66,5 @@ void TConvertSessionSaveLoadAgent::Load(const std::string& fileName) {
     TMessageDlg::ShowMessage(nullptr, QString::fromStdString(e.what()));
   }
   FMapper.LoadToControls();
+  return targetFound;
 }

@@ -28,8 +28,9 @@ class TConvertSessionSaveLoadAgent {
   // controls show the options, with no change handler fired. An option
   // that cannot prepare (a table or query the database no longer answers)
   // is shown in a message and the controls load all the same, so that the
-  // user can choose again.
-  void Load(const std::string& fileName);
+  // user can choose again. False when the target table is not in the
+  // target database: the target step is where to choose again.
+  bool Load(const std::string& fileName);
 
  private:
   TConvertSession& FSession;

@@ -88,6 +88,7 @@ void TConvertWizard::Guarded(const std::function<void()>& handler) { TActionGuar
 
 void TConvertWizard::Start() {
   FFinished = false;
+  FTargetShown = false;
   ShowStep(FDialogs.front().get(), nullptr);
 }
 
@@ -99,8 +100,13 @@ void TConvertWizard::ShowWizard() {
 void TConvertWizard::OpenSessionFile(const std::string& fileName) {
   TLog::GlobalLogger().Debug("Load session file: " + fileName);
   FFinished = false;
-  FViewConfiguration->Agent().Load(fileName);
-  ShowAfterLoad();
+  if (FViewConfiguration->Agent().Load(fileName)) {
+    ShowAfterLoad();
+    return;
+  }
+  // The target table is gone: the user chooses another there.
+  FSummaryDlg->ShowSummary(*FSession);
+  ShowStep(FTargetDlg, nullptr);
 }
 
 void TConvertWizard::LoadSessionFile(const std::string& fileName) {
@@ -117,6 +123,7 @@ void TConvertWizard::Exec() {
 }
 
 void TConvertWizard::ShowAfterLoad() {
+  FTargetShown = true;
   FSummaryDlg->ShowSummary(*FSession);
   ShowStep(FSummaryDlg, nullptr);
 }
@@ -128,6 +135,7 @@ TWizardDlg* TConvertWizard::CurrentDialog() const {
 }
 
 void TConvertWizard::ShowStep(TWizardDlg* next, TWizardDlg* current) {
+  if (next == FTargetDlg) FTargetShown = true;
   next->show();
   next->raise();
   next->activateWindow();
@@ -180,12 +188,17 @@ void TConvertWizard::RunConvert() {
 
 bool TConvertWizard::ConvertCloseQuery() {
   if (FConvertDlg->Running()) {
-    if (!TMessageDlg::Confirm(FConvertDlg, "A copy is running. Stop it and close the wizard?"))
+    // Once Stop was pressed the run is ending: closing waits for it.
+    if (!FConvertDlg->StopRequested() &&
+        !TMessageDlg::Confirm(FConvertDlg, "A copy is running. Stop it and close the wizard?"))
       return false;
     FCloseAfterRun = true;
-    FViewConfiguration->Stop();
+    FConvertDlg->Stop();
     // The run ends at its next check; the wizard closes then.
     return false;
   }
+  // A new session closed before its target step has no target chosen:
+  // nothing to keep, nothing to ask.
+  if (!FTargetShown && FSession->GetFileName().empty()) return true;
   return FViewConfiguration->CloseQuery();
 }

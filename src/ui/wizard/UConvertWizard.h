@@ -115,4 +115,6 @@ class TConvertWizard {
   bool FClosing = false;
   bool FFinished = false;
   bool FCloseAfterRun = false;
+  // The target step was shown: the user may have chosen a target.
+  bool FTargetShown = false;
 };

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "UDestBatchDBUIPackage.h"
+#include "UMnemonics.h"
 
 TDestBatchDBView::TDestBatchDBView(TDestBatchDBUIPackage& package) : FPackage(package) {
   const auto radios = FPackage.rgConvertType->findChildren<QRadioButton*>();
@@ -18,7 +19,7 @@ TDestBatchDBView::TDestBatchDBView(TDestBatchDBUIPackage& package) : FPackage(pa
 
 std::string TDestBatchDBView::LoadType() const {
   for (QRadioButton* radio : FRadios)
-    if (radio->isChecked()) return radio->text().toStdString();
+    if (radio->isChecked()) return TMnemonics::Plain(radio->text()).toStdString();
   return {};
 }
 
@@ -26,7 +27,7 @@ void TDestBatchDBView::SelectLoadType(const std::string& text) {
   const QString wanted = QString::fromStdString(text);
   QRadioButton* match = nullptr;
   for (QRadioButton* radio : FRadios)
-    if (radio->text().compare(wanted, Qt::CaseInsensitive) == 0) match = radio;
+    if (TMnemonics::Plain(radio->text()).compare(wanted, Qt::CaseInsensitive) == 0) match = radio;
   if (match) {
     match->setChecked(true);
     return;

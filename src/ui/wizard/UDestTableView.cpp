@@ -146,9 +146,9 @@ void TDestTableView::SourceChanged(const std::string& itemName) {
 }
 
 bool TDestTableView::Validate() {
-  if (Trim(Table()).empty()) return Refuse(FPackage.cbbDestTable, "select table name");
-  if (Trim(LoadType()).empty()) return Refuse(FPackage.cbbLoadType, "select load type");
+  if (Trim(Table()).empty()) return Refuse(FPackage.cbbDestTable, "Choose the target table, or type its name.");
+  if (Trim(LoadType()).empty()) return Refuse(FPackage.cbbLoadType, "Choose a load type.");
   if (UsesUpdateKey(LoadType()) && UpdateKey().empty())
-    return Refuse(FPackage.cbbUpdateKey, "select update key");
+    return Refuse(FPackage.cbbUpdateKey, "Choose the update key: the column that finds each row to update.");
   return true;
 }

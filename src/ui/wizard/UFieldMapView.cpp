@@ -230,16 +230,16 @@ bool TFieldMapView::FailAt(int row, const std::string& message) {
 bool TFieldMapView::Validate() {
   bool any = false;
   for (int r = 0; r < RowCount(); ++r) any = any || Included(r);
-  if (!any) return FailAt(-1, "please select table fields.");
+  if (!any) return FailAt(-1, "Tick at least one field to copy.");
   for (int r = 0; r < RowCount(); ++r)
     if (Included(r) && DestField(r).empty())
-      return FailAt(r, "please config field #" + std::to_string(r + 1));
+      return FailAt(r, "Field " + std::to_string(r + 1) + " has no target column: choose one.");
   for (int j = 0; j < RowCount(); ++j) {
     if (!Included(j)) continue;
     for (int i = 0; i < j; ++i)
       if (Included(i) && DestField(i) == DestField(j))
-        return FailAt(j, "field #" + std::to_string(j + 1) + " should not same as field #" +
-                             std::to_string(i + 1) + " please change it.");
+        return FailAt(j, "Fields " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                             " go to the same target column: choose another for one of them.");
   }
   return true;
 }

@@ -29,6 +29,7 @@ TOpenQueryDlg::TOpenQueryDlg(QWidget* parent) : TWizardDlg(parent) {
   WorkLayout()->addLayout(top);
 
   edtSql = new TSqlEditor(work);
+  lblQuery->setBuddy(edtSql);
   edtSql->setObjectName("edtSql");
   edtSql->setContextMenuPolicy(Qt::CustomContextMenu);
   WorkLayout()->addWidget(edtSql, 3);

@@ -16,6 +16,7 @@ TOpenTableDlg::TOpenTableDlg(QWidget* parent) : TWizardDlg(parent) {
   lblSourceSchema = new QLabel("Schema", work);
   lblSourceSchema->setObjectName("lblSourceSchema");
   cbbSourceSchema = new QComboBox(work);
+  lblSourceSchema->setBuddy(cbbSourceSchema);
   cbbSourceSchema->setObjectName("cbbSourceSchema");
   chkShowViews = new QCheckBox("Show Views", work);
   chkShowViews->setObjectName("chkShowViews");
@@ -28,6 +29,7 @@ TOpenTableDlg::TOpenTableDlg(QWidget* parent) : TWizardDlg(parent) {
   lblSourceTable = new QLabel("Table", work);
   lblSourceTable->setObjectName("lblSourceTable");
   cbbSourceTable = new QComboBox(work);
+  lblSourceTable->setBuddy(cbbSourceTable);
   cbbSourceTable->setObjectName("cbbSourceTable");
   cbbSourceTable->setMinimumContentsLength(24);
   top->addWidget(lblSourceTable, 1, 0);

@@ -11,6 +11,7 @@ TPreviewSummaryDlg::TPreviewSummaryDlg(QWidget* parent) : TSummaryDlg(parent) {
   lblPreview->setObjectName("lblPreview");
   WorkLayout()->addWidget(lblPreview);
   grdPreview = new QTableWidget(WorkPanel());
+  lblPreview->setBuddy(grdPreview);
   grdPreview->setObjectName("grdPreview");
   grdPreview->verticalHeader()->hide();
   grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -17,6 +17,7 @@ TSelectDestDBSchemaDlg::TSelectDestDBSchemaDlg(QWidget* parent) : TWizardDlg(par
   lblDestSchema = new QLabel("Schema", work);
   lblDestSchema->setObjectName("lblDestSchema");
   cbbDestSchema = new QComboBox(work);
+  lblDestSchema->setBuddy(cbbDestSchema);
   cbbDestSchema->setObjectName("cbbDestSchema");
   cbbDestSchema->setMinimumContentsLength(20);
   head->addWidget(lblDestSchema);

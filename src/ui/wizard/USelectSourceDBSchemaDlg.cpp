@@ -17,6 +17,7 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent) : TWizardDlg
   lblSourceSchema = new QLabel("Schema", work);
   lblSourceSchema->setObjectName("lblSourceSchema");
   cbbSourceSchema = new QComboBox(work);
+  lblSourceSchema->setBuddy(cbbSourceSchema);
   cbbSourceSchema->setObjectName("cbbSourceSchema");
   cbbSourceSchema->setMinimumContentsLength(20);
   chkShowViews = new QCheckBox("Show Views", work);

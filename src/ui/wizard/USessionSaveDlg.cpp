@@ -9,6 +9,7 @@
 #include "UAppFolders.h"
 #include "UFileChooser.h"
 #include "UMessageDlg.h"
+#include "UMnemonics.h"
 #include "USessionSaveName.h"
 
 TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
@@ -19,6 +20,9 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
   lblSessionDesc->setWordWrap(true);
   edtSessionFile = new QLineEdit(this);
   edtSessionFile->setObjectName("edtSessionFile");
+  auto* lblSessionFile = new QLabel("Session File", this);
+  lblSessionFile->setObjectName("lblSessionFile");
+  lblSessionFile->setBuddy(edtSessionFile);
   edtSessionFile->setMinimumWidth(420);
   btnBrowse = new QPushButton("...", this);
   btnBrowse->setObjectName("btnBrowse");
@@ -39,6 +43,7 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
   btnCancel->setAutoDefault(false);
 
   auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(lblSessionFile);
   fileRow->addWidget(edtSessionFile, 1);
   fileRow->addWidget(btnBrowse);
   auto* buttons = new QHBoxLayout;
@@ -57,12 +62,17 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent) : QDialog(parent) {
   connect(btnBatch, &QPushButton::clicked, this, [this] { SaveClicked(true); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnBrowse, &QPushButton::clicked, this, &TSessionSaveDlg::BrowseClicked);
+  TMnemonics::Assign(this, {btnSave, btnBatch, btnCancel});
 }
 
 void TSessionSaveDlg::Setup(const std::string& description, const std::string& fileName,
                             const std::string& fileFilter, const std::string& defaultExt) {
   lblSessionDesc->setText(QString::fromStdString(description));
   edtSessionFile->setText(QString::fromStdString(fileName));
+  // A name shown again is selected: typing replaces it instead of adding
+  // to it.
+  edtSessionFile->selectAll();
+  edtSessionFile->setFocus();
   FFileFilter = fileFilter;
   FDefaultExt = defaultExt;
   ShowWhere();

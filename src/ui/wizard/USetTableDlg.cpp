@@ -21,6 +21,7 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   lblDestSchema = new QLabel("Schema", target);
   lblDestSchema->setObjectName("lblDestSchema");
   cbbDestSchema = new QComboBox(target);
+  lblDestSchema->setBuddy(cbbDestSchema);
   cbbDestSchema->setObjectName("cbbDestSchema");
   grid->addWidget(lblDestSchema, 0, 0);
   grid->addWidget(cbbDestSchema, 0, 1, 1, 3);
@@ -28,6 +29,7 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   lbl3 = new QLabel("Table", target);
   lbl3->setObjectName("lbl3");
   cbbDestTable = new QComboBox(target);
+  lbl3->setBuddy(cbbDestTable);
   cbbDestTable->setObjectName("cbbDestTable");
   cbbDestTable->setMinimumContentsLength(24);
   btnNewTable = new QToolButton(target);
@@ -46,12 +48,14 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   lbl1 = new QLabel("Load Type ", target);
   lbl1->setObjectName("lbl1");
   cbbLoadType = new QComboBox(target);
+  lbl1->setBuddy(cbbLoadType);
   cbbLoadType->setObjectName("cbbLoadType");
   cbbLoadType->addItems({"Append", "Replace", "Update", "Upsert"});
   lblUpdateKey = new QLabel("Update Key", target);
   lblUpdateKey->setObjectName("lblUpdateKey");
   lblUpdateKey->hide();
   cbbUpdateKey = new QComboBox(target);
+  lblUpdateKey->setBuddy(cbbUpdateKey);
   cbbUpdateKey->setObjectName("cbbUpdateKey");
   cbbUpdateKey->setEditable(true);
   cbbUpdateKey->hide();
@@ -81,6 +85,7 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   WorkLayout()->addLayout(head);
 
   grdFields = new QTableWidget(0, 5, work);
+  lbl4->setBuddy(grdFields);
   grdFields->setObjectName("grdFields");
   grdFields->setHorizontalHeaderLabels(
       {"Include", "File Column", "Table Field", "Date/Number Format", "NULLIF"});

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kMaxWidth = 200;
+const QString kNullText = QStringLiteral("NULL");
 
 int TextWidth(const QTableWidget* grid, const std::string& text) {
   const int size = std::max(1, grid->font().pointSize());
@@ -15,11 +16,12 @@ int TextWidth(const QTableWidget* grid, const std::string& text) {
 }  // namespace
 
 void TSourceDataGridMapper::FillGrid(QTableWidget* grid, const TSourceOptions& source) {
-  FillGrid(grid, source.OriginColumns(), source.SampleRows());
+  FillGrid(grid, source.OriginColumns(), source.SampleRows(), &source.SampleNulls());
 }
 
 void TSourceDataGridMapper::FillGrid(QTableWidget* grid, const TStringList& headers,
-                                     const std::vector<TStringList>& rows) {
+                                     const std::vector<TStringList>& rows,
+                                     const std::vector<std::vector<bool>>* nulls) {
   grid->clear();
   const int columns = std::max(2, headers.Count() + 1);
   grid->setColumnCount(columns);
@@ -35,7 +37,13 @@ void TSourceDataGridMapper::FillGrid(QTableWidget* grid, const TStringList& head
     grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
     const TStringList& row = rows[size_t(r)];
     for (int c = 0; c < row.Count() && c + 1 < columns; ++c) {
-      grid->setItem(r, c + 1, new QTableWidgetItem(QString::fromStdString(row[c])));
+      const bool null = nulls && size_t(r) < nulls->size() &&
+                        size_t(c) < (*nulls)[size_t(r)].size() && (*nulls)[size_t(r)][size_t(c)];
+      auto* item = new QTableWidgetItem(null ? kNullText : QString::fromStdString(row[c]));
+      // As the data viewer shows it: NULL in the placeholder colour, apart
+      // from an empty text.
+      if (null) item->setForeground(grid->palette().brush(QPalette::Disabled, QPalette::Text));
+      grid->setItem(r, c + 1, item);
       int& w = widths[size_t(c + 1)];
       if (w <= kMaxWidth) w = std::max(w, TextWidth(grid, row[c]));
     }

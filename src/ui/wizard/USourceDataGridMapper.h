@@ -13,6 +13,9 @@ class TSourceOptions;
 class TSourceDataGridMapper {
  public:
   static void FillGrid(QTableWidget* grid, const TSourceOptions& source);
+  // nulls (when given) marks the SQL NULLs, shown as "NULL" in the
+  // placeholder colour, apart from an empty text.
   static void FillGrid(QTableWidget* grid, const TStringList& headers,
-                       const std::vector<TStringList>& rows);
+                       const std::vector<TStringList>& rows,
+                       const std::vector<std::vector<bool>>* nulls = nullptr);
 };

@@ -54,5 +54,5 @@ void TSourceSchemaView::SetShowViews(bool show) { FPackage.chkShowViews->setChec
 
 bool TSourceSchemaView::Validate() {
   if (FPackage.cbbSourceSchema->count() == 0 || !Trim(Schema()).empty()) return true;
-  return Refuse(FPackage.cbbSourceSchema, "choice or input schema name");
+  return Refuse(FPackage.cbbSourceSchema, "Choose the source schema, or type its name.");
 }

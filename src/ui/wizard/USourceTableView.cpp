@@ -42,5 +42,5 @@ std::string TSourceTableView::Table() const {
 
 bool TSourceTableView::Validate() {
   if (!Trim(Table()).empty()) return true;
-  return Refuse(FPackage.cbbSourceTable, "choice or input table name");
+  return Refuse(FPackage.cbbSourceTable, "Choose the source table, or type its name.");
 }

@@ -14,6 +14,8 @@
 
 #include "UConvertSession.h"
 #include "UConvertTypeOptions.h"
+#include "UDestSetOptions.h"
+#include "UTableDestOptions.h"
 
 TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   setObjectName("SummaryDlg");
@@ -22,6 +24,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblSummary->setObjectName("lblSummary");
   WorkLayout()->addWidget(lblSummary);
   memSummary = new QPlainTextEdit(work);
+  lblSummary->setBuddy(memSummary);
   memSummary->setObjectName("memSummary");
   memSummary->setReadOnly(true);
   memSummary->setMaximumHeight(90);
@@ -31,6 +34,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblConvertRows = new QLabel("Convert Rows ", work);
   lblConvertRows->setObjectName("lblConvertRows");
   cbbConvertRows = new QComboBox(work);
+  lblConvertRows->setBuddy(cbbConvertRows);
   cbbConvertRows->setObjectName("cbbConvertRows");
   cbbConvertRows->addItems({"All", "Part"});
   edtConvertRows = new QSpinBox(work);
@@ -39,6 +43,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblSkipRows = new QLabel("Skip Rows", work);
   lblSkipRows->setObjectName("lblSkipRows");
   edtSkipRows = new QSpinBox(work);
+  lblSkipRows->setBuddy(edtSkipRows);
   edtSkipRows->setObjectName("edtSkipRows");
   edtSkipRows->setRange(0, INT_MAX);
   auto* rows = new QHBoxLayout();
@@ -54,6 +59,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblErrorsToAllow = new QLabel("Errors to allow", work);
   lblErrorsToAllow->setObjectName("lblErrorsToAllow");
   edtErrorsToAllow = new QSpinBox(work);
+  lblErrorsToAllow->setBuddy(edtErrorsToAllow);
   edtErrorsToAllow->setObjectName("edtErrorsToAllow");
   edtErrorsToAllow->setRange(0, INT_MAX);
   auto* errors = new QHBoxLayout();
@@ -71,6 +77,7 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   lblLogFile = new QLabel("Log File", work);
   lblLogFile->setObjectName("lblLogFile");
   edtLogFile = new QLineEdit(work);
+  lblLogFile->setBuddy(edtLogFile);
   edtLogFile->setObjectName("edtLogFile");
   btnLogFile = new QToolButton(work);
   btnLogFile->setObjectName("btnLogFile");
@@ -110,7 +117,14 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
 }
 
 void TSummaryDlg::ShowSummary(const TConvertSession& session) {
-  const std::string text = session.GetDescription();
+  std::string text = session.GetDescription();
+  // How the rows go into one target table: the load type, and the key
+  // that finds the row to change.
+  if (auto* table = dynamic_cast<TTableDestOptions*>(&session.DestSetOptions().DestOptions())) {
+    const TDestTableOptions& options = table->DestTableOptions();
+    if (!options.LoadType.empty()) text += "\r\nLoad Type : " + options.LoadType;
+    if (options.UsesUpdateKey()) text += "\r\nUpdate Key : " + options.EffectiveUpdateKey();
+  }
   memSummary->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
   // Only a set of tables creates the tables views and triggers stand on.
   chkCopyViewsAndTriggers->setVisible(session.ConvertTypeOptions().IsNToN());

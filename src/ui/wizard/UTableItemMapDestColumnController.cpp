@@ -99,7 +99,7 @@ bool TTableItemMapDestColumnController::CheckOptions() {
     if (!MapView().Included(r)) continue;
     any = true;
     if (MapView().DestName(r).empty())
-      return MapView().RefuseAt(r, "please config dest table #" + std::to_string(r + 1));
+      return MapView().RefuseAt(r, "Choose the target table of row " + std::to_string(r + 1) + ".");
   }
-  return any || MapView().RefuseAt(-1, "please select tables");
+  return any || MapView().RefuseAt(-1, "Tick at least one table to copy.");
 }

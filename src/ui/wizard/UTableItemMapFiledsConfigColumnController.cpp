@@ -51,7 +51,7 @@ bool TTableItemMapFiledsConfigColumnController::PointAt(int row) {
 void TTableItemMapFiledsConfigColumnController::ConfigFields(int row) {
   if (!MapView().Included(row)) return;
   if (TTableItemMapDestColumnController::IsToBeCreated(MapView().DestName(row))) {
-    MapView().RefuseAt(row, "You need choice a destination item before config fields.");
+    MapView().RefuseAt(row, "Choose the target table of this row before its fields.");
     return;
   }
   if (MapView().DestName(row).empty() || !PointAt(row)) return;
@@ -81,9 +81,10 @@ bool TTableItemMapFiledsConfigColumnController::CheckOptions() {
         TTableItemMapDestColumnController::IsToBeCreated(dest))
       continue;
     const std::string source = MapView().SourceName(r);
-    const std::string head = "please config table #" + std::to_string(r + 1) + " " + source;
+    const std::string head = "Row " + std::to_string(r + 1) + " (" + source + "): ";
+    const std::string noField = head + "no column is copied; map its fields to the target's.";
     if (Trim(maps.GetFieldsMap(source)).empty()) {
-      if (!MapsSomeColumnByName(r)) return MapView().RefuseAt(r, head + " fields");
+      if (!MapsSomeColumnByName(r)) return MapView().RefuseAt(r, noField);
       continue;
     }
     const auto entries = TOptionListCodec::SplitRows(maps.GetFieldsMap(source));
@@ -93,10 +94,11 @@ bool TTableItemMapFiledsConfigColumnController::CheckOptions() {
       if (e.empty() || !StrToBoolDef(e[0], false)) continue;
       const std::string column = e.size() > 1 ? e[1] : std::string();
       if (column.empty() || e.size() < 3 || e[2].empty())
-        return MapView().RefuseAt(r, head + " field #" + std::to_string(j + 1) + " " + column);
+        return MapView().RefuseAt(r, head + "field " + std::to_string(j + 1) + " " + column +
+                                         " has no target column; choose one in its fields.");
       copied = true;
     }
-    if (!copied) return MapView().RefuseAt(r, head + " fields");
+    if (!copied) return MapView().RefuseAt(r, noField);
   }
   return true;
 }

@@ -22,5 +22,5 @@ void TTableItemMapSourceColumnController::LoadOptionsToView() {
 bool TTableItemMapSourceColumnController::CheckOptions() {
   for (int r = 0; r < MapView().RowCount(); ++r)
     if (MapView().Included(r)) return true;
-  return MapView().RefuseAt(-1, "please select items");
+  return MapView().RefuseAt(-1, "Tick at least one item to copy.");
 }

@@ -1,9 +1,9 @@
 #include "UWindowMessagePump.h"
 
-#include <sqlite3.h>
 #include <QCoreApplication>
 
 #include "UAppHooks.h"
+#include "UUniConnection.h"
 
 TWindowMessagePump::TWindowMessagePump()
     : FLast(std::chrono::steady_clock::now()), FPrevious(TAppHooks::GetProcessMessages()) {
@@ -11,21 +11,16 @@ TWindowMessagePump::TWindowMessagePump()
 }
 
 TWindowMessagePump::~TWindowMessagePump() {
-  for (sqlite3* connection : FWatched) sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+  for (TUniConnection* connection : FWatched) connection->SetProgressWatch(nullptr);
   TAppHooks::SetProcessMessages(std::move(FPrevious));
 }
 
-void TWindowMessagePump::Watch(sqlite3* connection) {
-  if (!connection) return;
-  // Every 1000 virtual machine steps: a few microseconds of work.
-  sqlite3_progress_handler(
-      connection, 1000,
-      [](void* pump) {
-        static_cast<TWindowMessagePump*>(pump)->Pump();
-        return 0;
-      },
-      this);
-  FWatched.push_back(connection);
+void TWindowMessagePump::Watch(TUniConnection& connection) {
+  if (!connection.Connected()) return;
+  // Every TUniConnection::kWatchSteps virtual machine steps: a few
+  // microseconds of work.
+  connection.SetProgressWatch([this] { Pump(); });
+  FWatched.push_back(&connection);
 }
 
 void TWindowMessagePump::Pump() {

@@ -4,11 +4,12 @@
 // interval rather than on every row, so that pumping costs the copy next
 // to nothing. The previous hook comes back at destruction.
 //
-// A single long statement (counting a query's rows, a batch copied inside
-// SQLite) calls no hook: Watch lets the pump run from the connection's
-// progress callback as well while the statement works. Nothing that runs
-// then may use that connection; during a run the windows only repaint and
-// take Stop.
+// A single long statement (a query's first row, counting its rows, a batch
+// copied inside SQLite) calls no hook: Watch lets the pump run from the
+// connection's progress watch as well while the statement works, and a
+// Stop taken then can end that statement (TUniConnection::RequestStop).
+// Nothing that runs then may use that connection; during a run the windows
+// only repaint and take Stop.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,7 @@
 
 #include "UAppHooks.h"
 
-struct sqlite3;
+class TUniConnection;
 
 class TWindowMessagePump {
  public:
@@ -32,7 +33,7 @@ class TWindowMessagePump {
   void Pump();
   // Pumps also while a statement of the connection runs, until
   // destruction.
-  void Watch(sqlite3* connection);
+  void Watch(TUniConnection& connection);
   // How many times events were handled.
   long long Pumps() const { return FPumps; }
 
@@ -40,5 +41,5 @@ class TWindowMessagePump {
   std::chrono::steady_clock::time_point FLast;
   long long FPumps = 0;
   TAppHooks::TProcessMessages FPrevious;
-  std::vector<sqlite3*> FWatched;
+  std::vector<TUniConnection*> FWatched;
 };

@@ -5,7 +5,10 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include "UMnemonics.h"
 
 TWizardDlg::TWizardDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("WizardDlg");
@@ -83,6 +86,11 @@ void TWizardDlg::SetSteps(const TStepList& steps, int index) {
 void TWizardDlg::HideBackButton() { btnBack->hide(); }
 
 void TWizardDlg::reject() { close(); }
+
+void TWizardDlg::showEvent(QShowEvent* event) {
+  TMnemonics::Assign(this, {btnBack, btnNext, btnCancel});
+  QDialog::showEvent(event);
+}
 
 void TWizardDlg::closeEvent(QCloseEvent* event) {
   if (OnCloseQuery && !OnCloseQuery(this)) {

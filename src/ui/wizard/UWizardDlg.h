@@ -47,6 +47,9 @@ class TWizardDlg : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Gives the step's controls their Alt+letters (TMnemonics), Back, Next
+  // and Cancel first.
+  void showEvent(QShowEvent* event) override;
   // The layout of pnlWork, for the step's controls.
   QVBoxLayout* WorkLayout() const { return WorkLayout_; }
   // The layout of pnlBottom, for extra buttons (placed before Back).

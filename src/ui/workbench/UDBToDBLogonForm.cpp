@@ -12,6 +12,7 @@
 #include "UDBObjectFactory.h"
 #include "UHelpPages.h"
 #include "UMessageDlg.h"
+#include "UMnemonics.h"
 #include "URttiUtil.h"
 #include "UUniConnection.h"
 
@@ -31,6 +32,7 @@ TDBToDBLogonForm::TDBToDBLogonForm(TDBObjectFactory* source, TDBObjectFactory* t
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
+  Ok_ = ok;
   ok->setObjectName("btConnect");
   ok->setDefault(true);
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
@@ -76,6 +78,8 @@ TDBLogonWindow* TDBToDBLogonForm::PlaceForm(TDBObjectFactory* factory, QWidget* 
 void TDBToDBLogonForm::showEvent(QShowEvent* event) {
   SourceForm_->ShowState();
   TargetForm_->ShowState();
+  // The page shown and the dialog's buttons choose their letters first.
+  TMnemonics::Assign(this, {Ok_});
   QDialog::showEvent(event);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TDBLogonWindow;
@@ -45,4 +46,5 @@ class TDBToDBLogonForm : public QDialog {
   QWidget* tsDest;
   TDBLogonWindow* SourceForm_ = nullptr;
   TDBLogonWindow* TargetForm_ = nullptr;
+  QPushButton* Ok_ = nullptr;
 };

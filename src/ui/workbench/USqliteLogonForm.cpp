@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -119,14 +120,22 @@ TSqliteLogonForm::TSqliteLogonForm(TComponent* owner) : TDBLogonWindow(owner) {
 }
 
 // Enter in the file or password box connects this page, whichever button
-// of the surrounding dialog is its default.
+// of the surrounding dialog is its default; once the page shows its open
+// connection, Enter is the dialog's own (Ok).
 bool TSqliteLogonForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         key->modifiers() == Qt::NoModifier) {
-      TActionGuard::Run([this] { ConnectClick(); });
-      return true;
+      if (!ShowsOpenConnection()) {
+        TActionGuard::Run([this] { ConnectClick(); });
+        return true;
+      }
+      // A page of a dialog: the dialog's default button (Ok) takes it.
+      if (window() != this) {
+        QCoreApplication::sendEvent(window(), event);
+        return true;
+      }
     }
   }
   return TDBLogonWindow::eventFilter(watched, event);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "UMessageDlg.h"
+#include "UMnemonics.h"
 #include "UMruList.h"
 #include "URegUtils.h"
 
@@ -57,10 +58,14 @@ TStartTaskDlg::TStartTaskDlg(const TStarts& starts, QWidget* parent)
   auto* sessionBox = new QGroupBox("Open Saved Session", this);
   sessionBox->setObjectName("gbOpenSession");
   auto* sessionGrid = new QGridLayout(sessionBox);
+  // Made column by column: Tab walks the wizards, then the sessions.
   for (int k = 0; k < kKindCount; ++k) {
     size_t i = size_t(k);
     wizardGrid->addWidget(
         MakeLink(QString("lblWizard") + kNames[i], kCaptions[i], Starts_.Wizards[i]), k, 0);
+  }
+  for (int k = 0; k < kKindCount; ++k) {
+    size_t i = size_t(k);
     sessionGrid->addWidget(
         MakeLink(QString("lblOpen") + kNames[i], kCaptions[i], Starts_.OpenSessions[i]), k, 0);
     sessionGrid->addWidget(MakeRecentButton(k), k, 1);
@@ -86,6 +91,7 @@ TStartTaskDlg::TStartTaskDlg(const TStarts& starts, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(boxes);
   layout->addLayout(bottom);
+  TMnemonics::Assign(this);
 }
 
 // A link with the kind's image before it; both run the action and close

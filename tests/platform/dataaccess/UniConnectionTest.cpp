@@ -217,6 +217,61 @@ TEST(UniConnection, UnsharedConnectionsOpenWithoutTheConnectionLockAndStillInter
   }
 }
 
+// A stop asked for while a statement runs (here: from the progress watch,
+// as a window's Stop button is) ends a statement that reads; one that
+// writes runs to its end unless writes may be stopped, and then SQLite
+// takes back the open transaction with it. A cleared request stops
+// nothing.
+TEST(UniConnection, AStopRequestEndsReadsAndOnlyTheWritesItMay) {
+  TempDir dir;
+  CreateDatabase(dir.File("stop.db"), "create table t(a)");
+  TUniConnection c;
+  c.SetDatabase(dir.File("stop.db"));
+  c.Connect();
+  int watched = 0;
+  c.SetProgressWatch([&] {
+    if (++watched == 3) c.RequestStop();
+  });
+  const char* kCount =
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000)";
+  TUniQuery read(&c);
+  read.SetSQL(std::string(kCount) + " select count(*) from n");
+  EXPECT_THROW(read.Open(), EOperationInterrupted);
+  EXPECT_EQ(watched, 3);
+
+  // A write goes on to its end.
+  c.ClearStopRequest();
+  watched = 0;
+  c.StartTransaction();
+  c.ExecSQL(std::string(kCount) + " insert into t select i from n");
+  EXPECT_GT(watched, 3);
+  EXPECT_TRUE(c.InTransaction());
+  c.Commit();
+
+  // Allowed to stop, it ends, and the transaction goes with it.
+  c.ClearStopRequest();
+  watched = 0;
+  c.StartTransaction();
+  c.ExecSQL("delete from t");
+  c.SetStopInterruptsWrites(true);
+  EXPECT_THROW(c.ExecSQL(std::string(kCount) + " insert into t select i from n"),
+               EOperationInterrupted);
+  EXPECT_FALSE(c.InTransaction());
+  c.ClearStopRequest();
+  TUniQuery count(&c);
+  count.SetSQL("select count(*) from t");
+  count.Open();
+  EXPECT_EQ(count.AsInt64(0), 300000);
+
+  // Without a watch no check is made: nothing is stopped.
+  c.SetProgressWatch(nullptr);
+  c.RequestStop();
+  TUniQuery again(&c);
+  again.SetSQL(std::string(kCount) + " select count(*) from n");
+  again.Open();
+  EXPECT_EQ(again.AsInt64(0), 300000);
+}
+
 // TableKind answers from SQLite's schema, which must not lag behind the
 // file: a table another connection makes or drops is seen at once, also
 // after this connection has used the schema, and a rolled-back table is

@@ -1,12 +1,17 @@
 // The Query To Table wizard clicked through offscreen, as a user does.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
+#include <map>
 
 #include "TestSupport.h"
 #include "UConvertDlg.h"
@@ -15,6 +20,8 @@
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UCreateTableDlg.h"
+#include "UElidedLabel.h"
+#include "USessionSaveDlg.h"
 #include "USqlEditor.h"
 #include "WizardFixture.h"
 
@@ -84,12 +91,12 @@ TEST_F(QueryToTableWizardTest, UpdatesAnExistingTableByKeyWithPartOfTheRowsAndAL
 
   // Next without a table, then Update without a key, are refused.
   Click(kTarget, "btnNext");
-  EXPECT_EQ(TakeMessage(), "select table name");
+  EXPECT_EQ(TakeMessage(), "Choose the target table, or type its name.");
   Choose(kTarget, "cbbDestTable", "persons");
   Choose(kTarget, "cbbLoadType", "Update");
   EXPECT_TRUE(Control<QComboBox>(kTarget, "cbbUpdateKey")->isVisible());
   Click(kTarget, "btnNext");
-  EXPECT_EQ(TakeMessage(), "select update key");
+  EXPECT_EQ(TakeMessage(), "Choose the update key: the column that finds each row to update.");
   EXPECT_EQ(Current(), kTarget);
   Control<QComboBox>(kTarget, "cbbUpdateKey")->setCurrentText("id");
   // Refresh reads the tables again and keeps the key, still a column.
@@ -101,10 +108,10 @@ TEST_F(QueryToTableWizardTest, UpdatesAnExistingTableByKeyWithPartOfTheRowsAndAL
   EXPECT_EQ(DestFieldBox(1)->currentText(), "name");
   EXPECT_EQ(DestFieldBox(2)->currentText(), "");
   Click(kTarget, "btnNext");
-  EXPECT_EQ(TakeMessage(), "please config field #3");
+  EXPECT_EQ(TakeMessage(), "Field 3 has no target column: choose one.");
   ChooseDestField(2, "name");
   Click(kTarget, "btnNext");
-  EXPECT_EQ(TakeMessage(), "field #3 should not same as field #2 please change it.");
+  EXPECT_EQ(TakeMessage(), "Fields 2 and 3 go to the same target column: choose another for one of them.");
   ChooseDestField(2, "place");
 
   // A key that no included row feeds is refused; nothing typed is lost.
@@ -132,6 +139,9 @@ TEST_F(QueryToTableWizardTest, UpdatesAnExistingTableByKeyWithPartOfTheRowsAndAL
       Control<QPlainTextEdit>(kSummary, "memSummary")->toPlainText().toStdString();
   EXPECT_NE(summary.find("From : select id,"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Table: persons"), std::string::npos) << summary;
+  // How the rows go in: the load type and the key.
+  EXPECT_NE(summary.find("Load Type : Update"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Update Key : id"), std::string::npos) << summary;
 
   Choose(kSummary, "cbbConvertRows", "Part");
   EXPECT_TRUE(Control<QSpinBox>(kSummary, "edtConvertRows")->isVisible());
@@ -204,6 +214,137 @@ TEST_F(QueryToTableWizardTest, ShowDataSelectsTheTargetTableNamedLikeTheSourceIt
   auto* grid = Control<QTableWidget>(kTarget, "grdFields");
   ASSERT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(DestFieldBox(0)->currentText(), "town");
+}
+
+}  // namespace
+
+namespace {
+
+// The caption's Alt+letter ("&Next" gives 'n'); null when it has none.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+TEST_F(QueryToTableWizardTest, EveryButtonAndLabelledFieldHasItsOwnAltLetter) {
+  NewWizard().Start();
+  TypeQuery(kQuery);
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  Choose(kTarget, "cbbDestTable", "persons");
+  ChooseDestField(2, "place");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  for (int step : {kSource, kTarget, kSummary}) {
+    TWizardDlg* dialog = Wizard->Dialogs()[size_t(step)].get();
+    std::map<QChar, QString> seen;
+    std::vector<QWidget*> controls;
+    for (auto* b : dialog->findChildren<QAbstractButton*>())
+      if (b->isVisibleTo(dialog) && b->text().contains(QRegularExpression("[A-Za-z]")))
+        controls.push_back(b);
+    for (auto* l : dialog->findChildren<QLabel*>())
+      if (l->buddy() && l->isVisibleTo(dialog)) controls.push_back(l);
+    for (QWidget* w : controls) {
+      const QString text = qobject_cast<QAbstractButton*>(w)
+                                ? qobject_cast<QAbstractButton*>(w)->text()
+                                : qobject_cast<QLabel*>(w)->text();
+      const QChar key = Mnemonic(text);
+      EXPECT_FALSE(key.isNull()) << step << ": " << text.toStdString();
+      if (key.isNull()) continue;
+      EXPECT_EQ(seen.count(key), 0u) << step << ": " << text.toStdString() << " and "
+                                     << seen[key].toStdString();
+      seen[key] = text;
+    }
+  }
+  EXPECT_EQ(Control<QPushButton>(kSummary, "btnNext")->text(), "&Next");
+  EXPECT_EQ(Control<QPushButton>(kSummary, "btnBack")->text(), "&Back");
+
+  // Alt+N on the target step's editable table field presses Next and types
+  // nothing into the field.
+  Click(kSummary, "btnBack");
+  ASSERT_EQ(Current(), kTarget);
+  QComboBox* table = Control<QComboBox>(kTarget, "cbbDestTable");
+  TWizardDlg* target = Wizard->CurrentDialog();
+  target->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(target));
+  table->setFocus();
+  QPushButton* next = Control<QPushButton>(kTarget, "btnNext");
+  EXPECT_EQ(next->shortcut(), QKeySequence("Alt+N"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(table->currentText(), "persons");
+  // The key pressed the button (it clicks when it comes up again).
+  EXPECT_TRUE(next->isDown());
+}
+
+// The source step's sample shows a NULL as "NULL" apart from an empty
+// text, as the data viewer does; the run screen's status line ends a long
+// query in "…".
+TEST_F(QueryToTableWizardTest, PreviewTellsNullFromEmptyTextAndTheStatusLineElidesALongQuery) {
+  SourceSql("insert into people values (4, '', null)");
+  NewWizard().Start();
+  std::string query = "select id, name, city from people where id = 4";
+  for (int i = 0; i < 40; ++i) query += " and name = name";
+  TypeQuery(query.c_str());
+  Click(kSource, "btnGetFields");
+  auto* data = Control<QTableWidget>(kSource, "grdData");
+  ASSERT_EQ(data->rowCount(), 1);
+  EXPECT_EQ(data->item(0, 2)->text(), "");
+  EXPECT_EQ(data->item(0, 3)->text(), "NULL");
+  EXPECT_NE(data->item(0, 3)->foreground().color(), data->item(0, 2)->foreground().color());
+
+  Click(kSource, "btnNext");
+  Choose(kTarget, "cbbDestTable", "persons");
+  ChooseDestField(2, "place");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  auto* status = Control<TElidedLabel>(kConvert, "lblMessage");
+  ASSERT_GT(status->text().size(), 300) << status->text().toStdString();
+  const QString shown = status->ShownText();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LT(status->fontMetrics().horizontalAdvance(shown), status->width() + 1);
+}
+
+// A new session closed before its target step asks nothing: no target was
+// chosen.
+TEST_F(QueryToTableWizardTest, ClosingAtTheFirstStepAsksNothing) {
+  NewWizard().Start();
+  TypeQuery(kQuery);
+  Wizard->CurrentDialog()->close();
+  EXPECT_TRUE(Wizard->Finished());
+  EXPECT_TRUE(Questions.empty()) << Questions[0];
+}
+
+TEST(SessionSaveDlgTest, ANameShownAgainIsSelectedAndEveryControlHasAnAltLetter) {
+  tabulo::test::UiApp();
+  TSessionSaveDlg dialog;
+  dialog.Setup("From : people", "/tmp/old.ulq", "Query To Table Session (*.ulq)", "ulq");
+  auto* edit = dialog.findChild<QLineEdit*>("edtSessionFile");
+  ASSERT_NE(edit, nullptr);
+  // Typing replaces the old name instead of adding to it.
+  EXPECT_EQ(edit->selectedText(), "/tmp/old.ulq");
+  QTest::keyClicks(edit, "new.ulq");
+  EXPECT_EQ(edit->text(), "new.ulq");
+  std::map<QChar, QString> seen;
+  for (const char* name : {"btnSave", "btnBatch", "btnCancel"}) {
+    const QString text = dialog.findChild<QPushButton*>(name)->text();
+    const QChar key = Mnemonic(text);
+    ASSERT_FALSE(key.isNull()) << text.toStdString();
+    EXPECT_EQ(seen.count(key), 0u) << text.toStdString();
+    seen[key] = text;
+  }
+  auto* label = dialog.findChild<QLabel*>("lblSessionFile");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), edit);
+  EXPECT_EQ(seen.count(Mnemonic(label->text())), 0u) << label->text().toStdString();
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(SetWizardTest, SimilarTablesShowTheFirstCheckedTableAndGoIntoOneTable) {
   const std::string memo = Memo();
   EXPECT_NE(memo.find("orders_2023"), std::string::npos) << memo;
   EXPECT_NE(memo.find("orders_2024"), std::string::npos) << memo;
-  EXPECT_EQ(Control<QPushButton>(kConvert, "btnView")->text(), "View");
+  EXPECT_EQ(Control<QPushButton>(kConvert, "btnView")->text().remove(QChar('&')), "View");
 }
 
 TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndShowsItAfterwards) {
@@ -160,7 +160,7 @@ TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndSh
   EXPECT_EQ(MapText(1, 2), "To Be Created");
   EXPECT_EQ(MapText(1, 3), "all columns, at run");
   ClickMapCell(1, 3);
-  EXPECT_EQ(TakeMessage(), "You need choice a destination item before config fields.");
+  EXPECT_EQ(TakeMessage(), "Choose the target table of this row before its fields.");
 
   // One click on a destination opens its list; a choice shows at once.
   auto chooseDest = [&](int row, const QString& table) {
@@ -184,7 +184,7 @@ TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndSh
   EXPECT_EQ(MapOptions().DestColumnOptions().GetFieldsMap("orders_2023"), "");
   Click(kSetSummary, "btnNext");
   ASSERT_EQ(Current(), kSetConvert);
-  EXPECT_EQ(Control<QPushButton>(kSetConvert, "btnView")->text(), "View Last");
+  EXPECT_EQ(Control<QPushButton>(kSetConvert, "btnView")->text().remove(QChar('&')), "View Last");
 
   EXPECT_EQ(TargetCount("orders_2023"), 2);
   EXPECT_EQ(TargetCount("products"), 2);
@@ -209,7 +209,7 @@ TEST_F(SetWizardTest, TablesToTablesCreatesTheMissingTableWithKeyAndIndexesAndSh
   TargetSql("drop table orders_2023; create table orders_2023(a integer, b text, c text, d text);");
   Control<QRadioButton>(kTarget, "rbReplace")->click();
   Click(kMap, "btnNext");
-  EXPECT_EQ(TakeMessage(), "please config table #1 orders_2023 fields");
+  EXPECT_EQ(TakeMessage(), "Row 1 (orders_2023): no column is copied; map its fields to the target's.");
   EXPECT_EQ(Current(), kMap);
 }
 
@@ -261,7 +261,7 @@ TEST_F(SetWizardTest, MapFieldsOkStoresCancelKeepsAndHostileNamesSurviveTheSessi
     QTableWidget* grid = dialog.Grid();
     for (int r = 0; r < grid->rowCount(); ++r) grid->item(r, 0)->setCheckState(Qt::Unchecked);
     dialog.OkButton()->click();
-    EXPECT_EQ(TakeMessage(), "please select table fields.");
+    EXPECT_EQ(TakeMessage(), "Tick at least one field to copy.");
     EXPECT_FALSE(dialog.result() == QDialog::Accepted);
     dialog.CancelButton()->click();
     return dialog.result();

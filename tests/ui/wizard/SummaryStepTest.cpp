@@ -87,7 +87,7 @@ TEST_F(SummaryStepTest, LoadingSelectsTheStoredTypeInAnyCaseWithoutFiringChanges
 
 TEST_F(SummaryStepTest, VerifyIsACheckBoxThatLoadsSavesAndGoesToTheSessionFile) {
   dialog.show();
-  EXPECT_EQ(miscPackage.chkVerify->text(), "Verify");
+  EXPECT_EQ(miscPackage.chkVerify->text().remove(QChar('&')), "Verify");
   EXPECT_FALSE(miscPackage.chkVerify->isChecked());
   miscOptions.Verify = true;
   misc.LoadSessionOptions();

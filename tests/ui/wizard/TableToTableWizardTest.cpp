@@ -119,7 +119,7 @@ TEST_F(TableToTableWizardTest, ClickedThroughOnTheDemoCopiesTheChosenTableIntoIt
   EXPECT_TRUE(Box(kSource, "cbbSourceSchema")->isHidden());
   EXPECT_FALSE(Control<QCheckBox>(kSource, "chkShowViews")->isHidden());
   Click(kSource, "btnNext");
-  EXPECT_EQ(TakeMessage(), "choice or input table name");
+  EXPECT_EQ(TakeMessage(), "Choose the source table, or type its name.");
   const QStringList tables = Items(Box(kSource, "cbbSourceTable"));
   EXPECT_TRUE(tables.contains("customers")) << tables.join(",").toStdString();
   EXPECT_FALSE(tables.contains("customer_cities"));
@@ -353,6 +353,48 @@ TEST_F(TableToTableWizardTest, AWholeTableInOneStatementKeepsTheWindowAnsweringA
       << shown.size() << " looks";
 }
 
+// Stop while SQLite copies a whole table in one statement, after a
+// Replace's delete in the same transaction: the statement ends at once and
+// takes back only its own work, so the target holds its old rows and the
+// run reports none copied.
+TEST_F(TableToTableWizardTest, StopEndsAWholeTableStatementAndTheTargetHoldsWhatTheRunReports) {
+  const std::string columns = "(id integer primary key, n integer, label text)";
+  SourceSql("create table many " + columns +
+            "; with recursive c(n) as (select 1 union all select n + 1 from c where n < 1000000)"
+            " insert into many select n, n * 3, 'row ' || n from c;");
+  TargetSql("create table many " + columns + "; insert into many values (-1, 0, 'old');");
+  const TAppConfig saved = TAppConfig::Current();
+  TAppConfig bulk = saved;
+  bulk.RowsPerTransaction = 1000000000;
+  TAppConfig::SetCurrent(bulk);
+  NewWizard("TableToTable").Start();
+  Choose(kSource, "cbbSourceTable", "many");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  Choose(kTarget, "cbbLoadType", "Replace");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  // Stop as soon as the progress shows rows on their way.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (Control<QProgressBar>(kConvert, "pbConvert")->value() > 0) {
+      watch.stop();
+      Click(kConvert, "btnStop");
+    }
+  });
+  watch.start(0);
+  Click(kSummary, "btnNext");
+  watch.stop();
+  TAppConfig::SetCurrent(saved);
+  ASSERT_EQ(Current(), kConvert);
+  const std::string memo = Control<QPlainTextEdit>(kConvert, "memOutput")->toPlainText().toStdString();
+  EXPECT_TRUE(LastRun().Stopped) << memo;
+  EXPECT_EQ(LastRun().Failed, 0) << memo;
+  EXPECT_EQ(LastRun().TotalRows, 0) << memo;
+  EXPECT_EQ(TargetInt("select count(*) from many"), 1);
+  EXPECT_EQ(TargetInt("select count(*) from many where label = 'old'"), 1);
+}
+
 TEST_F(TableToTableWizardTest, TheSourceStepReadsOnlyTheSampleNeverTheWholeTable) {
   // A million rows of which every one past the tenth fails when it is
   // read: the step works only if nothing reads beyond the sample.
@@ -369,6 +411,27 @@ TEST_F(TableToTableWizardTest, TheSourceStepReadsOnlyTheSampleNeverTheWholeTable
   EXPECT_EQ(data->item(9, 2)->text(), "row 10");
   Click(kSource, "btnNext");
   EXPECT_EQ(Current(), kTarget) << TakeMessage();
+}
+
+// The target side: the message names the side in a sentence, and the
+// wizard opens at the target step, where another table is chosen.
+TEST_F(TableToTableWizardTest, ASessionWhoseTargetTableIsGoneOpensAtTheTargetStep) {
+  const std::string file = Dir.File("people.uld");
+  WriteFile(file, "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
+                  "SourceTable=customers\nDestTable=people\nLoadType=1\n");
+  NewWizard("TableToTable").OpenSessionFile(file);
+  EXPECT_EQ(Dialogs->Messages,
+            QStringList({"The target database has no table people. Choose another table on the "
+                         "target step, or create it there."}));
+  Dialogs->Messages.clear();
+  ASSERT_EQ(Current(), kTarget);
+  EXPECT_EQ(Box(kSource, "cbbSourceTable")->currentText(), "customers");
+  Choose(kTarget, "cbbDestTable", "customers");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnNext");
+  EXPECT_TRUE(LastRun().AllSucceeded()) << TakeMessage();
+  EXPECT_EQ(TargetInt("select count(*) from customers"), 5000);
 }
 
 TEST_F(TableToTableWizardTest, ASessionNamingATableNoLongerThereSaysSoAndAsksForAnother) {
@@ -388,7 +451,7 @@ TEST_F(TableToTableWizardTest, ASessionNamingATableNoLongerThereSaysSoAndAsksFor
   ASSERT_EQ(Current(), kSource);
   TakeMessage();
   Click(kSource, "btnNext");
-  EXPECT_EQ(TakeMessage(), "choice or input table name");
+  EXPECT_EQ(TakeMessage(), "Choose the source table, or type its name.");
   // A typed name counts as chosen when the step is left.
   Box(kSource, "cbbSourceTable")->setEditText("CUSTOMERS");
   Click(kSource, "btnNext");

@@ -73,7 +73,7 @@ TEST_F(WizardRunTest, StopEndsALongRunPartlyAndALaterRunIsComplete) {
   EXPECT_TRUE(stopWasEnabled);
   EXPECT_TRUE(LastRun().Stopped);
   EXPECT_EQ(LastRun().Partly, 1);
-  EXPECT_EQ(Occurrences(Memo(), "Stopped"), 2u) << Memo();
+  EXPECT_EQ(Occurrences(Memo(), "Stopped"), 1u) << Memo();
   EXPECT_TRUE(Control<QPushButton>(kConvert, "btnClose")->isEnabled());
   EXPECT_FALSE(Control<QPushButton>(kConvert, "btnStop")->isEnabled());
   const long long first = TargetCount("big_copy");
@@ -121,6 +121,71 @@ TEST_F(WizardRunTest, AnUpdateShowsTheRowsThatMatchedNothingApart) {
   EXPECT_EQ(TakeMessage(), "");
   EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from staff where name = 'Bob'"), 1);
   EXPECT_EQ(TargetCount("staff"), 1);
+}
+
+// A query whose first row takes long (here: seconds of counting first):
+// Stop ends that very statement, the run ends with nothing copied, and a
+// Replace leaves the target as it was.
+TEST_F(WizardRunTest, StopBeforeTheFirstRowEndsTheQueryAndLeavesTheTargetAsItWas) {
+  // The count runs up to knob's value: quick while the steps read their
+  // sample, minutes long for the run.
+  SourceSql(
+      "create table few(n integer); insert into few values (1), (2), (3);"
+      "create table knob(v integer); insert into knob values (1);");
+  TargetSql("create table few_copy(n integer); insert into few_copy values (7), (8);");
+  WalkToSummary(
+      "select n from few where (with recursive c(x) as (select 1 union all select x + 1 from c"
+      " where x < (select v from knob)) select count(*) from c) > 0",
+      "few_copy");
+  Click(kSummary, "btnBack");
+  Choose(kTarget, "cbbLoadType", "Replace");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  SourceSql("update knob set v = 1000000000");
+  std::string memoAtStop;
+  QTimer::singleShot(0, [&] {
+    Click(kConvert, "btnStop");
+    memoAtStop = Memo();
+  });
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  // "Stopped" is told when the run has stopped, not when Stop is pressed.
+  EXPECT_EQ(Occurrences(memoAtStop, "Stopped"), 0u) << memoAtStop;
+  EXPECT_EQ(Occurrences(Memo(), "Stopped"), 1u) << Memo();
+  EXPECT_TRUE(LastRun().Stopped);
+  EXPECT_EQ(LastRun().Failed, 0) << Memo();
+  EXPECT_EQ(LastRun().TotalRows, 0);
+  EXPECT_EQ(TargetCount("few_copy where n in (7, 8)"), 2);
+  EXPECT_EQ(TargetCount("few_copy"), 2);
+  EXPECT_NE(Memo().find("Total Convert Records: 0"), std::string::npos) << Memo();
+}
+
+// A Replace whose delete runs long (a trigger works for every old row):
+// Stop ends the delete, and the target keeps its rows.
+TEST_F(WizardRunTest, StopDuringAReplacesDeleteKeepsTheTargetAsItWas) {
+  SourceSql("create table few(n integer); insert into few values (1), (2), (3);");
+  TargetSql(
+      "create table few_copy(n integer); insert into few_copy values (7), (8);"
+      "create table knob(v integer); insert into knob values (1);"
+      "create table work(c integer);"
+      "create trigger slow before delete on few_copy begin insert into work"
+      " with recursive c(x) as (select 1 union all select x + 1 from c"
+      " where x < (select v from knob)) select count(*) from c; end;");
+  WalkToSummary("select n from few", "few_copy");
+  Click(kSummary, "btnBack");
+  Choose(kTarget, "cbbLoadType", "Replace");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  TargetSql("update knob set v = 1000000000");
+  QTimer::singleShot(0, [&] { Click(kConvert, "btnStop"); });
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  EXPECT_TRUE(LastRun().Stopped) << Memo();
+  EXPECT_EQ(LastRun().Failed, 0) << Memo();
+  EXPECT_EQ(LastRun().TotalRows, 0);
+  EXPECT_EQ(TargetCount("few_copy where n in (7, 8)"), 2);
+  EXPECT_EQ(TargetCount("few_copy"), 2);
+  EXPECT_EQ(TargetCount("work"), 0);
 }
 
 TEST_F(WizardRunTest, SavedSessionRunsFromTheCommandLineAndReopensAtTheSummary) {
@@ -195,11 +260,30 @@ TEST_F(WizardRunTest, ClosingDuringARunAsksStopsAndEndsTheWizardWhenTheRunHasEnd
   EXPECT_FALSE(closedAtOnce);
   EXPECT_EQ(TakeMessage(), "A copy is running. Stop it and close the wizard?");
   EXPECT_TRUE(LastRun().Stopped);
+  EXPECT_EQ(Occurrences(Memo(), "Stopped"), 1u) << Memo();
   EXPECT_EQ(TargetCount("big_copy"), LastRun().TotalRows);
   EXPECT_TRUE(Wizard->Finished());
   EXPECT_EQ(Wizard->CurrentDialog(), nullptr);
   // The user was not asked to save: closing was asked for during the run.
   EXPECT_TRUE(Questions.empty());
+}
+
+TEST_F(WizardRunTest, CloseAfterStopWaitsForTheRunWithoutAskingAgain) {
+  SourceSql(
+      "create table big(n integer);"
+      "with recursive c(n) as (select 1 union all select n + 1 from c where n < 300000)"
+      " insert into big select n from c;");
+  TargetSql("create table big_copy(n integer);");
+  WalkToSummary("select n from big", "big_copy");
+  QTimer::singleShot(0, [&] {
+    Click(kConvert, "btnStop");
+    Click(kConvert, "btnClose");
+  });
+  Click(kSummary, "btnNext");
+  EXPECT_TRUE(Dialogs->Messages.isEmpty()) << TakeMessage();
+  EXPECT_TRUE(LastRun().Stopped);
+  EXPECT_EQ(TargetCount("big_copy"), LastRun().TotalRows);
+  EXPECT_TRUE(Wizard->Finished());
 }
 
 TEST_F(WizardRunTest, SessionWithoutAFieldListOpensMappedByNameAndRuns) {
@@ -220,7 +304,10 @@ TEST_F(WizardRunTest, SessionWithoutAFieldListOpensMappedByNameAndRuns) {
   EXPECT_EQ(TargetCount("u where a = 2 and b = 'y'"), 1);
 }
 
-TEST_F(WizardRunTest, ErrorsOfARunAppearOnceAfterIt) {
+// Rows rejected within the errors allowed are no failure: the run screen
+// tells the counts and the bad file, and no error report opens. A run
+// that fails shows the report once after it, no message box per row.
+TEST_F(WizardRunTest, RejectedRowsEndOnTheRunScreenAndOnlyAFailedRunReportsErrors) {
   SourceSql(
       "create table t(a, b);"
       "insert into t values (1, 'x'), (2, null), (3, null), (4, null), (5, 'y');");
@@ -230,11 +317,20 @@ TEST_F(WizardRunTest, ErrorsOfARunAppearOnceAfterIt) {
   TAppHooks::SetShowErrorReport([&](const std::string& text) { reports.push_back(text); });
   WalkToSummary("select a, b from t", "u");
   Click(kSummary, "btnNext");
-  TAppHooks::SetShowErrorReport(nullptr);
-  TExceptionStat::StopErrorCollection();
   EXPECT_EQ(LastRun().Partly, 1) << Memo();
   EXPECT_EQ(TargetCount("u"), 2);
-  // One report after the run, no message box per row.
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_NE(Memo().find("3 rows can not convert"), std::string::npos) << Memo();
+  EXPECT_NE(Memo().find("_bad.csv"), std::string::npos) << Memo();
+  EXPECT_TRUE(Dialogs->Messages.isEmpty());
+
+  // The target table goes away before the next run: that run fails.
+  Click(kConvert, "btnBack");
+  TargetSql("drop table u");
+  Click(kSummary, "btnNext");
+  TAppHooks::SetShowErrorReport(nullptr);
+  TExceptionStat::StopErrorCollection();
+  EXPECT_EQ(LastRun().Failed, 1) << Memo();
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_TRUE(Dialogs->Messages.isEmpty());
 }
