@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "UConvertMiscOptions.h"
 #include "UConvertSessionCmdHandler.h"
@@ -104,6 +105,7 @@ bool TDBConvertCmdLineProcessor::Execute() {
       return false;
     }
   }
+  if (!TakeGivenPassword()) return false;
   FSession = FullPath(ParamValue("session"));
   // The logon reads the session file's sections: a file that is missing or
   // cannot be a session must be named as the cause, not the logon.
@@ -162,6 +164,34 @@ bool TDBConvertCmdLineProcessor::Logon() {
     FCmdLineLogger.Error(e.Message());
     return false;
   }
+}
+
+bool TDBConvertCmdLineProcessor::TakeGivenPassword() {
+  for (int i = 0; i < FParams.Count(); ++i) {
+    const std::string name = Trim(FParams.Names(i));
+    if (!SameText(name, "password") && !SameText(name, "sqlite_password")) continue;
+    if (Trim(FParams.ValueFromIndex(i)).empty()) continue;
+    FCmdLineLogger.Warn(name +
+                        "= on the command line is visible to other users of this computer in "
+                        "the process list; put the password in an environment variable and give "
+                        "its name with password_env=NAME instead.");
+    break;
+  }
+  const std::string env = ParamValue("password_env");
+  std::optional<std::string> given;
+  if (!env.empty()) {
+    const char* value = std::getenv(env.c_str());
+    if (!value) {
+      Fail("password_env=" + env +
+           ": the environment has no variable of that name; set it to the password of the "
+           "database.");
+      return false;
+    }
+    given = value;
+  }
+  for (TDBObjectFactory* factory : {FSourceDBObjectFactory, FDestDBObjectFactory})
+    if (factory) factory->GetDBLogon().SetGivenPassword(given);
+  return true;
 }
 
 bool TDBConvertCmdLineProcessor::LogonSource(bool byParams) {

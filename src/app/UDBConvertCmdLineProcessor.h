@@ -72,6 +72,11 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   TDBConvertObjectFactory* FDestConvertObjectFactory = nullptr;
 
  private:
+  // Warns about a password given in the arguments (any user of the
+  // computer can read those in the process list) and hands the password of
+  // "password_env=NAME" to both logons; false after failing the run when
+  // the environment has no such variable.
+  bool TakeGivenPassword();
   bool LogonSource(bool byParams);
   bool LogonTarget(bool byParams);
   bool HasSection(const std::string& section) const;
