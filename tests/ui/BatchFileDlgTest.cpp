@@ -2,6 +2,7 @@
 // stand-in crontab command that keeps the table in a file, with the
 // scripts run by sh as cron would.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QAction>
