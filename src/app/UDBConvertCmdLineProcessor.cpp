@@ -64,6 +64,9 @@ std::string WorkspaceFileProblem(const std::string& name) {
   return std::string();
 }
 
+// Reads one line from standard input with the terminal's echo off.
+std::string PromptPassword(const std::string& prompt, std::FILE* err);
+
 // The full path of a file named on the command line, so that messages
 // name the file that was tried whatever the working folder.
 std::string FullPath(const std::string& name) { return TSessionIniFile::AbsoluteFileName(name); }
@@ -189,8 +192,19 @@ bool TDBConvertCmdLineProcessor::TakeGivenPassword() {
     }
     given = value;
   }
-  for (TDBObjectFactory* factory : {FSourceDBObjectFactory, FDestDBObjectFactory})
-    if (factory) factory->GetDBLogon().SetGivenPassword(given);
+  TDBLogon::TPasswordAsker ask;
+  // On a terminal a stored password that cannot be read is asked for.
+  if (!given && ::isatty(STDIN_FILENO))
+    ask = [this](const std::string& database) -> std::optional<std::string> {
+      return PromptPassword(
+          "The stored password of " + database + " cannot be read. Password for " + database + ": ",
+          FErr);
+    };
+  for (TDBObjectFactory* factory : {FSourceDBObjectFactory, FDestDBObjectFactory}) {
+    if (!factory) continue;
+    factory->GetDBLogon().SetGivenPassword(given);
+    factory->GetDBLogon().SetPasswordAsker(ask);
+  }
   return true;
 }
 

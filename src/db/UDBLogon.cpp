@@ -88,6 +88,12 @@ bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& sect
   FLogonOption->LoadFromIni(fileName, section);
   if (FGivenPassword) FLogonOption->SetPassword(*FGivenPassword);
   FLogonOption->SaveToConnection(*FConnection, *FSSHConnection);
+  if (!FLogonOption->GetPasswordProblem().empty() && FAskPassword) {
+    if (std::optional<std::string> typed = FAskPassword(FConnection->Database())) {
+      FLogonOption->SetPassword(*typed);
+      FConnection->SetPassword(*typed);
+    }
+  }
   if (const std::string& problem = FLogonOption->GetPasswordProblem(); !problem.empty())
     throw Exception("Can not via ini login database " + FConnection->Database() + ". " + problem +
                     " Give the password with password_env=NAME, NAME being an environment "

@@ -151,6 +151,20 @@ TEST_F(SecretsTest, SessionSavedInOneHomeRunsInAnotherOnlyWithPasswordEnv) {
   for (const std::string& text : {ReadFile(log), ReadFile(saved)})
     EXPECT_FALSE(Contains(text, password)) << text;
 
+  // On a terminal the password is asked for instead (script(1) gives the
+  // program a terminal whose input is the piped line).
+  if (tabulo::test::RunShell("command -v script").ExitCode == 0) {
+    QueryText(target, "delete from t");
+    r = tabulo::test::RunShell("printf '%s\\n' '" + password + "' | XDG_CONFIG_HOME='" +
+                               Dir.File("other") + "' script -qec \"'" TABULO_EXE "' session='" +
+                               saved + "'\" /dev/null");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_TRUE(Contains(r.Out, "The stored password of " + source +
+                                    " cannot be read. Password for " + source + ": "))
+        << r.Out;
+    EXPECT_EQ(QueryText(target, "select count(*) from t"), "2");
+  }
+
   r = tabulo::test::RunTabulo({"session=" + saved, "password_env=NO_SUCH_VARIABLE_Y"}, envB);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_TRUE(Contains(r.Err, "password_env=NO_SUCH_VARIABLE_Y: the environment has no variable"))
