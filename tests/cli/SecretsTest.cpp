@@ -139,8 +139,9 @@ TEST_F(SecretsTest, SessionSavedInOneHomeRunsInAnotherOnlyWithPasswordEnv) {
 
   std::vector<std::string> envBWithPw = envB;
   envBWithPw.push_back("PW=" + password);
-  r = tabulo::test::RunTabulo({"session=" + saved, "logfile=" + log, "password_env=PW"},
-                              envBWithPw);
+  const std::string report = Dir.File("r.json");
+  r = tabulo::test::RunTabulo(
+      {"session=" + saved, "logfile=" + log, "report=" + report, "password_env=PW"}, envBWithPw);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(QueryText(target, "select count(*) from t"), "2");
   EXPECT_EQ(ReadFile(saved), stored) << "a run never rewrites the session file";
@@ -148,7 +149,7 @@ TEST_F(SecretsTest, SessionSavedInOneHomeRunsInAnotherOnlyWithPasswordEnv) {
   // Its owner runs it as it is, from cron as well: no variable needed.
   r = Run({"session=" + saved, "logfile=" + log});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  for (const std::string& text : {ReadFile(log), ReadFile(saved)})
+  for (const std::string& text : {ReadFile(log), ReadFile(saved), ReadFile(report), r.Err})
     EXPECT_FALSE(Contains(text, password)) << text;
 
   // On a terminal the password is asked for instead (script(1) gives the
