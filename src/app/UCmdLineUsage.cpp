@@ -73,10 +73,18 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          e +
          " session=copy.uld database=/data/shop.db\n"
          "  sqlite_password=TEXT (or password=TEXT)\n"
-         "                     password of an enciphered database file\n"
+         "                     password of an enciphered database file (other users\n"
+         "                     see it in the process list: prefer password_env=)\n"
          "                       " +
          e +
          " sql=q.sql database=secret.db password=s3cret\n"
+         "  password_env=NAME  take the password of enciphered database files from the\n"
+         "                     environment variable NAME, also instead of one stored in\n"
+         "                     the session file that cannot be read (saved by another\n"
+         "                     user or on another computer)\n"
+         "                       PW=s3cret " +
+         e +
+         " session=copy.uld password_env=PW\n"
          "  sqlite_unicode=true|false\n"
          "                     read and write text as Unicode (default false)\n"
          "                       " +

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "UConvertMiscOptions.h"
 #include "UConvertSessionCmdHandler.h"
@@ -63,6 +64,9 @@ std::string WorkspaceFileProblem(const std::string& name) {
   return std::string();
 }
 
+// Reads one line from standard input with the terminal's echo off.
+std::string PromptPassword(const std::string& prompt, std::FILE* err);
+
 // The full path of a file named on the command line, so that messages
 // name the file that was tried whatever the working folder.
 std::string FullPath(const std::string& name) { return TSessionIniFile::AbsoluteFileName(name); }
@@ -104,6 +108,7 @@ bool TDBConvertCmdLineProcessor::Execute() {
       return false;
     }
   }
+  if (!TakeGivenPassword()) return false;
   FSession = FullPath(ParamValue("session"));
   // The logon reads the session file's sections: a file that is missing or
   // cannot be a session must be named as the cause, not the logon.
@@ -174,6 +179,45 @@ std::string TDBConvertCmdLineProcessor::NoLogonMessage(const std::string& side,
          " database is not known: give the database file with database=FILE (both sides then " +
          "use it), or open the session in the window and save it again (Save Session writes " +
          "the logon of both databases).";
+}
+
+bool TDBConvertCmdLineProcessor::TakeGivenPassword() {
+  for (int i = 0; i < FParams.Count(); ++i) {
+    const std::string name = Trim(FParams.Names(i));
+    if (!SameText(name, "password") && !SameText(name, "sqlite_password")) continue;
+    if (Trim(FParams.ValueFromIndex(i)).empty()) continue;
+    FCmdLineLogger.Warn(name +
+                        "= on the command line is visible to other users of this computer in "
+                        "the process list; put the password in an environment variable and give "
+                        "its name with password_env=NAME instead.");
+    break;
+  }
+  const std::string env = ParamValue("password_env");
+  std::optional<std::string> given;
+  if (!env.empty()) {
+    const char* value = std::getenv(env.c_str());
+    if (!value) {
+      Fail("password_env=" + env +
+           ": the environment has no variable of that name; set it to the password of the "
+           "database.");
+      return false;
+    }
+    given = value;
+  }
+  TDBLogon::TPasswordAsker ask;
+  // On a terminal a stored password that cannot be read is asked for.
+  if (!given && ::isatty(STDIN_FILENO))
+    ask = [this](const std::string& database) -> std::optional<std::string> {
+      return PromptPassword(
+          "The stored password of " + database + " cannot be read. Password for " + database + ": ",
+          FErr);
+    };
+  for (TDBObjectFactory* factory : {FSourceDBObjectFactory, FDestDBObjectFactory}) {
+    if (!factory) continue;
+    factory->GetDBLogon().SetGivenPassword(given);
+    factory->GetDBLogon().SetPasswordAsker(ask);
+  }
+  return true;
 }
 
 bool TDBConvertCmdLineProcessor::LogonSource(bool byParams) {

@@ -72,6 +72,12 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   TDBConvertObjectFactory* FDestConvertObjectFactory = nullptr;
 
  private:
+  // Warns about a password given in the arguments (any user of the
+  // computer can read those in the process list) and hands the password of
+  // "password_env=NAME" to both logons (without one, a stored password that
+  // cannot be read is asked for when standard input is a terminal); false
+  // after failing the run when the environment has no such variable.
+  bool TakeGivenPassword();
   bool LogonSource(bool byParams);
   bool LogonTarget(bool byParams);
   // Why a side cannot log on without parameters and logon sections, and

@@ -86,7 +86,19 @@ void TDBLogon::OpenTunnel() {
 
 bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& section) {
   FLogonOption->LoadFromIni(fileName, section);
+  if (FGivenPassword) FLogonOption->SetPassword(*FGivenPassword);
   FLogonOption->SaveToConnection(*FConnection, *FSSHConnection);
+  if (!FLogonOption->GetPasswordProblem().empty() && FAskPassword) {
+    if (std::optional<std::string> typed = FAskPassword(FConnection->Database())) {
+      FLogonOption->SetPassword(*typed);
+      FConnection->SetPassword(*typed);
+    }
+  }
+  if (const std::string& problem = FLogonOption->GetPasswordProblem(); !problem.empty())
+    throw Exception("Can not via ini login database " + FConnection->Database() + ". " + problem +
+                    " Give the password with password_env=NAME, NAME being an environment "
+                    "variable that holds it, or log on again in the window and save the "
+                    "session.");
   if (FLogonOption->GetUseSSH()) {
     try {
       OpenTunnel();
@@ -107,6 +119,7 @@ bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& sect
 
 bool TDBLogon::LogonFromParams(const TStringList& params) {
   FLogonOption->LoadFromParams(params);
+  if (FGivenPassword) FLogonOption->SetPassword(*FGivenPassword);
   FLogonOption->SaveToConnection(*FConnection, *FSSHConnection);
   try {
     ConnectWithStoredPassword(*FConnection);

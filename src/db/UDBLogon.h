@@ -4,7 +4,9 @@
 // command-line parameters.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "UStringList.h"
@@ -34,9 +36,23 @@ class TDBLogon {
   TUniConnection& GetConnection() const { return *FConnection; }
   TSSHConnection& GetSSHConnection() const { return *FSSHConnection; }
 
+  // A password given for the run (password_env=): it replaces the stored
+  // or given one at every later logon from a section or from parameters.
+  void SetGivenPassword(std::optional<std::string> password) {
+    FGivenPassword = std::move(password);
+  }
+
+  // Asked for the password of a database (its path the argument) whose
+  // stored password cannot be read and none was given; it answers nothing
+  // when it cannot ask. Not set: never asked.
+  using TPasswordAsker = std::function<std::optional<std::string>(const std::string& database)>;
+  void SetPasswordAsker(TPasswordAsker ask) { FAskPassword = std::move(ask); }
+
   // Reads the settings from the section and connects. A failure raises
   // "Can not via ini login database " + database + ". " + the reason (for
-  // the tunnel: ". At SSH connect: " + the reason).
+  // the tunnel: ". At SSH connect: " + the reason). A stored password that
+  // cannot be read (and none given or typed at the asker) fails before
+  // connecting, saying how to give the password.
   bool LogonFromIni(const std::string& fileName, const std::string& section);
   // Takes the settings from "name=value" parameters and connects; a
   // failure raises "Can not via cmd login database " + database + ". " +
@@ -64,4 +80,6 @@ class TDBLogon {
   std::unique_ptr<TDBLogonOption> FLogonOption;
   std::unique_ptr<TDBLogonForm> FLogonForm;
   std::unique_ptr<TUniConnection> FConnection;
+  std::optional<std::string> FGivenPassword;
+  TPasswordAsker FAskPassword;
 };

@@ -1,7 +1,9 @@
 #include "ULogonOption.h"
 
+#include "UException.h"
 #include "ULogonStore.h"
 #include "UPasswordCipher.h"
+#include "UPasswordStore.h"
 #include "URegistryStore.h"
 #include "UStrUtils.h"
 
@@ -22,6 +24,15 @@ void TLogonOption::SaveToIni(const std::string& fileName, const std::string& sec
 }
 
 std::string TLogonOption::ReadPassword(const std::string& stored, bool encrypted) {
+  if (encrypted && TPasswordStore::IsSealed(stored)) {
+    try {
+      return TPasswordStore::Open(stored);
+    } catch (const Exception& e) {
+      // Kept for the logon to report with the database's name.
+      FPasswordProblem = e.Message();
+      return std::string();
+    }
+  }
   return encrypted && !stored.empty() ? DecryptPassword(stored) : stored;
 }
 
@@ -29,11 +40,12 @@ std::string TLogonOption::StoredPassword(const TLogonStore& store, const std::st
                                          bool save) {
   if (password.empty()) return std::string();
   if (store.IsRegistry() && !save) return std::string();
-  return EncryptPassword(password);
+  return TPasswordStore::Seal(password);
 }
 
 void TLogonOption::ReadValues(const TLogonStore& store) {
   const bool registry = store.IsRegistry();
+  FPasswordProblem.clear();
   FSavePassword = store.ReadBool(registry ? "Save Password" : "SavePassword", false);
   FPasswordEncrypted = store.ReadBool("PasswordEncrypted", false);
   FPassword = ReadPassword(store.ReadString("Password", ""), FPasswordEncrypted);

@@ -1,7 +1,9 @@
 // The base of all logon settings: the password and how it is kept, stored
 // in the per-user recent-logon list (registry), in a section of a session
 // or batch file (INI) or taken from command-line parameters. Passwords are
-// plain text in memory and enciphered (EncryptPassword) wherever stored.
+// plain text in memory and sealed (TPasswordStore) wherever stored; a
+// password stored by earlier versions (EncryptPassword) is still read, and
+// takes the sealed form the next time the settings are saved.
 #pragma once
 
 #include <string>
@@ -48,12 +50,22 @@ class TLogonOption : public TObject {
   void WriteLastName(const std::string& entryName, const std::string& role) const;
 
   const std::string& GetPassword() const { return FPassword; }
-  void SetPassword(std::string password) { FPassword = std::move(password); }
+  // Also clears GetPasswordProblem: a password given anew replaces the
+  // stored one that could not be read.
+  void SetPassword(std::string password) {
+    FPassword = std::move(password);
+    FPasswordProblem.clear();
+  }
   bool GetSavePassword() const { return FSavePassword; }
   void SetSavePassword(bool save) { FSavePassword = save; }
   bool GetPasswordEncrypted() const { return FPasswordEncrypted; }
   void SetPasswordEncrypted(bool encrypted) { FPasswordEncrypted = encrypted; }
   const std::string& GetErrorMessage() const { return FErrorMessage; }
+  // Why the sealed password of the last read could not be read (another
+  // user's key file, a damaged one); empty when it was read or there was
+  // none. The password is then empty: the caller asks for it before logging
+  // on rather than logging on without it.
+  const std::string& GetPasswordProblem() const { return FPasswordProblem; }
 
  protected:
   // The values of the settings in one store; descendants call the
@@ -62,10 +74,12 @@ class TLogonOption : public TObject {
   virtual void ReadValues(const TLogonStore& store);
   virtual void WriteValues(TLogonStore& store) const;
 
-  // A stored password: deciphered when the encrypted flag says so.
-  static std::string ReadPassword(const std::string& stored, bool encrypted);
+  // A stored password: opened when sealed, else deciphered with the older
+  // cipher when the encrypted flag says so. A sealed one that cannot be
+  // opened gives an empty password and sets GetPasswordProblem.
+  std::string ReadPassword(const std::string& stored, bool encrypted);
   // The text to store for a password: empty for none; in the registry also
-  // empty unless it is to be saved.
+  // empty unless it is to be saved; otherwise the sealed form.
   static std::string StoredPassword(const TLogonStore& store, const std::string& password,
                                     bool save);
 
@@ -73,4 +87,5 @@ class TLogonOption : public TObject {
   bool FSavePassword = false;
   bool FPasswordEncrypted = false;
   std::string FErrorMessage;
+  std::string FPasswordProblem;
 };

@@ -1,8 +1,8 @@
-// The stored-password cipher: every password written to the registry or to
-// a session file goes through EncryptPassword, and is read back with
-// DecryptPassword. The format is fixed by files already written: single DES
-// in ECB mode under a key taken from the MD5 digest of a pass phrase,
-// rendered as lowercase hex. It hides a password from a casual look; it is
+// The stored-password cipher of earlier versions: passwords they wrote to
+// the registry or to a session file are read back with DecryptPassword (new
+// ones are sealed by TPasswordStore). The format is fixed by files already
+// written: single DES in ECB mode under a key taken from the MD5 digest of a
+// pass phrase, rendered as lowercase hex. It hides a password from a casual look; it is
 // not protection against anyone who has the program.
 #pragma once
 

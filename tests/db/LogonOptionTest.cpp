@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "TestSupport.h"
 #include "UException.h"
 #include "UIniFile.h"
+#include "UPasswordStore.h"
 #include "URegistryStore.h"
 #include "USSHConnection.h"
 #include "USqliteDBLogonOption.h"
@@ -46,8 +48,8 @@ TEST(LogonOptionTest, IniSectionRoundTripsWithEncipheredPasswordInOwnerOnlyFile)
   TIniFile ini(file);
   EXPECT_EQ(ini.ReadString("SourceDB", "SavePassword", "?"), "0");
   EXPECT_EQ(ini.ReadString("SourceDB", "PasswordEncrypted", "?"), "1");
-  // Written whatever the save flag says.
-  EXPECT_EQ(ini.ReadString("SourceDB", "Password", "?"), kSecretHex);
+  // Written whatever the save flag says, sealed under the user's key.
+  EXPECT_TRUE(TPasswordStore::IsSealed(ini.ReadString("SourceDB", "Password", "?")));
   EXPECT_EQ(ini.ReadString("SourceDB", "UseUnicode", "?"), "1");
   EXPECT_EQ(ini.ReadString("SourceDB", "UseSSH", "?"), "0");
   EXPECT_EQ(ini.ReadString("SourceDB", "DBType", "?"), "Sqlite");
@@ -106,6 +108,55 @@ TEST(LogonOptionTest, HandWrittenSectionTakesPlainOrEncipheredPassword) {
     EXPECT_EQ(o.GetDatabase(), "/x/a.db");
     EXPECT_EQ(o.GetUseUnicode(), "False") << c.Section;
   }
+}
+
+// A session file of an earlier version keeps its password form until it
+// is saved: reading never writes, saving writes the sealed form only.
+TEST(LogonOptionTest, OldFormPasswordOpensAndTakesTheSealedFormOnlyWhenSaved) {
+  TempDir dir;
+  const std::string file = dir.File("old.uld");
+  const std::string old = "[SourceDB]\r\nDatabase=/x/a.db\r\nPasswordEncrypted=1\r\nPassword=" +
+                          std::string(kSecretHex) + "\r\n";
+  WriteFile(file, old);
+  TSqliteDBLogonOption o;
+  o.LoadFromIni(file, "SourceDB");
+  EXPECT_EQ(o.GetPassword(), "secret");
+  EXPECT_EQ(o.GetPasswordProblem(), "");
+  EXPECT_EQ(ReadFile(file), old);
+
+  o.SaveToIni(file, "SourceDB");
+  const std::string stored = TIniFile(file).ReadString("SourceDB", "Password", "?");
+  EXPECT_TRUE(TPasswordStore::IsSealed(stored)) << stored;
+  TSqliteDBLogonOption back;
+  back.LoadFromIni(file, "SourceDB");
+  EXPECT_EQ(back.GetPassword(), "secret");
+}
+
+// A sealed password that cannot be opened (here: sealed under a key that is
+// gone) is no error while reading: the logon asks for the password instead.
+TEST(LogonOptionTest, UnreadableSealedPasswordIsKeptAsAProblemUntilAPasswordIsGiven) {
+  TempDir dir;
+  const std::string file = dir.File("s.uld");
+  TSqliteDBLogonOption filled;
+  Fill(filled);
+  filled.SaveToIni(file, "SourceDB");
+  const std::string key = TPasswordStore::KeyFileName();
+  const std::string keyBytes = ReadFile(key);
+  ASSERT_EQ(std::remove(key.c_str()), 0);
+
+  TSqliteDBLogonOption o;
+  o.LoadFromIni(file, "SourceDB");
+  WriteFile(key, keyBytes);
+  ::chmod(key.c_str(), 0600);
+  EXPECT_EQ(o.GetPassword(), "");
+  EXPECT_NE(o.GetPasswordProblem().find("no password key file"), std::string::npos)
+      << o.GetPasswordProblem();
+  EXPECT_EQ(o.GetDatabase(), "/data/source.db");
+  o.SetPassword("given");
+  EXPECT_EQ(o.GetPasswordProblem(), "");
+  o.LoadFromIni(file, "SourceDB");
+  EXPECT_EQ(o.GetPassword(), "secret");
+  EXPECT_EQ(o.GetPasswordProblem(), "");
 }
 
 TEST(LogonOptionTest, NonHexStoredPasswordRaises) {
@@ -179,7 +230,7 @@ TEST(LogonOptionTest, RegistryWritesPasswordOnlyWhenToBeSaved) {
   o.SetSavePassword(true);
   o.SaveToRegistry("saved");
   ASSERT_TRUE(reg.ReadString(key + "saved", "Password", value));
-  EXPECT_EQ(value, kSecretHex);
+  EXPECT_TRUE(TPasswordStore::IsSealed(value)) << value;
   ASSERT_TRUE(reg.ReadString(key + "saved", "PasswordEncrypted", value));
   EXPECT_EQ(value, "1");
   ASSERT_TRUE(reg.ReadString(key + "saved", "UseUnicode", value));

@@ -2,6 +2,7 @@
 // stand-in crontab command that keeps the table in a file, with the
 // scripts run by sh as cron would.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include "UBatchFileTools.h"
 #include "UDbRegistration.h"
 #include "UDesktopOpener.h"
+#include "UEncryptedDatabase.h"
 #include "UIniFile.h"
 #include "ULogonBatchFileCreateDlg.h"
 #include "ULogonBatchFileCreator.h"
@@ -398,6 +400,34 @@ TEST_F(BatchFileFixture, CreateBatchFileNeverLosesTheSessionOrAnotherFile) {
   EXPECT_EQ(ReadFile(Script() + ".bak"), mine);
   EXPECT_NE(ReadFile(Script()).find(SessionFile), std::string::npos);
   EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+}
+
+// A task scheduled for an enciphered source keeps the password only sealed
+// in the session file: neither the session, the script nor the crontab line
+// holds it, and cron (the same user, no terminal, no variable) runs it.
+TEST_F(BatchFileFixture, ScheduledTaskKeepsThePasswordSealedAndRunsFromCron) {
+  const std::string password = "Cron-81d0a3f2-secret";
+  std::filesystem::remove(Source);
+  sqlite3* db = OpenEncryptedDatabase(Source, "leAES256", password,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "create table t(id integer primary key, name text);"
+                         "insert into t values (1, 'a'), (2, 'b'), (3, 'c');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  SourceLogon.SetPassword(password);
+  ScheduleNightly("30 2 * * *");
+  EXPECT_TRUE(ReadFile(SessionFile).find("Password=kf1:") != std::string::npos)
+      << ReadFile(SessionFile);
+  for (const std::string& file : {SessionFile, Script(), Table})
+    EXPECT_EQ(ReadFile(file).find(password), std::string::npos) << file;
+
+  // cron gives the script HOME alone.
+  const RunResult r = RunShell("env -i HOME='" + Home + "' '" + Script() + "' </dev/null");
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 3);
+  EXPECT_EQ(ReadFile(Log()).find(password), std::string::npos);
 }
 
 // A line the user disabled with "#" is listed as disabled, does not run,

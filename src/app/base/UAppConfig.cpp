@@ -6,6 +6,7 @@
 #include "UEncryptedDatabase.h"
 #include "UException.h"
 #include "UIniFile.h"
+#include "UStrUtils.h"
 
 namespace {
 TAppConfig& Store() {
@@ -21,6 +22,8 @@ TAppConfig TAppConfig::LoadFromFile(const std::string& fileName) {
   c.ReadBuffer = ini.ReadInteger("DBRead", "ReadBuffer", 50);
   if (c.ReadBuffer == 50) c.ReadBuffer = ini.ReadInteger("Unload", "ReadBuffer", 50);
   c.PasswordPassPhrase = ini.ReadString("Security", "PasswordPassPhrase", "");
+  c.PasswordStore = LowerCase(Trim(ini.ReadString("Security", "PasswordStore", "auto")));
+  if (c.PasswordStore != "keyring" && c.PasswordStore != "keyfile") c.PasswordStore = "auto";
   c.AllowCoreDumps = ini.ReadBool("Security", "AllowCoreDumps", false);
   c.RowsPerTransaction = ini.ReadInteger("DBWrite", "RowsPerTransaction", 1000);
   if (c.RowsPerTransaction <= 0) c.RowsPerTransaction = 1000;

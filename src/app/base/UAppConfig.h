@@ -15,6 +15,10 @@ class TAppConfig {
   // "Security"/"PasswordPassPhrase": the pass phrase of the stored-password
   // cipher; empty means the built-in default.
   std::string PasswordPassPhrase;
+  // "Security"/"PasswordStore": where new stored passwords are kept, one of
+  // "auto" (the default), "keyring" or "keyfile" (see UPasswordStore.h).
+  // Another value gives "auto".
+  std::string PasswordStore = "auto";
   // "Security"/"AllowCoreDumps": when true, a crash may leave a core file
   // (for debugging); by default the program runs with core dumps off, since
   // a core holds the passwords the run has read.
