@@ -199,6 +199,13 @@ void TCopyCmdHandler::Check() {
     throw Exception("table \"" + FItems.front().Target + "\" does not exist in " + FTargetFile +
                     "; --load update changes rows of an existing table. Use --load append or "
                     "upsert to make it.");
+  if (!FCmd.Incremental.empty()) {
+    const std::vector<std::string> columns = SourceColumns(FItems.front());
+    if (FindName(columns, FCmd.Incremental).empty())
+      throw Exception("--incremental " + FCmd.Incremental + " is not a column of table \"" +
+                      FItems.front().Source + "\" of " + FSourceFile +
+                      ". Its columns: " + JoinQuoted(columns) + ".");
+  }
   if (FCmd.Key.empty()) return;
   TDBDictionary* target = FTargetOpen ? &FTarget.GetDBDictionary() : nullptr;
   for (const auto& item : FItems) {
@@ -321,7 +328,8 @@ std::vector<std::string> TCopyCmdHandler::InForeignKeyOrder(
 }
 
 bool TCopyCmdHandler::IsSingleTable() const {
-  return !FCmd.Query.empty() || FCmd.LoadType == "Update" || FCmd.LoadType == "Upsert";
+  return !FCmd.Query.empty() || FCmd.LoadType == "Update" || FCmd.LoadType == "Upsert" ||
+         !FCmd.Incremental.empty();
 }
 
 bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::string& password) {
@@ -334,6 +342,7 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
   auto* dest = TRttiUtil::CheckedCast<TTableDestOptions>(&session->DestSetOptions().DestOptions());
   dest->SetLoadType(FCmd.LoadType);
   dest->DestTableOptions().UpdateKey = FCmd.Key;
+  dest->DestTableOptions().IncrementalColumn = FCmd.Incremental;
   if (IsSingleTable()) {
     TSourceOptions& source = session->SourceSetOptions().SourceOptions();
     if (query)

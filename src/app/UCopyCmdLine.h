@@ -33,6 +33,9 @@ class TCopyCmdLine {
   // "Append", "Replace", "Update" or "Upsert".
   std::string LoadType = "Append";
   std::string Key;
+  // "--incremental COLUMN": only the source rows past the target's largest
+  // value of COLUMN, in its order; empty: every row.
+  std::string Incremental;
   // Most rows per item (-1: all) and rows skipped first.
   long long Rows = -1;
   long long Skip = 0;

@@ -73,13 +73,7 @@ void TUniDBWriter::BeforeWork() {
   FTransaction.SetInterval(FDBHelper->GetCommitInterval());
   FTransaction.SetUseTransactions(FDBHelper->UseTransactions());
   if (GetFieldCount() == 0) throw Exception("FieldNames is not init.");
-  if (!FConnection->InTransaction()) {
-    try {
-      FConnection->SetWriteJournalMode(FDBHelper->GetJournalMode());
-    } catch (const Exception& e) {
-      throw Exception("[DBWrite] JournalMode: " + std::string(e.what()));
-    }
-  }
+  SetJournalModeOutsideTransaction();
   if (FTransaction.InRun()) FQuery->Unprepare();
   try {
     FTransaction.BeginRun();
@@ -91,6 +85,22 @@ void TUniDBWriter::BeforeWork() {
   FDeleteInTransaction = false;
   if (LowerCase(FTableStruct->LoadType()) == "replace") EmptyTable();
   PrepareStatement();
+}
+
+void TUniDBWriter::SetJournalModeOutsideTransaction() {
+  if (FConnection->InTransaction()) return;
+  try {
+    FConnection->SetWriteJournalMode(FDBHelper->GetJournalMode());
+  } catch (const Exception& e) {
+    throw Exception("[DBWrite] JournalMode: " + std::string(e.what()));
+  }
+}
+
+void TUniDBWriter::StartTransactionEarly() {
+  if (!FConnection || !FDBHelper) throw Exception("TUniDBWriter: no connection");
+  if (!FDBHelper->UseTransactions()) return;
+  SetJournalModeOutsideTransaction();
+  FTransaction.Start();
 }
 
 void TUniDBWriter::EmptyTable() {

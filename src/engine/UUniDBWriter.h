@@ -49,6 +49,12 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Raises "FieldNames is not init." without destination fields, and the
   // statement text + CR LF + the error when emptying or preparing fails.
   void BeforeWork() override;
+  // Opens the item's transaction before BeforeWork (with the journal mode
+  // BeforeWork would set), so that what the item reads of the target first
+  // (the largest value of an incremental copy) is read in the transaction
+  // its rows are written in. Nothing when the writer works without
+  // transactions or one is open.
+  void StartTransactionEarly();
   void AfterWork() override;
   void BeginRecord() override { FRowKept.clear(); }
   // Executes the statement; raises the statement text + CR LF + the error
@@ -144,6 +150,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   void DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) override;
 
  private:
+  // The journal mode of the writes, set while no transaction is open.
+  void SetJournalModeOutsideTransaction();
   [[noreturn]] void RaiseStatementError(const Exception& e) const;
   // Runs statement; a failure raises its text + CR LF + the error. A
   // failure of the file, or one that took the open transaction with it,

@@ -40,6 +40,10 @@ void TDestTableOptions::SaveToFile(const std::string& fileName, const std::strin
     ini.DeleteKey(section, "UpdateKey");
   ini.WriteString(section, "SaveToSqlFile", SaveToSqlFile);
   ini.WriteString(section, "SqlToSqlEncoding", SqlToSqlEncoding);
+  if (!Trim(IncrementalColumn).empty())
+    ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
+  else
+    ini.DeleteKey(section, "IncrementalColumn");
 }
 
 void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
@@ -60,11 +64,12 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
   UpdateKey = UsesUpdateKey() ? ini.ReadString(section, "UpdateKey", "") : std::string();
   SaveToSqlFile = ini.ReadPath(section, "SaveToSqlFile");
   SqlToSqlEncoding = ini.ReadString(section, "SqlToSqlEncoding", "");
+  IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
 }
 
 bool TDestTableOptions::IsEqual(const TDataConvertModel& other) const {
   const auto& o = SameClass<TDestTableOptions>(other);
   return DestTable == o.DestTable && LoadType == o.LoadType &&
          EffectiveUpdateKey() == o.EffectiveUpdateKey() && SaveToSqlFile == o.SaveToSqlFile &&
-         SqlToSqlEncoding == o.SqlToSqlEncoding;
+         SqlToSqlEncoding == o.SqlToSqlEncoding && IncrementalColumn == o.IncrementalColumn;
 }

@@ -9,6 +9,9 @@
 // load type as it was, and any other text reads as the default, Append.
 // "UpdateKey" is stored only for Update and Upsert, and only those two load
 // types have an update key: for the others it is neither read nor compared.
+// "IncrementalColumn" (the source column an incremental copy goes on by;
+// empty: the copy takes every row) is written only when set, so a session
+// without it is saved as before.
 #pragma once
 
 #include <string>
@@ -32,4 +35,5 @@ class TDestTableOptions : public TDataConvertModel {
   std::string UpdateKey;
   std::string SaveToSqlFile;
   std::string SqlToSqlEncoding;
+  std::string IncrementalColumn;
 };

@@ -17,6 +17,7 @@
 #include "UExceptionStat.h"
 #include "UFileUtils.h"
 #include "UGridDataConverter.h"
+#include "UIncrementalRange.h"
 #include "ULog.h"
 #include "UPageCipher.h"
 #include "URttiUtil.h"
@@ -200,6 +201,7 @@ void TConvertSessionExecutor::RunItem(int index) {
                " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
       ReportItemFailure(e, "GridDataConverter.Execute");
       TItemResult result = CurrentItem(index, name, TItemStatus::Failed);
+      TakeIncremental(result);
       // Only a run of this item has committed rows of it.
       dbWriter = item.DatabaseWriter();
       if (dbWriter && dbWriter->Transaction().Run() != runBefore)
@@ -216,6 +218,7 @@ void TConvertSessionExecutor::RunItem(int index) {
   }
   TItemResult result = CurrentItem(index, name, TItemStatus::Success);
   if (needConvertData) {
+    TakeIncremental(result);
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
     if (FConverter->IsStopped() || s.ErrorCount > 0) result.Status = TItemStatus::Partly;
@@ -252,6 +255,15 @@ TItemResult TConvertSessionExecutor::CurrentItem(int index, std::string name,
   return r;
 }
 
+void TConvertSessionExecutor::TakeIncremental(TItemResult& result) {
+  const TIncrementalRange& range = FConvertSession->ConvertItem().Incremental();
+  if (!range.Active()) return;
+  Output(result.Name + ": " + range.Description());
+  result.IncrementalColumn = range.Column();
+  result.WatermarkBefore = range.Before();
+  result.WatermarkAfter = range.ReadAfter();
+}
+
 void TConvertSessionExecutor::Settle(TItemResult result) {
   switch (result.Status) {
     case TItemStatus::Success:
@@ -278,6 +290,9 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
     FBatchOutputer->SetItemDest(result.DestItem);
     if (result.Verify.Done) FBatchOutputer->SetItemVerify(result.Verify);
     if (!result.KeptAsStored.empty()) FBatchOutputer->SetItemKeptAsStored(result.KeptAsStored);
+    if (!result.IncrementalColumn.empty())
+      FBatchOutputer->SetItemIncremental(result.IncrementalColumn, result.WatermarkBefore,
+                                         result.WatermarkAfter);
   }
   FResult.Items.push_back(std::move(result));
 }
