@@ -1,6 +1,7 @@
 #include "UUniDBWriter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "UDBHelper.h"
 #include "UDBObjectFactory.h"
@@ -82,6 +83,7 @@ void TUniDBWriter::BeforeWork() {
   } catch (const Exception& e) {
     RaiseStatementError(e);
   }
+  FEarlyTransaction = false;
   FDeleteInTransaction = false;
   if (LowerCase(FTableStruct->LoadType()) == "replace") EmptyTable();
   PrepareStatement();
@@ -100,7 +102,12 @@ void TUniDBWriter::StartTransactionEarly() {
   if (!FConnection || !FDBHelper) throw Exception("TUniDBWriter: no connection");
   if (!FDBHelper->UseTransactions()) return;
   SetJournalModeOutsideTransaction();
-  FTransaction.Start();
+  FEarlyTransaction = FTransaction.Start();
+}
+
+void TUniDBWriter::ReleaseEarlyTransaction() {
+  if (!std::exchange(FEarlyTransaction, false) || FTransaction.InRun()) return;
+  FTransaction.RollbackAll();
 }
 
 void TUniDBWriter::EmptyTable() {

@@ -55,6 +55,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // its rows are written in. Nothing when the writer works without
   // transactions or one is open.
   void StartTransactionEarly();
+  // Rolls back the transaction StartTransactionEarly opened when no run
+  // began in it (the item failed before its rows), so that the target is
+  // not left held; nothing otherwise.
+  void ReleaseEarlyTransaction();
   void AfterWork() override;
   void BeginRecord() override { FRowKept.clear(); }
   // Executes the statement; raises the statement text + CR LF + the error
@@ -185,6 +189,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // BeforeWork emptied the table ("Replace") inside the transaction that
   // the first batch joins.
   bool FDeleteInTransaction = false;
+  // StartTransactionEarly opened the transaction and no run began in it.
+  bool FEarlyTransaction = false;
   // The log takes error lines: the dates of failing rows are kept for it.
   bool FLogDates = false;
   TWriteObserver* FObserver = nullptr;

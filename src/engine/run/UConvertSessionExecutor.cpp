@@ -195,6 +195,9 @@ void TConvertSessionExecutor::RunItem(int index) {
       // The item's rows since its start or its last commit are not kept;
       // those of earlier items stay.
       if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
+      // An incremental item that failed before its rows opened the
+      // transaction for nothing.
+      if (TUniDBWriter* writer = item.DatabaseWriter()) writer->ReleaseEarlyTransaction();
       std::string reason(FConverter->MaybeExceptReason());
       if (reason.empty()) reason = e.what();
       LogDebug("MaybeExceptReason: " + reason +
