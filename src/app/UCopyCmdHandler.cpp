@@ -343,6 +343,7 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
   dest->SetLoadType(FCmd.LoadType);
   dest->DestTableOptions().UpdateKey = FCmd.Key;
   dest->DestTableOptions().IncrementalColumn = FCmd.Incremental;
+  dest->DestTableOptions().IncrementalLookback = FCmd.Lookback;
   if (IsSingleTable()) {
     TSourceOptions& source = session->SourceSetOptions().SourceOptions();
     if (query)

@@ -23,6 +23,7 @@ constexpr TValueOption kValueOptions[] = {
     {"--incremental", &TCopyCmdLine::Incremental, nullptr},
     {"--rows", nullptr, &TCopyCmdLine::Rows},
     {"--skip", nullptr, &TCopyCmdLine::Skip},
+    {"--lookback", nullptr, &TCopyCmdLine::Lookback},
     {"--errors", nullptr, &TCopyCmdLine::Errors},
     {"--log", &TCopyCmdLine::Log, nullptr},
     {"--save", &TCopyCmdLine::Save, nullptr},
@@ -140,6 +141,10 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
                     " needs --key COLUMN: the column that finds the row to change.");
   if (!needsKey && !Key.empty())
     throw Exception("--key is used only with --load update or --load upsert.");
+  if (Lookback > 0 && (Incremental.empty() || LoadType != "Upsert"))
+    throw Exception(
+        "--lookback needs --incremental COLUMN and --load upsert: rows read again "
+        "are changed by their key, never stored twice.");
   if (Incremental.empty()) return;
   Incremental = Trim(Incremental);
   if (Incremental.empty()) throw Exception("--incremental needs a COLUMN of the source table.");
@@ -186,6 +191,9 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "                     table; append needs a column unique in the target, such\n"
          "                     as an INTEGER PRIMARY KEY; upsert also takes the rows at\n"
          "                     the largest value, for a column rows share)\n"
+         "  --lookback N       with --incremental and --load upsert: read from N below\n"
+         "                     the target's largest value of a number column, for a\n"
+         "                     source that commits rows late\n"
          "  --query SQL        copy the rows of this query ...\n"
          "  --into TABLE       ... into this table\n"
          "  --rows N           copy at most N rows of each table\n"

@@ -156,6 +156,42 @@ TEST_F(IncrementalCopyTest, UpsertTakesTheRowsThatShareTheLastValue) {
   EXPECT_EQ(QueryText(Target, all), QueryText(Source, all));
 }
 
+// A look-back reads again from below the target's largest value, so that
+// a row the source committed late, with a value the last run had passed,
+// still arrives; on a text column it is refused before any row.
+TEST_F(IncrementalCopyTest, LookbackTakesRowsCommittedLate) {
+  Sql(Source,
+      "create table versions(id integer primary key, rev integer, note text);"
+      "insert into versions values (1, 1, 'a'), (2, 2, 'b'), (3, 3, 'c');");
+  std::vector<std::string> args{"copy",     Source,   Target,   "versions", "--incremental",
+                                "rev",      "--load", "upsert", "--key",    "id",
+                                "--report", Report,   "--log",  Log};
+  RunResult r = Run(args);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  Sql(Source, "insert into versions values (4, 2, 'late');");
+  args.insert(args.end(), {"--lookback", "1"});
+  r = Run(args);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Json(Report,
+                 "[(i['rows_read'], i['watermark_before'], i['watermark_after']) "
+                 "for i in r['items']]"),
+            "[(3, 3, 3)]\n");
+  EXPECT_TRUE(
+      Contains(ReadFile(Log), "Incremental by rev: rows at or after 2 (3 less the look-back)"))
+      << ReadFile(Log);
+  const std::string all =
+      "select group_concat(id || rev || note, ',') from "
+      "(select * from versions order by id)";
+  EXPECT_EQ(QueryText(Target, all), QueryText(Source, all));
+
+  const std::string before = ReadFile(Target);
+  args[5] = "note";
+  r = Run(args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(Contains(r.Err + r.Out, "a look-back goes back on a number column")) << r.Err;
+  EXPECT_EQ(ReadFile(Target), before);
+}
+
 // A column that cannot carry an incremental copy is refused before any
 // row, with the column named, and the target stays as it was.
 TEST_F(IncrementalCopyTest, UnfitColumnsAreRefusedBeforeAnyRow) {
@@ -177,6 +213,8 @@ TEST_F(IncrementalCopyTest, UnfitColumnsAreRefusedBeforeAnyRow) {
       {{"orders", "--incremental", "id", "--load", "replace"},
        "use it with --load append or --load upsert, not replace"},
       {{"orders", "plain", "--incremental", "id"}, "--incremental copies one table at a time"},
+      {{"orders", "--incremental", "id", "--lookback", "2"},
+       "--lookback needs --incremental COLUMN and --load upsert"},
       {{"--query", "select * from orders", "--into", "orders", "--incremental", "id"},
        "--incremental goes by a column of a source table"},
   };

@@ -95,12 +95,17 @@ TEST_F(DestOptionsTest, IncrementalColumnIsWrittenOnlyWhenSet) {
   EXPECT_EQ(tabulo::test::ReadFile(file).find("Incremental"), std::string::npos);
 
   a.DestTableOptions().IncrementalColumn = "id";
+  a.DestTableOptions().IncrementalLookback = 5;
   a.DestTableOptions().SaveToFile(file, "Load");
   EXPECT_NE(tabulo::test::ReadFile(file).find("IncrementalColumn=id"), std::string::npos);
+  EXPECT_NE(tabulo::test::ReadFile(file).find("IncrementalLookback=5"), std::string::npos);
   TTableDestOptions b;
   b.DestTableOptions().LoadFromFile(file, "Load");
   EXPECT_EQ(b.DestTableOptions().IncrementalColumn, "id");
+  EXPECT_EQ(b.DestTableOptions().IncrementalLookback, 5);
   EXPECT_TRUE(a.DestTableOptions().IsEqual(b.DestTableOptions()));
+  b.DestTableOptions().IncrementalLookback = 0;
+  EXPECT_FALSE(a.DestTableOptions().IsEqual(b.DestTableOptions()));
   b.DestTableOptions().IncrementalColumn.clear();
   EXPECT_FALSE(a.DestTableOptions().IsEqual(b.DestTableOptions()));
   // Switched off again, the key goes.

@@ -95,7 +95,8 @@ void TConvertItem::PrepareIncremental(TUniDBReader* reader) {
     throw Exception("Incremental by column \"" + column +
                     "\": an incremental copy reads one source table into one database table.");
   LogDebug("IncrementalRange.Prepare");
-  FIncremental->Prepare(column, *reader, *writer, FSourceOptions->TableStruct().FieldNames());
+  FIncremental->Prepare(column, *reader, *writer, FSourceOptions->TableStruct().FieldNames(),
+                        dest->DestTableOptions().IncrementalLookback);
 }
 
 TUniDBWriter* TConvertItem::DatabaseWriter() const {

@@ -1,5 +1,6 @@
 #include "UIncrementalRange.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "UDBHelper.h"
@@ -34,10 +35,12 @@ void TIncrementalRange::Clear() {
   FInclusive = false;
   FWriter = nullptr;
   FBefore = TWatermark();
+  FFrom.clear();
 }
 
 void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
-                                TUniDBWriter& writer, const TStringList& sourceNames) {
+                                TUniDBWriter& writer, const TStringList& sourceNames,
+                                long long lookback) {
   Clear();
   const std::string name = Trim(column);
   const std::string what = "Incremental by column \"" + name + "\": ";
@@ -63,6 +66,12 @@ void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
   FTargetColumn = targetNames[index];
   FWriter = &writer;
   FInclusive = SameText(loadType, "Upsert");
+  if (lookback > 0 && !FInclusive) {
+    Clear();
+    throw Exception(what +
+                    "a look-back reads rows again, which an Append would store twice; "
+                    "use it with Upsert by a key.");
+  }
   if (!FInclusive && !IsUniqueInTarget()) {
     const std::string target = FTargetColumn;
     Clear();
@@ -75,6 +84,24 @@ void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
   writer.StartTransactionEarly();
   TUniParam value(kAfter);
   FBefore = ReadLargest(&value);
+  if (lookback > 0 && FBefore.Known) {
+    if (value.StorageClass() == TStorageClass::Integer) {
+      value.SetInt64(value.Int64() - lookback);
+      FFrom = IntToStr(value.Int64());
+    } else if (value.StorageClass() == TStorageClass::Float) {
+      value.SetDouble(value.Double() - double(lookback));
+      char text[32];
+      std::snprintf(text, sizeof text, "%.17g", value.Double());
+      FFrom = text;
+    } else {
+      const std::string largest = FBefore.Text;
+      Clear();
+      throw Exception(what +
+                      "a look-back goes back on a number column; the target's largest "
+                      "value is \"" +
+                      largest + "\". Copy without --lookback.");
+    }
+  }
   const std::string quoted = reader.DBHelper()->QuoteName(FColumn);
   std::string sql = reader.Sql();
   if (FBefore.Known) {
@@ -149,6 +176,9 @@ bool TIncrementalRange::IsUniqueInTarget() const {
 
 std::string TIncrementalRange::Description() const {
   if (!Active()) return std::string();
+  if (!FFrom.empty())
+    return "Incremental by " + FColumn + ": rows at or after " + FFrom + " (" + FBefore.Text +
+           " less the look-back)";
   return "Incremental by " + FColumn + ": rows " + (FInclusive ? "at or after " : "after ") +
          (FBefore.Known ? FBefore.Text : std::string("the start (the target holds none)"));
 }

@@ -7,7 +7,9 @@
 // Append takes the rows after the largest value and needs a column that is
 // unique in the target's structure (a primary key or a unique index of
 // that column alone); Upsert takes the rows at or after it, so that rows
-// sharing the value of the last run's last row are not missed. The largest
+// sharing the value of the last run's last row are not missed, and with a
+// look-back of n from n below it (a number column), for sources that
+// commit rows late. The largest
 // value is read in the transaction the item writes in. With an index on
 // the source column the read is a range scan ("where col > ? order by col",
 // the value bound as a parameter).
@@ -36,8 +38,10 @@ class TIncrementalRange {
   // mapped to a target column, not unique in the target for Append, or the
   // load type is neither Append nor Upsert. Opens the writer's
   // transaction (TUniDBWriter::StartTransactionEarly) before the read.
+  // lookback (Upsert only; 0: none) lowers the value the rows are read
+  // from by that much; a text value cannot be lowered and is refused.
   void Prepare(const std::string& column, TUniDBReader& reader, TUniDBWriter& writer,
-               const TStringList& sourceNames);
+               const TStringList& sourceNames, long long lookback = 0);
 
   bool Active() const { return !FColumn.empty(); }
   // The source column, and the target column it is mapped to.
@@ -60,4 +64,6 @@ class TIncrementalRange {
   bool FInclusive = false;
   TUniDBWriter* FWriter = nullptr;
   TWatermark FBefore;
+  // The value the rows are read from, as text, when a look-back lowered it.
+  std::string FFrom;
 };
