@@ -229,7 +229,12 @@ std::string TCopyCmdHandler::DryRunText() {
     long long rows = std::max(0LL, SourceRows(item) - FCmd.Skip);
     if (FCmd.Rows >= 0) rows = std::min(rows, FCmd.Rows);
     const std::string from = FCmd.Query.empty() ? item.Source : "--query";
-    text += "  " + from + " -> " + item.Target + ": " + IntToStr(rows) + " rows, " +
+    const std::string count = FCmd.Incremental.empty()
+                                  ? IntToStr(rows) + " rows"
+                                  : "at most " + IntToStr(rows) + " rows (incremental by " +
+                                        FCmd.Incremental +
+                                        ": those past the target's largest value)";
+    text += "  " + from + " -> " + item.Target + ": " + count + ", " +
             (item.Exists ? LowerCase(FCmd.LoadType) + " into the existing table"
                          : std::string("into a new table, created from the ") +
                                (FCmd.Query.empty() ? "source" : "query")) +

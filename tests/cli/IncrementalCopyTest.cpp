@@ -77,6 +77,11 @@ TEST_F(IncrementalCopyTest, OnlyNewRowsAreCopied) {
   EXPECT_TRUE(Contains(ReadFile(Log), "Incremental by id: rows after 100")) << ReadFile(Log);
   ExpectTargetEqualsSource("orders");
 
+  r = Run({"copy", Source, Target, "orders", "--incremental", "id", "--dry-run"});
+  EXPECT_TRUE(Contains(r.Out,
+                       "orders -> orders: at most 260 rows (incremental by id: those past "
+                       "the target's largest value)"))
+      << r.Out << r.Err;
   r = Copy({});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(Item(), "[('id', 0, 0, 260, 260)]\n");

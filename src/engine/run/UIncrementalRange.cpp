@@ -1,5 +1,6 @@
 #include "UIncrementalRange.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -86,7 +87,8 @@ void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
   FBefore = ReadLargest(&value);
   if (lookback > 0 && FBefore.Known) {
     if (value.StorageClass() == TStorageClass::Integer) {
-      value.SetInt64(value.Int64() - lookback);
+      const int64_t largest = value.Int64();
+      value.SetInt64(largest < INT64_MIN + lookback ? INT64_MIN : largest - lookback);
       FFrom = IntToStr(value.Int64());
     } else if (value.StorageClass() == TStorageClass::Float) {
       value.SetDouble(value.Double() - double(lookback));
