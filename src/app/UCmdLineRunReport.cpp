@@ -153,6 +153,19 @@ void TCmdLineRunReport::SetItemKeptAsStored(
   FItems[size_t(FSelected)].KeptAsStored = j + "}";
 }
 
+void TCmdLineRunReport::SetItemIncremental(const std::string& column, const TWatermark& before,
+                                           const TWatermark& after) {
+  if (FSelected < 0) return;
+  const auto json = [](const TWatermark& mark) {
+    if (!mark.Known) return std::string("null");
+    return mark.Number ? mark.Text : JsonString(mark.Text);
+  };
+  TItem& item = FItems[size_t(FSelected)];
+  item.IncrementalColumn = column;
+  item.WatermarkBefore = json(before);
+  item.WatermarkAfter = json(after);
+}
+
 std::string TCmdLineRunReport::JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -212,7 +225,11 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"values_unconverted\": " + std::to_string(t.ValuesUnconverted) +
          ", \"message\": " + (t.Message.empty() ? "null" : JsonString(t.Message)) +
          ", \"verify\": " + (t.Verify.empty() ? std::string("null") : t.Verify) +
-         ", \"values_kept_as_stored\": " + (t.KeptAsStored.empty() ? "{}" : t.KeptAsStored) + "}";
+         ", \"values_kept_as_stored\": " + (t.KeptAsStored.empty() ? "{}" : t.KeptAsStored) +
+         ", \"incremental_column\": " +
+         (t.IncrementalColumn.empty() ? "null" : JsonString(t.IncrementalColumn)) +
+         ", \"watermark_before\": " + (t.WatermarkBefore.empty() ? "null" : t.WatermarkBefore) +
+         ", \"watermark_after\": " + (t.WatermarkAfter.empty() ? "null" : t.WatermarkAfter) + "}";
   }
   j += FItems.empty() ? "],\n" : "\n  ],\n";
   j += "  \"errors\": [";

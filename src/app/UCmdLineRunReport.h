@@ -55,6 +55,11 @@ class TCmdLineRunReport : public TBatchOutputer {
     std::string Verify;
     // The values kept as stored per column, as a JSON object.
     std::string KeptAsStored;
+    // An incremental item's column, and the target's largest value of it
+    // before and after the item as JSON values; empty when not incremental.
+    std::string IncrementalColumn;
+    std::string WatermarkBefore;
+    std::string WatermarkAfter;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
@@ -84,6 +89,8 @@ class TCmdLineRunReport : public TBatchOutputer {
   void SetItemVerify(const TVerifyOutcome& outcome) override;
   void SetItemKeptAsStored(
       const std::vector<std::pair<std::string, TRowCount>>& perColumn) override;
+  void SetItemIncremental(const std::string& column, const TWatermark& before,
+                          const TWatermark& after) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
   void Finish(TRowCount) override {}

@@ -199,6 +199,13 @@ void TCopyCmdHandler::Check() {
     throw Exception("table \"" + FItems.front().Target + "\" does not exist in " + FTargetFile +
                     "; --load update changes rows of an existing table. Use --load append or "
                     "upsert to make it.");
+  if (!FCmd.Incremental.empty()) {
+    const std::vector<std::string> columns = SourceColumns(FItems.front());
+    if (FindName(columns, FCmd.Incremental).empty())
+      throw Exception("--incremental " + FCmd.Incremental + " is not a column of table \"" +
+                      FItems.front().Source + "\" of " + FSourceFile +
+                      ". Its columns: " + JoinQuoted(columns) + ".");
+  }
   if (FCmd.Key.empty()) return;
   TDBDictionary* target = FTargetOpen ? &FTarget.GetDBDictionary() : nullptr;
   for (const auto& item : FItems) {
@@ -222,7 +229,12 @@ std::string TCopyCmdHandler::DryRunText() {
     long long rows = std::max(0LL, SourceRows(item) - FCmd.Skip);
     if (FCmd.Rows >= 0) rows = std::min(rows, FCmd.Rows);
     const std::string from = FCmd.Query.empty() ? item.Source : "--query";
-    text += "  " + from + " -> " + item.Target + ": " + IntToStr(rows) + " rows, " +
+    const std::string count = FCmd.Incremental.empty()
+                                  ? IntToStr(rows) + " rows"
+                                  : "at most " + IntToStr(rows) + " rows (incremental by " +
+                                        FCmd.Incremental +
+                                        ": those past the target's largest value)";
+    text += "  " + from + " -> " + item.Target + ": " + count + ", " +
             (item.Exists ? LowerCase(FCmd.LoadType) + " into the existing table"
                          : std::string("into a new table, created from the ") +
                                (FCmd.Query.empty() ? "source" : "query")) +
@@ -321,7 +333,8 @@ std::vector<std::string> TCopyCmdHandler::InForeignKeyOrder(
 }
 
 bool TCopyCmdHandler::IsSingleTable() const {
-  return !FCmd.Query.empty() || FCmd.LoadType == "Update" || FCmd.LoadType == "Upsert";
+  return !FCmd.Query.empty() || FCmd.LoadType == "Update" || FCmd.LoadType == "Upsert" ||
+         !FCmd.Incremental.empty();
 }
 
 bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::string& password) {
@@ -331,6 +344,8 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
   auto* dest = TRttiUtil::CheckedCast<TTableDestOptions>(&session->DestSetOptions().DestOptions());
   dest->SetLoadType(FCmd.LoadType);
   dest->DestTableOptions().UpdateKey = FCmd.Key;
+  dest->DestTableOptions().IncrementalColumn = FCmd.Incremental;
+  dest->DestTableOptions().IncrementalLookback = FCmd.Lookback;
   if (IsSingleTable()) {
     TSourceOptions& source = session->SourceSetOptions().SourceOptions();
     if (query)

@@ -39,7 +39,8 @@ class TCopyCmdHandler {
   // Logs on to the source, and to the target when it exists. password goes
   // to the enciphered files only.
   void Logon(const std::string& password);
-  // Every named table exists in the source; the key is a column of every
+  // Every named table exists in the source; the incremental column is a
+  // column of its source table; the key is a column of every
   // target table (or of its source when the table is to be created) and,
   // for upsert into an existing table, a unique one.
   void Check();
@@ -69,8 +70,9 @@ class TCopyCmdHandler {
   // An existing, non-empty file that does not start as a plain SQLite
   // database does.
   static bool IsEnciphered(const std::string& file);
-  // One item into an existing table (a query, or a table updated by its
-  // key), rather than a set of tables that makes the missing ones.
+  // One item into an existing table (a query, a table updated by its key,
+  // or an incremental copy), rather than a set of tables that makes the
+  // missing ones.
   bool IsSingleTable() const;
   // Every table of the source into a new file: its views and triggers go
   // along.

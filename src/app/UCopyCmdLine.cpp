@@ -20,8 +20,10 @@ constexpr TValueOption kValueOptions[] = {
     {"--into", &TCopyCmdLine::Into, nullptr},
     {"--load", &TCopyCmdLine::LoadType, nullptr},
     {"--key", &TCopyCmdLine::Key, nullptr},
+    {"--incremental", &TCopyCmdLine::Incremental, nullptr},
     {"--rows", nullptr, &TCopyCmdLine::Rows},
     {"--skip", nullptr, &TCopyCmdLine::Skip},
+    {"--lookback", nullptr, &TCopyCmdLine::Lookback},
     {"--errors", nullptr, &TCopyCmdLine::Errors},
     {"--log", &TCopyCmdLine::Log, nullptr},
     {"--save", &TCopyCmdLine::Save, nullptr},
@@ -149,6 +151,26 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
                     " needs --key COLUMN: the column that finds the row to change.");
   if (!needsKey && !Key.empty())
     throw Exception("--key is used only with --load update or --load upsert.");
+  if (Lookback > 0 && (Incremental.empty() || LoadType != "Upsert"))
+    throw Exception(
+        "--lookback needs --incremental COLUMN and --load upsert: rows read again "
+        "are changed by their key, never stored twice.");
+  if (Incremental.empty()) return;
+  Incremental = Trim(Incremental);
+  if (Incremental.empty()) throw Exception("--incremental needs a COLUMN of the source table.");
+  if (LoadType != "Append" && LoadType != "Upsert")
+    throw Exception(
+        "--incremental goes on from the target's rows: use it with --load append or "
+        "--load upsert, not " +
+        LowerCase(LoadType) + ".");
+  if (!Query.empty())
+    throw Exception(
+        "--incremental goes by a column of a source table: name the table instead of "
+        "--query.");
+  if (Tables.size() != 1)
+    throw Exception(
+        "--incremental copies one table at a time: name one table, or run copy once "
+        "per table.");
 }
 
 std::string TCopyCmdLine::HelpText(const std::string& e) {
@@ -172,6 +194,16 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "                     replace empties the table first)\n"
          "  --key COLUMN       the column that finds the row for update and upsert (for\n"
          "                     upsert a primary key or unique column of the table)\n"
+         "  --incremental COLUMN\n"
+         "                     copy only the rows whose COLUMN lies past the target's\n"
+         "                     largest value of it, in COLUMN's order, so that a copy\n"
+         "                     that failed or was stopped goes on where it stopped (one\n"
+         "                     table; append needs a column unique in the target, such\n"
+         "                     as an INTEGER PRIMARY KEY; upsert also takes the rows at\n"
+         "                     the largest value, for a column rows share)\n"
+         "  --lookback N       with --incremental and --load upsert: read from N below\n"
+         "                     the target's largest value of a number column, for a\n"
+         "                     source that commits rows late\n"
          "  --query SQL        copy the rows of this query ...\n"
          "  --into TABLE       ... into this table\n"
          "  --rows N           copy at most N rows of each table\n"
@@ -206,7 +238,8 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          " copy shop.db report.db orders customers:clients --load replace\n" + "  " + e +
          " copy shop.db report.db --query \"select id, sum(amount) as total from orders"
          " group by id\" --into totals --load upsert --key id\n" +
-         "  " + e + " copy shop.db report.db orders --save nightly.uld\n" +
+         "  " + e + " copy shop.db report.db orders --save nightly.uld\n" + "  " + e +
+         " copy shop.db report.db orders --incremental id\n" +
          "\n"
          "Exit status: 0 when every table was copied whole; 1 when something failed;\n"
          "2 when some rows were rejected, a table stopped early or --verify found a\n"

@@ -38,6 +38,12 @@ class TCopyCmdLine {
   // "Append", "Replace", "Update" or "Upsert".
   std::string LoadType = "Append";
   std::string Key;
+  // "--incremental COLUMN": only the source rows past the target's largest
+  // value of COLUMN, in its order; empty: every row.
+  std::string Incremental;
+  // "--lookback N": an incremental upsert reads from N below the target's
+  // largest value (a number column); 0: from the value itself.
+  long long Lookback = 0;
   // Most rows per item (-1: all) and rows skipped first.
   long long Rows = -1;
   long long Skip = 0;

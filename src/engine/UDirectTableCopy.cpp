@@ -111,8 +111,10 @@ bool TDirectTableCopy::DeclineAfter(const std::exception& e, const std::string& 
 
 bool TDirectTableCopy::MayCopy(const TDataReader* reader, const TDataWriter* writer, bool nTo1) {
   const auto* dbReader = dynamic_cast<const TUniDBReader*>(reader);
+  // An incremental read takes its rows in its column's order, so that a
+  // stopped copy leaves a prefix of them: it goes row by row.
   return !nTo1 && dbReader && dynamic_cast<const TUniDBWriter*>(writer) &&
-         SameText(dbReader->SourceType(), "Table");
+         SameText(dbReader->SourceType(), "Table") && !dbReader->IsIncremental();
 }
 
 bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter, bool nTo1) {

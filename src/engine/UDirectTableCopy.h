@@ -75,7 +75,8 @@ class TDirectTableCopy {
 
   // What can be told before the source is opened: a table source read by
   // a database reader into a database writer of its own (not several items
-  // into one table). False: the item is copied row by row.
+  // into one table), not an incremental read (TUniDBReader::IsIncremental).
+  // False: the item is copied row by row.
   static bool MayCopy(const TDataReader* reader, const TDataWriter* writer, bool nTo1);
   // Checks the source side and attaches the source file to the writer's
   // connection (or finds it attached). False when the item is to be copied

@@ -20,7 +20,28 @@ std::unique_ptr<TUniQuery> NewQuery(TUniConnection* connection, int fetchRows) {
   q->SpecificOptions().SetValue("FetchAll", "False");
   return q;
 }
+
+void BindValue(const TUniParam& value, TUniParam& param) {
+  switch (value.StorageClass()) {
+    case TStorageClass::Integer:
+      param.SetInt64(value.Int64());
+      break;
+    case TStorageClass::Float:
+      param.SetDouble(value.Double());
+      break;
+    case TStorageClass::Text:
+      param.SetText(value.Bytes());
+      break;
+    case TStorageClass::Blob:
+      param.SetBlob(value.Bytes());
+      break;
+    default:
+      param.SetNull();
+  }
+}
 }  // namespace
+
+void TUniDBReader::SetAfter(const TUniParam& value) { FAfter = std::make_unique<TUniParam>(value); }
 
 TUniDBReader::TUniDBReader()
     : FQuery(NewQuery(nullptr, kQueryFetchRows)), FScript(std::make_unique<TUniScript>()) {
@@ -54,8 +75,14 @@ void TUniDBReader::Open() {
   FScript->SetDataSet(query.get());
   FQuery = std::move(query);
   FUniDirectional = !ContainsText(FSql, "declare ");
-  FScript->SetSQL(FSql);
-  FScript->Execute();
+  if (FAfter) {
+    FQuery->SetSQL(FSql);
+    BindValue(*FAfter, FQuery->ParamByName("tabulo_after"));
+    FQuery->Open();
+  } else {
+    FScript->SetSQL(FSql);
+    FScript->Execute();
+  }
   FillFieldNames();
   if (FCountOnOpen)
     CountRecords();
@@ -188,7 +215,7 @@ bool TUniDBReader::CanUseRecordCount() const {
 }
 
 void TUniDBReader::CountRecords() {
-  if (CanUseRecordCount()) {
+  if (!FAfter && CanUseRecordCount()) {
     try {
       FRecordCount = FQuery->RecordCount();
       return;
@@ -202,6 +229,7 @@ void TUniDBReader::CountRecords() {
   try {
     TUniQuery counter(FQuery->Connection());
     counter.SetSQL(countSql);
+    if (FAfter) BindValue(*FAfter, counter.ParamByName("tabulo_after"));
     counter.Open();
     FRecordCount = counter.Eof() ? -1 : counter.AsInt64(0);
   } catch (const EOperationInterrupted&) {

@@ -8,6 +8,7 @@
 
 #include "UDBHelper.h"
 #include "UDBReader.h"
+#include "UUniParam.h"
 
 class TUniConnection;
 class TUniQuery;
@@ -84,6 +85,22 @@ class TUniDBReader : public TDBReader {
   // "count query error: " debug line) when neither works.
   void CountRecords();
 
+  // A read from a value on (an incremental copy): Sql holds the parameter
+  // ":tabulo_after", which Open and CountRecords bind to value, and runs
+  // as one statement rather than a script. ClearAfter ends it and
+  // SetIncremental.
+  void SetAfter(const TUniParam& value);
+  void ClearAfter() {
+    FAfter.reset();
+    FIncremental = false;
+  }
+  bool HasAfter() const { return FAfter != nullptr; }
+  // Sql reads in the order of an incremental copy's column, so that the
+  // rows committed form a prefix of the rows to copy: the copy inside
+  // SQLite, which goes by rowid, does not take such a read.
+  void SetIncremental() { FIncremental = true; }
+  bool IsIncremental() const { return FIncremental; }
+
   // The open result; for the reader's owner and tests.
   TUniQuery* Query() const { return FQuery.get(); }
   // Whether the last open asked for a forward-only result (false when Sql
@@ -103,6 +120,8 @@ class TUniDBReader : public TDBReader {
   // Runs Sql; its result data set is FQuery.
   std::unique_ptr<TUniScript> FScript;
   std::unique_ptr<TDBHelper> FDBHelper;
+  std::unique_ptr<TUniParam> FAfter;
+  bool FIncremental = false;
   bool FQueryRecCount = true;
   bool FCountOnOpen = true;
   bool FUniDirectional = true;

@@ -1,6 +1,7 @@
 #include "UUniDBWriter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "UDBHelper.h"
 #include "UDBObjectFactory.h"
@@ -74,13 +75,7 @@ void TUniDBWriter::BeforeWork() {
   FTransaction.SetInterval(FDBHelper->GetCommitInterval());
   FTransaction.SetUseTransactions(FDBHelper->UseTransactions());
   if (GetFieldCount() == 0) throw Exception("FieldNames is not init.");
-  if (!FConnection->InTransaction()) {
-    try {
-      FConnection->SetWriteJournalMode(FDBHelper->GetJournalMode());
-    } catch (const Exception& e) {
-      throw Exception("[DBWrite] JournalMode: " + std::string(e.what()));
-    }
-  }
+  SetJournalModeOutsideTransaction();
   if (FTransaction.InRun()) FQuery->Unprepare();
   try {
     FTransaction.BeginRun();
@@ -89,9 +84,31 @@ void TUniDBWriter::BeforeWork() {
   } catch (const Exception& e) {
     RaiseStatementError(e);
   }
+  FEarlyTransaction = false;
   FDeleteInTransaction = false;
   if (LowerCase(FTableStruct->LoadType()) == "replace") EmptyTable();
   PrepareStatement();
+}
+
+void TUniDBWriter::SetJournalModeOutsideTransaction() {
+  if (FConnection->InTransaction()) return;
+  try {
+    FConnection->SetWriteJournalMode(FDBHelper->GetJournalMode());
+  } catch (const Exception& e) {
+    throw Exception("[DBWrite] JournalMode: " + std::string(e.what()));
+  }
+}
+
+void TUniDBWriter::StartTransactionEarly() {
+  if (!FConnection || !FDBHelper) throw Exception("TUniDBWriter: no connection");
+  if (!FDBHelper->UseTransactions()) return;
+  SetJournalModeOutsideTransaction();
+  FEarlyTransaction = FTransaction.Start();
+}
+
+void TUniDBWriter::ReleaseEarlyTransaction() {
+  if (!std::exchange(FEarlyTransaction, false) || FTransaction.InRun()) return;
+  FTransaction.RollbackAll();
 }
 
 void TUniDBWriter::EmptyTable() {

@@ -49,6 +49,16 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Raises "FieldNames is not init." without destination fields, and the
   // statement text + CR LF + the error when emptying or preparing fails.
   void BeforeWork() override;
+  // Opens the item's transaction before BeforeWork (with the journal mode
+  // BeforeWork would set), so that what the item reads of the target first
+  // (the largest value of an incremental copy) is read in the transaction
+  // its rows are written in. Nothing when the writer works without
+  // transactions or one is open.
+  void StartTransactionEarly();
+  // Rolls back the transaction StartTransactionEarly opened when no run
+  // began in it (the item failed before its rows), so that the target is
+  // not left held; nothing otherwise.
+  void ReleaseEarlyTransaction();
   void AfterWork() override;
   // A new row: date texts noted and values kept for a row that was not
   // written are forgotten.
@@ -153,6 +163,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   void DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) override;
 
  private:
+  // The journal mode of the writes, set while no transaction is open.
+  void SetJournalModeOutsideTransaction();
   [[noreturn]] void RaiseStatementError(const Exception& e) const;
   // Runs statement; a failure raises its text + CR LF + the error. A
   // failure of the file, or one that took the open transaction with it,
@@ -189,6 +201,8 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // BeforeWork emptied the table ("Replace") inside the transaction that
   // the first batch joins.
   bool FDeleteInTransaction = false;
+  // StartTransactionEarly opened the transaction and no run began in it.
+  bool FEarlyTransaction = false;
   // The log takes error lines: the dates of failing rows are kept for it.
   bool FLogDates = false;
   TWriteObserver* FObserver = nullptr;

@@ -40,6 +40,14 @@ void TDestTableOptions::SaveToFile(const std::string& fileName, const std::strin
     ini.DeleteKey(section, "UpdateKey");
   ini.WriteString(section, "SaveToSqlFile", SaveToSqlFile);
   ini.WriteString(section, "SqlToSqlEncoding", SqlToSqlEncoding);
+  if (!Trim(IncrementalColumn).empty())
+    ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
+  else
+    ini.DeleteKey(section, "IncrementalColumn");
+  if (IncrementalLookback > 0)
+    ini.WriteString(section, "IncrementalLookback", IntToStr(IncrementalLookback));
+  else
+    ini.DeleteKey(section, "IncrementalLookback");
 }
 
 void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
@@ -60,11 +68,19 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
   UpdateKey = UsesUpdateKey() ? ini.ReadString(section, "UpdateKey", "") : std::string();
   SaveToSqlFile = ini.ReadPath(section, "SaveToSqlFile");
   SqlToSqlEncoding = ini.ReadString(section, "SqlToSqlEncoding", "");
+  IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
+  int64_t lookback = 0;
+  IncrementalLookback =
+      TryStrToInt64(Trim(ini.ReadString(section, "IncrementalLookback", "")), lookback) &&
+              lookback > 0
+          ? lookback
+          : 0;
 }
 
 bool TDestTableOptions::IsEqual(const TDataConvertModel& other) const {
   const auto& o = SameClass<TDestTableOptions>(other);
   return DestTable == o.DestTable && LoadType == o.LoadType &&
          EffectiveUpdateKey() == o.EffectiveUpdateKey() && SaveToSqlFile == o.SaveToSqlFile &&
-         SqlToSqlEncoding == o.SqlToSqlEncoding;
+         SqlToSqlEncoding == o.SqlToSqlEncoding && IncrementalColumn == o.IncrementalColumn &&
+         IncrementalLookback == o.IncrementalLookback;
 }

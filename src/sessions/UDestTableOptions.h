@@ -9,6 +9,11 @@
 // load type as it was, and any other text reads as the default, Append.
 // "UpdateKey" is stored only for Update and Upsert, and only those two load
 // types have an update key: for the others it is neither read nor compared.
+// "IncrementalColumn" (the source column an incremental copy goes on by;
+// empty: the copy takes every row) and "IncrementalLookback" (how far
+// below the target's largest value an incremental upsert reads again, in
+// the column's units; 0: not at all) are written only when set, so a
+// session without them is saved as before.
 #pragma once
 
 #include <string>
@@ -32,4 +37,6 @@ class TDestTableOptions : public TDataConvertModel {
   std::string UpdateKey;
   std::string SaveToSqlFile;
   std::string SqlToSqlEncoding;
+  std::string IncrementalColumn;
+  long long IncrementalLookback = 0;
 };

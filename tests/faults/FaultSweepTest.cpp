@@ -3,7 +3,8 @@
 // database holding only whole batches that the run reported as committed
 // (or one more, when the fault struck after that batch's commit point), a
 // run that lost rows says that it failed, and a rerun with Replace or
-// Upsert completes the copy.
+// Upsert completes the copy. An incremental Append is rerun as it is: it
+// goes on from the rows the fault left, every row once.
 //
 // Each session of the table below runs once without faults to count its
 // operations of each kind; then for N = 1, 2, ... the Nth operation fails
@@ -50,7 +51,7 @@ constexpr int kTableRows = 40;  // rows of each table of a tables-to-tables copy
 constexpr int kBatch = 100;     // rows per transaction
 constexpr const char* kPassword = "fault-sweep";
 
-enum class TShape { Append, Replace, Upsert, Tables };
+enum class TShape { Append, Replace, Upsert, Tables, Incremental };
 
 struct TSessionCase {
   const char* Name;
@@ -70,6 +71,8 @@ const TSessionCase kSessions[] = {
     {"OwnFormatTargetUpsert", TShape::Upsert, true, "leAES256"},
     {"SqlCipher4TargetAppend", TShape::Append, false, "SQLCipher 4"},
     {"SqlCipher4TargetReplace", TShape::Replace, true, "SQLCipher 4"},
+    {"IncrementalAppendRowByRow", TShape::Incremental, true, ""},
+    {"IncrementalAppend", TShape::Incremental, false, ""},
 };
 
 struct TFaultMode {
@@ -212,6 +215,7 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
         "SourceTable=src\r\nDestTable=dst\r\nLoadType=" +
         loadType + "\r\nErrorsToAllow=0\r\n";
     if (loadType == "Upsert") keys += "UpdateKey=id\r\n";
+    if (Case.Shape == TShape::Incremental) keys += "IncrementalColumn=id\r\n";
     return keys;
   }
   std::string LoadType() const {
@@ -224,7 +228,10 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
         return "Append";
     }
   }
-  std::string RerunLoadType() const { return Case.Shape == TShape::Upsert ? "Upsert" : "Replace"; }
+  std::string RerunLoadType() const {
+    if (Case.Shape == TShape::Incremental) return "Append";
+    return Case.Shape == TShape::Upsert ? "Upsert" : "Replace";
+  }
 
   struct TRun {
     TConvertRunResult Result;
@@ -257,7 +264,9 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     const auto& source = SourceRowsOf.at(table);
     const auto& old = OldRows.at(table);
     const std::vector<std::string> fresh(source.begin(), source.begin() + copied);
-    if (Case.Shape == TShape::Append || Case.Shape == TShape::Tables) return fresh;
+    if (Case.Shape == TShape::Append || Case.Shape == TShape::Tables ||
+        Case.Shape == TShape::Incremental)
+      return fresh;
     if (Case.Shape == TShape::Replace) return copied == 0 ? old : fresh;
     std::vector<std::string> rows = fresh;
     const auto id = [](const std::string& line) {

@@ -1,11 +1,13 @@
 // The table destination on a real target database: which fields keep a date
-// format, equality, and the N-to-1 and tables-to-tables item flags.
+// format, equality, the N-to-1 and tables-to-tables item flags, and the
+// incremental column's key.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "SessionDBFixture.h"
 #include "SessionParts.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -94,6 +96,37 @@ TEST_F(DestOptionsTest, FailedTableCreationIsLoggedAndTheItemGoesOn) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "TNToNItemMapOptions.GetOriginIndex(3)");
   }
+}
+
+// "IncrementalColumn" is written only when set: a session without it saves
+// as before, and an older file reads as a copy of every row.
+TEST_F(DestOptionsTest, IncrementalColumnIsWrittenOnlyWhenSet) {
+  const std::string file = SessionFile();
+  const std::string old = "[Load]\nDestTable=t\nLoadType=0\nSaveToSqlFile=\nSqlToSqlEncoding=\n";
+  tabulo::test::WriteFile(file, old);
+  TTableDestOptions a;
+  a.DestTableOptions().LoadFromFile(file, "Load");
+  EXPECT_EQ(a.DestTableOptions().IncrementalColumn, "");
+  a.DestTableOptions().SaveToFile(file, "Load");
+  EXPECT_EQ(tabulo::test::ReadFile(file).find("Incremental"), std::string::npos);
+
+  a.DestTableOptions().IncrementalColumn = "id";
+  a.DestTableOptions().IncrementalLookback = 5;
+  a.DestTableOptions().SaveToFile(file, "Load");
+  EXPECT_NE(tabulo::test::ReadFile(file).find("IncrementalColumn=id"), std::string::npos);
+  EXPECT_NE(tabulo::test::ReadFile(file).find("IncrementalLookback=5"), std::string::npos);
+  TTableDestOptions b;
+  b.DestTableOptions().LoadFromFile(file, "Load");
+  EXPECT_EQ(b.DestTableOptions().IncrementalColumn, "id");
+  EXPECT_EQ(b.DestTableOptions().IncrementalLookback, 5);
+  EXPECT_TRUE(a.DestTableOptions().IsEqual(b.DestTableOptions()));
+  b.DestTableOptions().IncrementalLookback = 0;
+  EXPECT_FALSE(a.DestTableOptions().IsEqual(b.DestTableOptions()));
+  b.DestTableOptions().IncrementalColumn.clear();
+  EXPECT_FALSE(a.DestTableOptions().IsEqual(b.DestTableOptions()));
+  // Switched off again, the key goes.
+  b.DestTableOptions().SaveToFile(file, "Load");
+  EXPECT_EQ(tabulo::test::ReadFile(file).find("Incremental"), std::string::npos);
 }
 
 }  // namespace

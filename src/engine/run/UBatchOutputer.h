@@ -23,6 +23,10 @@ class TBatchOutputer : public TObject {
   // when there are any).
   virtual void SetItemKeptAsStored(
       const std::vector<std::pair<std::string, TRowCount>>& /*perColumn*/) {}
+  // The selected item's incremental column and the target's largest value
+  // of it before and after the item (only called for incremental items).
+  virtual void SetItemIncremental(const std::string& /*column*/, const TWatermark& /*before*/,
+                                  const TWatermark& /*after*/) {}
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
   virtual void Finish(TRowCount totalRows) = 0;

@@ -10,14 +10,19 @@
 #include "UDataWriter.h"
 #include "UDestOptions.h"
 #include "UException.h"
+#include "UIncrementalRange.h"
 #include "ULog.h"
 #include "UPartRowDataReader.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
+#include "UTableDestOptions.h"
 #include "UTableStruct.h"
+#include "UUniDBReader.h"
 #include "UUniDBWriter.h"
 
-TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>()) {}
+TConvertItem::TConvertItem()
+    : FBadFileCreator(std::make_unique<TBadFileCreator>()),
+      FIncremental(std::make_unique<TIncrementalRange>()) {}
 
 TConvertItem::~TConvertItem() = default;
 
@@ -37,10 +42,15 @@ void TConvertItem::Prepare() {
   FWindowedReader = nullptr;
   FPartRowReader.reset();
 
+  FIncremental->Clear();
   LogDebug("SourceOptions.PrepareConvert");
   FSourceOptions->PrepareRun();
   LogDebug("SourceOptions.DataReader");
   FDataReader = FSourceOptions->DataReader();
+  // A table's reader reads every row unless this item is incremental (the
+  // sample of the set-up above does not bind).
+  auto* dbReader = dynamic_cast<TUniDBReader*>(FDataReader);
+  if (dbReader) dbReader->ClearAfter();
 
   if (!FDestOptions->IsNTo1 || FDestOptions->IsFirstItem) {
     LogDebug("DestOptions.PrepareConvert");
@@ -66,6 +76,7 @@ void TConvertItem::Prepare() {
     // The rows of the columns the writer's fields take, in its order.
     FDataWriter->ReadSourceSample(FSourceOptions->SelectedDetectionRows());
   }
+  PrepareIncremental(dbReader);
 
   TLogger& log = TLog::GlobalLogger();
   if (!log.IsEnabled(llDebug)) return;
@@ -73,6 +84,20 @@ void TConvertItem::Prepare() {
   log.Debug(FDestOptions->GetDebugInfo());
   log.Debug(FDataReader->GetInfo());
   log.Debug(FDataWriter->GetInfo());
+}
+
+void TConvertItem::PrepareIncremental(TUniDBReader* reader) {
+  auto* dest = dynamic_cast<TTableDestOptions*>(FDestOptions);
+  const std::string column =
+      dest ? Trim(dest->DestTableOptions().IncrementalColumn) : std::string();
+  if (column.empty()) return;
+  TUniDBWriter* writer = DatabaseWriter();
+  if (!reader || !writer || IsNTo1())
+    throw Exception("Incremental by column \"" + column +
+                    "\": an incremental copy reads one source table into one database table.");
+  LogDebug("IncrementalRange.Prepare");
+  FIncremental->Prepare(column, *reader, *writer, FSourceOptions->TableStruct().FieldNames(),
+                        dest->DestTableOptions().IncrementalLookback);
 }
 
 TUniDBWriter* TConvertItem::DatabaseWriter() const {

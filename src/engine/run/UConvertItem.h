@@ -14,7 +14,9 @@ class TConvertRowsSelectOptions;
 class TDataReader;
 class TDataWriter;
 class TDestOptions;
+class TIncrementalRange;
 class TSourceOptions;
+class TUniDBReader;
 class TUniDBWriter;
 
 class TConvertItem : public TRecordLoopItem {
@@ -30,7 +32,8 @@ class TConvertItem : public TRecordLoopItem {
   // Prepares the source (sample, selection, table structure, reader) and,
   // unless this is a later item of an N-to-1 session, the destination and
   // its writer; wraps the reader for row selection; initialises the writer
-  // from the source structure and sample. Each step is logged at debug
+  // from the source structure and sample; narrows the reader of an
+  // incremental item (TIncrementalRange). Each step is logged at debug
   // level before it runs.
   void Prepare() override;
   // Repeats the skip-rows check on the opened source's row count, gives the
@@ -63,6 +66,10 @@ class TConvertItem : public TRecordLoopItem {
   // The item's writer when it writes to a database; null for other writers.
   TUniDBWriter* DatabaseWriter() const;
 
+  // The rows of an incremental item (a table destination with
+  // "IncrementalColumn"), set by Prepare; not active for other items.
+  const TIncrementalRange& Incremental() const { return *FIncremental; }
+
   TSourceOptions* SourceOptions() const { return FSourceOptions; }
   TDestOptions* DestOptions() const { return FDestOptions; }
 
@@ -70,6 +77,9 @@ class TConvertItem : public TRecordLoopItem {
   // Raises the skip error when the source is known to hold no row after
   // the skipped ones.
   void CheckSkipRows(TRowCount count) const;
+  // The last step of Prepare for an incremental item: narrows the
+  // database reader to the rows past the target's largest value.
+  void PrepareIncremental(TUniDBReader* reader);
   // Hands the carrying choice to the item's database writer.
   void SetUpCarrying();
 
@@ -86,4 +96,5 @@ class TConvertItem : public TRecordLoopItem {
   std::unique_ptr<TBadFileCreator> FBadFileCreator;
   bool FCarry = false;
   TUniDBWriter* FCarryingWriter = nullptr;
+  std::unique_ptr<TIncrementalRange> FIncremental;
 };

@@ -32,6 +32,16 @@ inline std::string_view ItemStatusWord(TItemStatus status) {
 // One item's settled result. An item is settled once, after its last
 // commit: when its rows wait in a transaction carried into later items,
 // only that transaction's commit or loss settles it.
+// The largest value of an incremental item's column in the target.
+struct TWatermark {
+  // False: the target held no value (or it could not be read).
+  bool Known = false;
+  // The value is an integer (Text is its digits), else a text (a real
+  // as SQLite renders it).
+  bool Number = false;
+  std::string Text;
+};
+
 struct TItemResult {
   // The item's position in the session, from 0.
   int Index = 0;
@@ -52,6 +62,11 @@ struct TItemResult {
   // Per column (in field order, only those with any): values stored as
   // SQLite stores them although the column's type did not fit them.
   std::vector<std::pair<std::string, TRowCount>> KeptAsStored;
+  // The column of an incremental item (empty when the item takes every
+  // row) and the target's largest value of it before and after the item.
+  std::string IncrementalColumn;
+  TWatermark WatermarkBefore;
+  TWatermark WatermarkAfter;
 };
 
 struct TConvertRunResult {

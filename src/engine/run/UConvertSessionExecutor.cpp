@@ -17,6 +17,7 @@
 #include "UExceptionStat.h"
 #include "UFileUtils.h"
 #include "UGridDataConverter.h"
+#include "UIncrementalRange.h"
 #include "ULog.h"
 #include "UPageCipher.h"
 #include "URttiUtil.h"
@@ -206,12 +207,16 @@ bool TConvertSessionExecutor::RunItem(int index) {
       // The item's rows since its start or its last commit are not kept;
       // those of earlier items stay.
       if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
+      // An incremental item that failed before its rows opened the
+      // transaction for nothing.
+      if (TUniDBWriter* writer = item.DatabaseWriter()) writer->ReleaseEarlyTransaction();
       std::string reason(FConverter->MaybeExceptReason());
       if (reason.empty()) reason = e.what();
       LogDebug("MaybeExceptReason: " + reason +
                " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
       ReportItemFailure(e, "GridDataConverter.Execute");
       TItemResult result = CurrentItem(index, name, TItemStatus::Failed);
+      TakeIncremental(result);
       // Only a run of this item has committed rows of it.
       dbWriter = item.DatabaseWriter();
       if (dbWriter && dbWriter->Transaction().Run() != runBefore)
@@ -228,6 +233,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
   }
   TItemResult result = CurrentItem(index, name, TItemStatus::Success);
   if (needConvertData) {
+    TakeIncremental(result);
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
     result.Unmatched = s.UnmatchedRows;
@@ -266,6 +272,15 @@ TItemResult TConvertSessionExecutor::CurrentItem(int index, std::string name,
   return r;
 }
 
+void TConvertSessionExecutor::TakeIncremental(TItemResult& result) {
+  const TIncrementalRange& range = FConvertSession->ConvertItem().Incremental();
+  if (!range.Active()) return;
+  Output(result.Name + ": " + range.Description());
+  result.IncrementalColumn = range.Column();
+  result.WatermarkBefore = range.Before();
+  result.WatermarkAfter = range.ReadAfter();
+}
+
 void TConvertSessionExecutor::Settle(TItemResult result) {
   switch (result.Status) {
     case TItemStatus::Success:
@@ -293,6 +308,9 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
     FBatchOutputer->SetItemDest(result.DestItem);
     if (result.Verify.Done) FBatchOutputer->SetItemVerify(result.Verify);
     if (!result.KeptAsStored.empty()) FBatchOutputer->SetItemKeptAsStored(result.KeptAsStored);
+    if (!result.IncrementalColumn.empty())
+      FBatchOutputer->SetItemIncremental(result.IncrementalColumn, result.WatermarkBefore,
+                                         result.WatermarkAfter);
   }
   FResult.Items.push_back(std::move(result));
 }

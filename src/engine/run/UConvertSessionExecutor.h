@@ -85,6 +85,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   TItemResult CurrentItem(int index, std::string name, TItemStatus status) const;
   // Counts the item's result, tells the batch outputer, and keeps it.
   void Settle(TItemResult result);
+  // An incremental item's column and largest values into result; its
+  // "Incremental by" line to the output.
+  void TakeIncremental(TItemResult& result);
   // Settles the waiting items whose rows the writer's transaction stored or
   // lost; message says why when they were lost.
   void SettleWaiting(const std::string& message);
