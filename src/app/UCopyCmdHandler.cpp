@@ -333,8 +333,7 @@ std::vector<std::string> TCopyCmdHandler::InForeignKeyOrder(
 }
 
 bool TCopyCmdHandler::IsSingleTable() const {
-  return !FCmd.Query.empty() || FCmd.LoadType == "Update" || FCmd.LoadType == "Upsert" ||
-         !FCmd.Incremental.empty();
+  return FCmd.SessionKind() != "TableSetToTableSet";
 }
 
 bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::string& password) {

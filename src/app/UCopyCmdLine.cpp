@@ -58,7 +58,7 @@ std::string TCopyCmdLine::LoadTypeWord(const std::string& text) {
 
 std::string TCopyCmdLine::SessionKind() const {
   if (!Query.empty()) return "QueryToTable";
-  if (LoadType == "Update" || LoadType == "Upsert") return "TableToTable";
+  if (LoadType == "Update" || LoadType == "Upsert" || !Incremental.empty()) return "TableToTable";
   return "TableSetToTableSet";
 }
 

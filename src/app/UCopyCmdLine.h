@@ -22,7 +22,8 @@ class TCopyCmdLine {
   static std::string LoadTypeWord(const std::string& text);
 
   // The session kind the copy runs as: "QueryToTable" for --query,
-  // "TableToTable" for one table updated or upserted by its key, else
+  // "TableToTable" for one table updated or upserted by its key or copied
+  // incrementally, else
   // "TableSetToTableSet".
   std::string SessionKind() const;
 

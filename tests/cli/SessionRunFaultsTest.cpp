@@ -45,7 +45,8 @@ TEST_F(SessionRunFaultsTest, UpdateCountsRowsThatMatchNoTargetRowApart) {
   EXPECT_THAT(log, HasSubstr("Total Records That Matched Nothing: 4"));
   EXPECT_THAT(log, HasSubstr("1 rows copied, 4 rows matched nothing, 1 of 1 items succeeded."));
   EXPECT_THAT(log, Not(HasSubstr("can not convert")));
-  EXPECT_THAT(r.Out, HasSubstr("Verified: 1 item equal"));
+  // Standard output is not a terminal here: a clean verify is only logged.
+  EXPECT_THAT(log, HasSubstr("Verified: 1 item equal"));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("documents/Tabulo/people_bad.csv")));
 
   // An update whose every row matches counts none apart.
