@@ -11,8 +11,6 @@
 using tabulo::test::QueryInt;
 using tabulo::test::ReadFile;
 using tabulo::test::RunResult;
-using tabulo::test::RunShell;
-using tabulo::test::WriteFile;
 
 namespace {
 
@@ -26,15 +24,6 @@ class IncrementalCopyTest : public tabulo::test::CliFixture {
         "where x < 250) select x, x * 1.5 from c;");
   }
 
-  // Python's reading of the report: the expression's value, printed.
-  std::string Json(const std::string& file, const std::string& expression) {
-    const std::string script = Dir.File("read-report.py");
-    WriteFile(script,
-              "import json, sys\nr = json.load(open(sys.argv[1]))\nprint(" + expression + ")\n");
-    RunResult r = RunShell("python3 '" + script + "' '" + file + "'");
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
   RunResult Copy(const std::vector<std::string>& extra) {
     std::vector<std::string> args{"copy", Source,     Target, "orders", "--incremental",
                                   "id",   "--report", Report, "--log",  Log};
