@@ -21,24 +21,6 @@ std::unique_ptr<TUniQuery> NewQuery(TUniConnection* connection, int fetchRows) {
   return q;
 }
 
-void BindValue(const TUniParam& value, TUniParam& param) {
-  switch (value.StorageClass()) {
-    case TStorageClass::Integer:
-      param.SetInt64(value.Int64());
-      break;
-    case TStorageClass::Float:
-      param.SetDouble(value.Double());
-      break;
-    case TStorageClass::Text:
-      param.SetText(value.Bytes());
-      break;
-    case TStorageClass::Blob:
-      param.SetBlob(value.Bytes());
-      break;
-    default:
-      param.SetNull();
-  }
-}
 }  // namespace
 
 void TUniDBReader::SetAfter(const TUniParam& value) { FAfter = std::make_unique<TUniParam>(value); }
@@ -77,7 +59,7 @@ void TUniDBReader::Open() {
   FUniDirectional = !ContainsText(FSql, "declare ");
   if (FAfter) {
     FQuery->SetSQL(FSql);
-    BindValue(*FAfter, FQuery->ParamByName("tabulo_after"));
+    FQuery->ParamByName("tabulo_after").SetValueOf(*FAfter);
     FQuery->Open();
   } else {
     FScript->SetSQL(FSql);
@@ -229,7 +211,7 @@ void TUniDBReader::CountRecords() {
   try {
     TUniQuery counter(FQuery->Connection());
     counter.SetSQL(countSql);
-    if (FAfter) BindValue(*FAfter, counter.ParamByName("tabulo_after"));
+    if (FAfter) counter.ParamByName("tabulo_after").SetValueOf(*FAfter);
     counter.Open();
     FRecordCount = counter.Eof() ? -1 : counter.AsInt64(0);
   } catch (const EOperationInterrupted&) {

@@ -13,20 +13,6 @@
 #include "UUniParam.h"
 #include "UUniQuery.h"
 
-namespace {
-
-void CopyValue(const TUniParam& from, TUniParam& to) {
-  switch (from.StorageClass()) {
-    case TStorageClass::Integer: to.SetInt64(from.Int64()); break;
-    case TStorageClass::Float: to.SetDouble(from.Double()); break;
-    case TStorageClass::Text: to.SetText(from.Bytes()); break;
-    case TStorageClass::Blob: to.SetBlob(from.Bytes()); break;
-    case TStorageClass::Null: to.SetNull(); break;
-  }
-}
-
-}  // namespace
-
 const char* const TUniDBWriter::kNotStored =
     "The target table did not store the row: a constraint with ON CONFLICT IGNORE or a "
     "trigger that raised IGNORE dropped it. Check the target table's constraints and triggers.";
@@ -279,7 +265,7 @@ void TUniDBWriter::Write() {
       FInsertIfNoUpdate->Prepare();
       for (int i = 0; i < FQuery->ParamCount(); ++i) {
         const TUniParam& value = FQuery->Params(i);
-        if (TUniParam* p = FInsertIfNoUpdate->FindParam(value.Name())) CopyValue(value, *p);
+        if (TUniParam* p = FInsertIfNoUpdate->FindParam(value.Name())) p->SetValueOf(value);
       }
       Execute(*FInsertIfNoUpdate);
       last = FInsertIfNoUpdate.get();

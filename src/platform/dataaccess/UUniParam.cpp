@@ -19,3 +19,13 @@ void TUniParam::SetBlob(std::string_view bytes) {
   Bytes_.assign(bytes);
   Class_ = TStorageClass::Blob;
 }
+
+void TUniParam::SetValueOf(const TUniParam& other) {
+  switch (other.Class_) {
+    case TStorageClass::Integer: return SetInt64(other.Int_);
+    case TStorageClass::Float: return SetDouble(other.Double_);
+    case TStorageClass::Text: return SetText(other.Bytes_);
+    case TStorageClass::Blob: return SetBlob(other.Bytes_);
+    case TStorageClass::Null: return SetNull();
+  }
+}

@@ -31,6 +31,8 @@ class TUniParam {
   void SetDouble(double v);
   // Bytes stored as a BLOB; zero bytes are kept.
   void SetBlob(std::string_view bytes);
+  // The value and storage class of other (not its name or field kind).
+  void SetValueOf(const TUniParam& other);
 
   bool IsNull() const { return Class_ == TStorageClass::Null; }
   TStorageClass StorageClass() const { return Class_; }
