@@ -137,7 +137,9 @@ TEST_F(SummaryStepTest, TypeMismatchAndViewsAndTriggersLoadSaveAndGoToTheSession
     miscOptions.TypeMismatch = c.Word;
     misc.LoadSessionOptions();
     EXPECT_EQ(miscPackage.cbbTypeMismatch->currentIndex(), c.Index);
-    if (c.Text) EXPECT_EQ(miscPackage.cbbTypeMismatch->currentText(), c.Text);
+    if (c.Text) {
+      EXPECT_EQ(miscPackage.cbbTypeMismatch->currentText(), c.Text);
+    }
     miscOptions.TypeMismatch = "changed";
     misc.SaveSessionOptions();
     EXPECT_EQ(miscOptions.TypeMismatch, c.Word);
