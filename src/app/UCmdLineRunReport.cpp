@@ -166,6 +166,10 @@ void TCmdLineRunReport::SetItemIncremental(const std::string& column, const TWat
   item.WatermarkAfter = json(after);
 }
 
+void TCmdLineRunReport::SetItemDeleted(TRowCount rows) {
+  if (FSelected >= 0) FItems[size_t(FSelected)].RowsDeleted = rows;
+}
+
 std::string TCmdLineRunReport::JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -229,7 +233,9 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"incremental_column\": " +
          (t.IncrementalColumn.empty() ? "null" : JsonString(t.IncrementalColumn)) +
          ", \"watermark_before\": " + (t.WatermarkBefore.empty() ? "null" : t.WatermarkBefore) +
-         ", \"watermark_after\": " + (t.WatermarkAfter.empty() ? "null" : t.WatermarkAfter) + "}";
+         ", \"watermark_after\": " + (t.WatermarkAfter.empty() ? "null" : t.WatermarkAfter) +
+         ", \"rows_deleted\": " + (t.RowsDeleted < 0 ? "null" : std::to_string(t.RowsDeleted)) +
+         "}";
   }
   j += FItems.empty() ? "],\n" : "\n  ],\n";
   j += "  \"errors\": [";

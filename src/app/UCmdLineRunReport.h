@@ -60,6 +60,8 @@ class TCmdLineRunReport : public TBatchOutputer {
     std::string IncrementalColumn;
     std::string WatermarkBefore;
     std::string WatermarkAfter;
+    // Rows deleted as gone from the source; -1 when the item deletes none.
+    TRowCount RowsDeleted = -1;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
@@ -91,6 +93,7 @@ class TCmdLineRunReport : public TBatchOutputer {
       const std::vector<std::pair<std::string, TRowCount>>& perColumn) override;
   void SetItemIncremental(const std::string& column, const TWatermark& before,
                           const TWatermark& after) override;
+  void SetItemDeleted(TRowCount rows) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
   void Finish(TRowCount) override {}

@@ -238,6 +238,9 @@ std::string TCopyCmdHandler::DryRunText() {
             (item.Exists ? LowerCase(FCmd.LoadType) + " into the existing table"
                          : std::string("into a new table, created from the ") +
                                (FCmd.Query.empty() ? "source" : "query")) +
+            (FCmd.DeleteMissing
+                 ? ", then deleting the rows whose " + FCmd.Key + " the source no longer holds"
+                 : std::string()) +
             "\n";
   }
   if (IsWholeDatabase()) text += "  views and triggers of the source: made after the rows\n";
@@ -345,6 +348,8 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
   dest->DestTableOptions().UpdateKey = FCmd.Key;
   dest->DestTableOptions().IncrementalColumn = FCmd.Incremental;
   dest->DestTableOptions().IncrementalLookback = FCmd.Lookback;
+  dest->DestTableOptions().DeleteMissing = FCmd.DeleteMissing;
+  dest->DestTableOptions().AllowMassDelete = FCmd.AllowMassDelete;
   if (IsSingleTable()) {
     TSourceOptions& source = session->SourceSetOptions().SourceOptions();
     if (query)

@@ -23,7 +23,7 @@ constexpr TValueOption kValueOptions[] = {
     {"--incremental", &TCopyCmdLine::Incremental, nullptr},
     {"--rows", nullptr, &TCopyCmdLine::Rows},
     {"--skip", nullptr, &TCopyCmdLine::Skip},
-    {"--lookback", nullptr, &TCopyCmdLine::Lookback},
+    {"--lookback", &TCopyCmdLine::LookbackText, nullptr},
     {"--errors", nullptr, &TCopyCmdLine::Errors},
     {"--log", &TCopyCmdLine::Log, nullptr},
     {"--save", &TCopyCmdLine::Save, nullptr},
@@ -58,7 +58,8 @@ std::string TCopyCmdLine::LoadTypeWord(const std::string& text) {
 
 std::string TCopyCmdLine::SessionKind() const {
   if (!Query.empty()) return "QueryToTable";
-  if (LoadType == "Update" || LoadType == "Upsert" || !Incremental.empty()) return "TableToTable";
+  if (LoadType == "Update" || LoadType == "Upsert" || !Incremental.empty() || DeleteMissing)
+    return "TableToTable";
   return "TableSetToTableSet";
 }
 
@@ -89,6 +90,14 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
     }
     if (arg == "--verify") {
       Verify = true;
+      continue;
+    }
+    if (arg == "--delete-missing") {
+      DeleteMissing = true;
+      continue;
+    }
+    if (arg == "--allow-mass-delete") {
+      AllowMassDelete = true;
       continue;
     }
     std::string value;
@@ -149,9 +158,19 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
   if (needsKey && Trim(Key).empty())
     throw Exception("--load " + LowerCase(LoadType) +
                     " needs --key COLUMN: the column that finds the row to change.");
-  if (!needsKey && !Key.empty())
-    throw Exception("--key is used only with --load update or --load upsert.");
-  if (Lookback > 0 && (Incremental.empty() || LoadType != "Upsert"))
+  if (!needsKey && !DeleteMissing && !Key.empty())
+    throw Exception("--key is used only with --load update or --load upsert, or --delete-missing.");
+  if (AllowMassDelete && !DeleteMissing)
+    throw Exception(
+        "--allow-mass-delete goes with --delete-missing: it lets that delete take more than "
+        "half of the target's rows, or all of them when the source is empty.");
+  if (DeleteMissing) CheckDeleteMissing();
+  if (!LookbackText.empty() && !TLookback::Parse(LookbackText, Lookback))
+    throw Exception(
+        "--lookback takes a count in the column's units (500), or a duration of a "
+        "date-and-time column (90s, 15m, 2h, 7d), not \"" +
+        LookbackText + "\".");
+  if (Lookback.Active() && (Incremental.empty() || LoadType != "Upsert"))
     throw Exception(
         "--lookback needs --incremental COLUMN and --load upsert: rows read again "
         "are changed by their key, never stored twice.");
@@ -171,6 +190,25 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
     throw Exception(
         "--incremental copies one table at a time: name one table, or run copy once "
         "per table.");
+}
+
+void TCopyCmdLine::CheckDeleteMissing() {
+  if (Trim(Key).empty())
+    throw Exception(
+        "--delete-missing needs --key COLUMN: the column that tells which source row a "
+        "target row is.");
+  if (LoadType == "Replace")
+    throw Exception(
+        "--delete-missing keeps the target's rows that the source still holds; --load replace "
+        "empties the table first. Use --load append, update or upsert.");
+  if (!Query.empty())
+    throw Exception(
+        "--delete-missing compares the keys of a source table with the target's: name the "
+        "table instead of --query.");
+  if (Tables.size() != 1)
+    throw Exception(
+        "--delete-missing copies one table at a time: name one table, or run copy once per "
+        "table.");
 }
 
 std::string TCopyCmdLine::HelpText(const std::string& e) {
@@ -201,9 +239,20 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "                     table; append needs a column unique in the target, such\n"
          "                     as an INTEGER PRIMARY KEY; upsert also takes the rows at\n"
          "                     the largest value, for a column rows share)\n"
-         "  --lookback N       with --incremental and --load upsert: read from N below\n"
-         "                     the target's largest value of a number column, for a\n"
-         "                     source that commits rows late\n"
+         "  --lookback N|DURATION\n"
+         "                     with --incremental and --load upsert: read again from N\n"
+         "                     below the target's largest value of a number column, or\n"
+         "                     from DURATION before it for a date-and-time column (90s,\n"
+         "                     15m, 2h, 7d), for a source that commits rows late\n"
+         "  --delete-missing   with --key COLUMN: after the copy, delete the target's rows\n"
+         "                     whose COLUMN the source table no longer holds (one table;\n"
+         "                     append, update or upsert). A delete that would empty the\n"
+         "                     target, or take more than half of it, deletes nothing and\n"
+         "                     fails the table, so that a broken or emptied source never\n"
+         "                     wipes the target\n"
+         "  --allow-mass-delete\n"
+         "                     let --delete-missing take more than half of the target's\n"
+         "                     rows, or all of them\n"
          "  --query SQL        copy the rows of this query ...\n"
          "  --into TABLE       ... into this table\n"
          "  --rows N           copy at most N rows of each table\n"
@@ -239,7 +288,8 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          " copy shop.db report.db --query \"select id, sum(amount) as total from orders"
          " group by id\" --into totals --load upsert --key id\n" +
          "  " + e + " copy shop.db report.db orders --save nightly.uld\n" + "  " + e +
-         " copy shop.db report.db orders --incremental id\n" +
+         " copy shop.db report.db orders --incremental id\n" + "  " + e +
+         " copy shop.db report.db orders --load upsert --key id --delete-missing\n" +
          "\n"
          "Exit status: 0 when every table was copied whole; 1 when something failed;\n"
          "2 when some rows were rejected, a table stopped early or --verify found a\n"

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ULookback.h"
+
 class TCopyCmdLine {
  public:
   // Parses the arguments after "copy". A malformed line raises an
@@ -22,8 +24,8 @@ class TCopyCmdLine {
   static std::string LoadTypeWord(const std::string& text);
 
   // The session kind the copy runs as: "QueryToTable" for --query,
-  // "TableToTable" for one table updated or upserted by its key or copied
-  // incrementally, else
+  // "TableToTable" for one table updated or upserted by its key, copied
+  // incrementally or deleting rows gone from the source, else
   // "TableSetToTableSet".
   std::string SessionKind() const;
 
@@ -42,9 +44,17 @@ class TCopyCmdLine {
   // "--incremental COLUMN": only the source rows past the target's largest
   // value of COLUMN, in its order; empty: every row.
   std::string Incremental;
-  // "--lookback N": an incremental upsert reads from N below the target's
-  // largest value (a number column); 0: from the value itself.
-  long long Lookback = 0;
+  // "--lookback N" or "--lookback 2h": an incremental upsert reads from N
+  // below the target's largest value (a number column), or that long
+  // before it (a date-and-time column); none: from the value itself.
+  TLookback Lookback;
+  // The text given for it.
+  std::string LookbackText;
+  // "--delete-missing": after the copy, the target's rows whose Key the
+  // source no longer holds are deleted; "--allow-mass-delete" lets that
+  // delete empty the target or take more than half of it.
+  bool DeleteMissing = false;
+  bool AllowMassDelete = false;
   // Most rows per item (-1: all) and rows skipped first.
   long long Rows = -1;
   long long Skip = 0;
@@ -61,4 +71,8 @@ class TCopyCmdLine {
   // Check every table after its rows are written, as verify=true does for
   // session= runs.
   bool Verify = false;
+
+ private:
+  // The options that go with --delete-missing.
+  void CheckDeleteMissing();
 };

@@ -135,6 +135,8 @@ void TGridDataConverter::StartConvert() {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
       FDataWriter->BeforeWork();
       FWriterStarted = true;
+      LogDebug("TGridDataConverter.StartConvert ConvertItem.AfterWriterStart");
+      FConvertItem->AfterWriterStart();
     }
     FUnmatchedBefore = FDataWriter->UnmatchedRows();
     StartVerify();

@@ -31,4 +31,8 @@ class TRecordLoopItem : public TObject {
   virtual bool IsLastItem() const = 0;
   // After the item, check that the target holds what was sent.
   virtual bool Verify() const { return false; }
+  // Called once the writer has begun the item's run (BeforeWork: its
+  // transaction open), before the first row: the item's own changes of
+  // the target that go with its rows. A failure ends the item.
+  virtual void AfterWriterStart() {}
 };

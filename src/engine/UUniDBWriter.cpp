@@ -334,6 +334,12 @@ const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& valu
   return FBinder.Param(index);
 }
 
+const TUniParam& TUniDBWriter::ComparedValue(int index, const TFieldValue& value) {
+  FBinder.SetValue(index, value, true);
+  FBinder.ClearRowDates();
+  return FBinder.Param(index);
+}
+
 TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
                                   const std::function<TRowCount()>& rowsRead) {
   // Behind a savepoint: a statement that stored fewer rows than it read is

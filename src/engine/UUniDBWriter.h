@@ -112,6 +112,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // value with its NULL flag): the field's rules applied, in the field's
   // parameter. Raises as SetValue does.
   const TUniParam& ConvertedValue(int index, const TFieldValue& value);
+  // The same value for a comparison with the stored rows rather than a
+  // write: nothing is counted (no date tally, no values kept as stored).
+  const TUniParam& ComparedValue(int index, const TFieldValue& value);
   // True when ConvertedValue gives every value of storage class
   // storageClass for field index exactly as it is (TValueBinder's table).
   bool KeepsValue(int index, TStorageClass storageClass) const {

@@ -7,6 +7,7 @@ std::string TVerifyOutcome::Summary() const {
   if (Equal()) {
     std::string s = "Verified: " + IntToStr(Rows) + " rows equal";
     if (!NotCompared.empty()) s += " (counts only: " + NotCompared + ")";
+    if (Deleted >= 0) s += ", " + IntToStr(Deleted) + " deleted as gone from the source";
     return s;
   }
   std::string s = "Verify: ";

@@ -41,6 +41,9 @@ class TVerifyOutcome {
   std::string NotCompared;
   // The verify file, when differences were written to it.
   std::string File;
+  // Rows deleted as gone from the source, checked by count (CountProblem
+  // says when the count differs); -1 when the item deletes none.
+  TRowCount Deleted = -1;
 
   bool Equal() const { return Done && Differences == 0 && CountProblem.empty(); }
   // "Verified: N rows equal", or what differs in one line.

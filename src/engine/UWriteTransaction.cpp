@@ -55,6 +55,7 @@ void TWriteTransaction::BeginRun() {
   if (FInRun) AbandonRun();
   ++FRun;
   FInRun = true;
+  FAbandoned = false;
   FRunRows = 0;
   FRunStored = 0;
   FRunCommitted = 0;
@@ -127,6 +128,7 @@ void TWriteTransaction::EndRun() {
 void TWriteTransaction::AbandonRun() {
   if (!FInRun) return;
   FInRun = false;
+  FAbandoned = true;
   if (!InTransaction()) {
     ForgetTransaction(false);
     return;

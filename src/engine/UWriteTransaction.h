@@ -88,6 +88,9 @@ class TWriteTransaction {
   void Forget() { ForgetTransaction(false); }
 
   bool InRun() const { return FInRun; }
+  // The current or last run ended by AbandonRun (its rows since its start
+  // or last commit went back).
+  bool RunAbandoned() const { return FAbandoned; }
   // The current or last run, numbered from 1.
   int Run() const { return FRun; }
   // Rows the run executed (failed ones included), stored, and committed.
@@ -124,6 +127,7 @@ class TWriteTransaction {
   bool FUseTransactions = true;
   bool FCarry = false;
   bool FInRun = false;
+  bool FAbandoned = false;
   // The run goes behind the savepoint "tabulo_run".
   bool FSavepoint = false;
   int FRun = 0;

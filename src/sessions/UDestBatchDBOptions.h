@@ -3,9 +3,17 @@
 // Append (the older numbering of this key), the three words are understood
 // in any letter case, and anything else reads as no choice (empty), which
 // the wizard asks the user to make.
+//
+// Incremental copies (Append): "IncrementalIntegerKey" (each table by its
+// source table's INTEGER PRIMARY KEY) and "IncrementalColumns" (target
+// tables with a column of their own, which comes before that choice), both
+// written only when set, so that a session without them is saved as
+// before.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UDataConvertModel.h"
 
@@ -15,5 +23,12 @@ class TDestBatchDBOptions : public TDataConvertModel {
   void LoadFromFile(const std::string& fileName, const std::string& section) override;
   bool IsEqual(const TDataConvertModel& other) const override;
 
+  // The column a table is incremental by; empty when it takes every row
+  // or goes by its integer primary key (IncrementalIntegerKey).
+  std::string IncrementalColumnOf(const std::string& table) const;
+
   std::string LoadType;
+  bool IncrementalIntegerKey = false;
+  // Target table and source column, per table that has its own.
+  std::vector<std::pair<std::string, std::string>> IncrementalColumns;
 };

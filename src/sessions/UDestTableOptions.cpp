@@ -1,5 +1,7 @@
 #include "UDestTableOptions.h"
 
+#include <utility>
+
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
 
@@ -24,6 +26,10 @@ std::string TDestTableOptions::EffectiveUpdateKey() const {
   return UsesUpdateKey() ? UpdateKey : std::string();
 }
 
+std::string TDestTableOptions::MissingRowsKey() const {
+  return DeleteMissing ? Trim(UpdateKey) : std::string();
+}
+
 void TDestTableOptions::SaveToFile(const std::string& fileName, const std::string& section) {
   TSessionIniFile ini(fileName);
   ini.WriteString(section, "DestTable", DestTable);
@@ -34,7 +40,7 @@ void TDestTableOptions::SaveToFile(const std::string& fileName, const std::strin
   else
     ini.WriteString(section, "LoadType", LoadType);
   // A key left from an earlier save would come back with the next load.
-  if (UsesUpdateKey())
+  if (KeepsKey())
     ini.WriteString(section, "UpdateKey", UpdateKey);
   else
     ini.DeleteKey(section, "UpdateKey");
@@ -44,10 +50,17 @@ void TDestTableOptions::SaveToFile(const std::string& fileName, const std::strin
     ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
   else
     ini.DeleteKey(section, "IncrementalColumn");
-  if (IncrementalLookback > 0)
-    ini.WriteString(section, "IncrementalLookback", IntToStr(IncrementalLookback));
+  if (IncrementalLookback.Active())
+    ini.WriteString(section, "IncrementalLookback", IncrementalLookback.Text());
   else
     ini.DeleteKey(section, "IncrementalLookback");
+  for (const auto& [ident, on] :
+       {std::pair{"DeleteMissing", DeleteMissing}, std::pair{"AllowMassDelete", AllowMassDelete}}) {
+    if (on)
+      ini.WriteBool(section, ident, true);
+    else
+      ini.DeleteKey(section, ident);
+  }
 }
 
 void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::string& section) {
@@ -65,22 +78,23 @@ void TDestTableOptions::LoadFromFile(const std::string& fileName, const std::str
          {kLoadTypes[0], kLoadTypes[1], kLoadTypes[2], kLoadTypes[3], kStructOnly})
       if (SameText(text, word)) LoadType = word;
   }
-  UpdateKey = UsesUpdateKey() ? ini.ReadString(section, "UpdateKey", "") : std::string();
+  DeleteMissing = ini.ReadBool(section, "DeleteMissing", false);
+  AllowMassDelete = ini.ReadBool(section, "AllowMassDelete", false);
+  UpdateKey = KeepsKey() ? ini.ReadString(section, "UpdateKey", "") : std::string();
   SaveToSqlFile = ini.ReadPath(section, "SaveToSqlFile");
   SqlToSqlEncoding = ini.ReadString(section, "SqlToSqlEncoding", "");
   IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
-  int64_t lookback = 0;
-  IncrementalLookback =
-      TryStrToInt64(Trim(ini.ReadString(section, "IncrementalLookback", "")), lookback) &&
-              lookback > 0
-          ? lookback
-          : 0;
+  IncrementalLookback = TLookback();
+  TLookback::Parse(ini.ReadString(section, "IncrementalLookback", ""), IncrementalLookback);
 }
 
 bool TDestTableOptions::IsEqual(const TDataConvertModel& other) const {
   const auto& o = SameClass<TDestTableOptions>(other);
-  return DestTable == o.DestTable && LoadType == o.LoadType &&
-         EffectiveUpdateKey() == o.EffectiveUpdateKey() && SaveToSqlFile == o.SaveToSqlFile &&
-         SqlToSqlEncoding == o.SqlToSqlEncoding && IncrementalColumn == o.IncrementalColumn &&
-         IncrementalLookback == o.IncrementalLookback;
+  const auto key = [](const TDestTableOptions& d) {
+    return d.KeepsKey() ? d.UpdateKey : std::string();
+  };
+  return DestTable == o.DestTable && LoadType == o.LoadType && key(*this) == key(o) &&
+         SaveToSqlFile == o.SaveToSqlFile && SqlToSqlEncoding == o.SqlToSqlEncoding &&
+         IncrementalColumn == o.IncrementalColumn && IncrementalLookback == o.IncrementalLookback &&
+         DeleteMissing == o.DeleteMissing && AllowMassDelete == o.AllowMassDelete;
 }

@@ -7,18 +7,24 @@
 // that it survives a save. On reading, the four numbers and the five load
 // type words (in any letter case) are understood; another number leaves the
 // load type as it was, and any other text reads as the default, Append.
-// "UpdateKey" is stored only for Update and Upsert, and only those two load
-// types have an update key: for the others it is neither read nor compared.
+// "UpdateKey" is stored only for Update and Upsert, and for an Append that
+// deletes rows gone from the source (its key); for the others it is neither
+// read nor compared.
 // "IncrementalColumn" (the source column an incremental copy goes on by;
 // empty: the copy takes every row) and "IncrementalLookback" (how far
-// below the target's largest value an incremental upsert reads again, in
-// the column's units; 0: not at all) are written only when set, so a
-// session without them is saved as before.
+// below the target's largest value an incremental upsert reads again: a
+// count in the column's units, or a duration such as "2h" for a date and
+// time; 0 or a text TLookback does not read: not at all) are written only when set, so a
+// session without them is saved as before. So are "DeleteMissing" (after
+// the copy, target rows whose key the source no longer holds are deleted;
+// needs the key) and "AllowMassDelete" (that delete may empty the target or
+// take more than half of it; otherwise such a delete is refused).
 #pragma once
 
 #include <string>
 
 #include "UDataConvertModel.h"
+#include "ULookback.h"
 
 class TDestTableOptions : public TDataConvertModel {
  public:
@@ -30,6 +36,8 @@ class TDestTableOptions : public TDataConvertModel {
   bool UsesUpdateKey() const;
   // UpdateKey when the load type uses one, otherwise empty.
   std::string EffectiveUpdateKey() const;
+  // UpdateKey when rows gone from the source are deleted, otherwise empty.
+  std::string MissingRowsKey() const;
 
   std::string DestSchema;
   std::string DestTable;
@@ -38,5 +46,15 @@ class TDestTableOptions : public TDataConvertModel {
   std::string SaveToSqlFile;
   std::string SqlToSqlEncoding;
   std::string IncrementalColumn;
-  long long IncrementalLookback = 0;
+  TLookback IncrementalLookback;
+  bool DeleteMissing = false;
+  bool AllowMassDelete = false;
+  // The item is incremental by its source table's INTEGER PRIMARY KEY
+  // (when IncrementalColumn is empty): set per item by a tables-to-tables
+  // session's choice, never saved with these options.
+  bool IncrementalIntegerKey = false;
+
+ private:
+  // The key is stored: the load type uses it, or rows are deleted by it.
+  bool KeepsKey() const { return UsesUpdateKey() || DeleteMissing; }
 };

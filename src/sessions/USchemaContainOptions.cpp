@@ -50,6 +50,9 @@ void TSchemaContainOptions::ConfigDestForItem(TDestOptions& dest, const std::str
   t->SetDestSchema(FDestSchemaOptions->DestSchema);
   t->SetDestTable(table);
   t->SetLoadType(FBatchOptions->LoadType);
+  TDestTableOptions& options = t->DestTableOptions();
+  options.IncrementalColumn = FBatchOptions->IncrementalColumnOf(table);
+  options.IncrementalIntegerKey = FBatchOptions->IncrementalIntegerKey;
   t->ClearFields();
   t->PrepareConvert();
 }

@@ -238,4 +238,88 @@ TEST_F(IncrementalCopyTest, SavedSessionGoesOnFromTheTarget) {
   EXPECT_EQ(QueryInt(Target, "select count(distinct id) from orders"), 100);
 }
 
+// A duration looks back on a date-and-time column: a row the source
+// committed late, with a time the last run had passed, still arrives, and
+// one from before the look-back does not. On a number column a duration is
+// refused before any row, and a text that is neither is refused at once.
+TEST_F(IncrementalCopyTest, LookbackDurationOnDateAndTimeColumns) {
+  Sql(Source,
+      "create table events(id integer primary key, updated_at text, note text);"
+      "insert into events values (1, '2026-01-01 10:00:00', 'a'), "
+      "(2, '2026-01-01 12:00:00', 'b');");
+  std::vector<std::string> args{"copy",       Source,   Target,   "events", "--incremental",
+                                "updated_at", "--load", "upsert", "--key",  "id",
+                                "--report",   Report,   "--log",  Log};
+  ASSERT_EQ(Run(args).ExitCode, 0);
+  Sql(Source,
+      "insert into events values (3, '2026-01-01 11:30:00', 'late'), "
+      "(4, '2026-01-01 09:00:00', 'too late');");
+  args.insert(args.end(), {"--lookback", "1h"});
+  RunResult r = Run(args);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Json(Report, "[i['rows_read'] for i in r['items']]"), "[2]\n");
+  EXPECT_TRUE(Contains(ReadFile(Log),
+                       "Incremental by updated_at: rows at or after 2026-01-01 11:00:00 "
+                       "(2026-01-01 12:00:00 less the look-back)"))
+      << ReadFile(Log);
+  EXPECT_EQ(QueryText(Target,
+                      "select group_concat(id, ',') from (select id from events "
+                      "order by id)"),
+            "1,2,3");
+
+  const std::string before = ReadFile(Target);
+  args[5] = "id";
+  r = Run(args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(Contains(r.Err + r.Out, "a duration goes back on a date-and-time column")) << r.Err;
+  EXPECT_EQ(ReadFile(Target), before);
+  args.back() = "2x";
+  r = Run(args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(Contains(r.Err, "--lookback takes a count in the column's units")) << r.Err;
+}
+
+// A tables-to-tables session incremental by each table's integer primary
+// key: every table goes on from its own largest key, a table with a column
+// of its own goes by that, and a table without an integer primary key is
+// named and fails before its rows while the others are copied.
+TEST_F(IncrementalCopyTest, SetSessionGoesOnByEachTablesIntegerKey) {
+  Sql(Source,
+      "create table notes(id integer primary key, body text);"
+      "insert into notes values (1, 'a'), (2, 'b');"
+      "create table plain(code text, n integer);"
+      "insert into plain values ('a', 1);"
+      "create table events(seq integer not null unique, body text);"
+      "insert into events values (10, 'x'), (20, 'y');");
+  Sql(Target, "create table events(seq integer not null unique, body text);");
+  const std::string session =
+      Session("set.ula",
+              "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+              "SelectedItems=orders,notes,plain,events\n"
+              "TableMaps=-1;orders;orders|-1;notes;notes|-1;plain;plain|-1;events;events\n"
+              "LoadType=Append\nIncrementalIntegerKey=1\nIncrementalColumns=events;seq\n",
+              Source, Target);
+  const std::string items =
+      "[(i['source'], i['status'], i['rows_read'], i['incremental_column']) for i in "
+      "r['items']]";
+  RunResult r = Run({"session=" + session, "report=" + Report, "logfile=" + Log});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_EQ(Json(Report, items),
+            "[('orders', 'Success', 250, 'id'), ('notes', 'Success', 2, 'id'), "
+            "('plain', 'Failed', 0, None), ('events', 'Success', 2, 'seq')]\n");
+  EXPECT_TRUE(Contains(ReadFile(Log), "the source table plain has no INTEGER PRIMARY KEY"))
+      << ReadFile(Log);
+
+  Sql(Source,
+      "insert into orders values (251, 1.0), (252, 2.0);"
+      "insert into notes values (3, 'c');"
+      "insert into events values (30, 'z');");
+  r = Run({"session=" + session, "report=" + Report});
+  EXPECT_EQ(Json(Report, items),
+            "[('orders', 'Success', 2, 'id'), ('notes', 'Success', 1, 'id'), "
+            "('plain', 'Failed', 0, None), ('events', 'Success', 1, 'seq')]\n");
+  ExpectTargetEqualsSource("orders");
+  EXPECT_EQ(QueryText(Target, "select group_concat(seq, ',') from events"), "10,20,30");
+}
+
 }  // namespace

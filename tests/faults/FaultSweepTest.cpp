@@ -4,7 +4,9 @@
 // (or one more, when the fault struck after that batch's commit point), a
 // run that lost rows says that it failed, and a rerun with Replace or
 // Upsert completes the copy. An incremental Append is rerun as it is: it
-// goes on from the rows the fault left, every row once.
+// goes on from the rows the fault left, every row once. An Upsert that
+// deletes rows gone from the source loses its deletes with its first batch
+// or keeps both.
 //
 // Each session of the table below runs once without faults to count its
 // operations of each kind; then for N = 1, 2, ... the Nth operation fails
@@ -51,7 +53,7 @@ constexpr int kTableRows = 40;  // rows of each table of a tables-to-tables copy
 constexpr int kBatch = 100;     // rows per transaction
 constexpr const char* kPassword = "fault-sweep";
 
-enum class TShape { Append, Replace, Upsert, Tables, Incremental };
+enum class TShape { Append, Replace, Upsert, Tables, Incremental, Mirror };
 
 struct TSessionCase {
   const char* Name;
@@ -73,6 +75,7 @@ const TSessionCase kSessions[] = {
     {"SqlCipher4TargetReplace", TShape::Replace, true, "SQLCipher 4"},
     {"IncrementalAppendRowByRow", TShape::Incremental, true, ""},
     {"IncrementalAppend", TShape::Incremental, false, ""},
+    {"UpsertDeletingRowsGoneFromTheSource", TShape::Mirror, true, ""},
 };
 
 struct TFaultMode {
@@ -170,7 +173,8 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     for (const auto& t : Tables())
       TargetSql("create table " + DestOf(t) +
                 " (id integer primary key, i integer, r real, t text, b blob, n)");
-    if (Case.Shape == TShape::Replace || Case.Shape == TShape::Upsert)
+    if (Case.Shape == TShape::Replace || Case.Shape == TShape::Upsert ||
+        Case.Shape == TShape::Mirror)
       TargetSql(
           "insert into dst select x, -x, null, 'old ' || x, null, 'old' from (with "
           "recursive c(x) as (select 1 union all select x + 1 from c where x < 30) select x "
@@ -216,6 +220,8 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
         loadType + "\r\nErrorsToAllow=0\r\n";
     if (loadType == "Upsert") keys += "UpdateKey=id\r\n";
     if (Case.Shape == TShape::Incremental) keys += "IncrementalColumn=id\r\n";
+    // Half of the old rows are gone from the source: not more than half.
+    if (Case.Shape == TShape::Mirror) keys += "DeleteMissing=1\r\n";
     return keys;
   }
   std::string LoadType() const {
@@ -223,6 +229,7 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
       case TShape::Replace:
         return "Replace";
       case TShape::Upsert:
+      case TShape::Mirror:
         return "Upsert";
       default:
         return "Append";
@@ -230,7 +237,7 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
   }
   std::string RerunLoadType() const {
     if (Case.Shape == TShape::Incremental) return "Append";
-    return Case.Shape == TShape::Upsert ? "Upsert" : "Replace";
+    return Case.Shape == TShape::Upsert || Case.Shape == TShape::Mirror ? "Upsert" : "Replace";
   }
 
   struct TRun {
@@ -272,8 +279,12 @@ class FaultSweepTest : public RunFixture, public ::testing::WithParamInterface<T
     const auto id = [](const std::string& line) {
       return std::stoll(line.substr(0, line.find('|')));
     };
+    // The deletes of a mirror are committed with its first batch.
+    const bool deleted = Case.Shape == TShape::Mirror && copied > 0;
     for (const auto& line : old)
-      if (id(line) > copied || id(line) > int64_t(source.size())) rows.push_back(line);
+      if ((id(line) > copied || id(line) > int64_t(source.size())) &&
+          !(deleted && id(line) > int64_t(source.size())))
+        rows.push_back(line);
     std::sort(rows.begin(), rows.end(),
               [&](const std::string& a, const std::string& b) { return id(a) < id(b); });
     return rows;

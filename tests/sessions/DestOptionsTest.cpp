@@ -8,6 +8,7 @@
 #include "SessionDBFixture.h"
 #include "SessionParts.h"
 #include "TestSupport.h"
+#include "UDestBatchDBOptions.h"
 
 namespace {
 
@@ -127,6 +128,55 @@ TEST_F(DestOptionsTest, IncrementalColumnIsWrittenOnlyWhenSet) {
   // Switched off again, the key goes.
   b.DestTableOptions().SaveToFile(file, "Load");
   EXPECT_EQ(tabulo::test::ReadFile(file).find("Incremental"), std::string::npos);
+}
+
+// The keys of deleting rows gone from the source and a duration look-back
+// are written only when set; an Append keeps its key only to delete by it.
+// A tables-to-tables session's incremental choices round-trip, names that
+// carry the list's separators included.
+TEST_F(DestOptionsTest, DeleteMissingAndSetChoicesAreWrittenOnlyWhenSet) {
+  const std::string file = SessionFile();
+  tabulo::test::WriteFile(file, "[Load]\nDestTable=t\nLoadType=0\n");
+  TTableDestOptions a;
+  TDestTableOptions& o = a.DestTableOptions();
+  o.LoadFromFile(file, "Load");
+  o.UpdateKey = "id";
+  o.SaveToFile(file, "Load");
+  std::string text = tabulo::test::ReadFile(file);
+  for (const char* key : {"DeleteMissing", "AllowMassDelete", "UpdateKey"})
+    EXPECT_EQ(text.find(key), std::string::npos) << key;
+  EXPECT_EQ(o.MissingRowsKey(), "");
+
+  o.DeleteMissing = true;
+  o.AllowMassDelete = true;
+  o.IncrementalColumn = "updated_at";
+  ASSERT_TRUE(TLookback::Parse("2H", o.IncrementalLookback));
+  o.SaveToFile(file, "Load");
+  text = tabulo::test::ReadFile(file);
+  for (const char* line :
+       {"DeleteMissing=1", "AllowMassDelete=1", "UpdateKey=id", "IncrementalLookback=2h"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  TTableDestOptions b;
+  b.DestTableOptions().LoadFromFile(file, "Load");
+  EXPECT_EQ(b.DestTableOptions().MissingRowsKey(), "id");
+  EXPECT_EQ(b.DestTableOptions().IncrementalLookback.Seconds(), 7200);
+  EXPECT_TRUE(o.IsEqual(b.DestTableOptions()));
+  b.DestTableOptions().AllowMassDelete = false;
+  EXPECT_FALSE(o.IsEqual(b.DestTableOptions()));
+
+  TDestBatchDBOptions set;
+  set.LoadType = "Append";
+  set.SaveToFile(file, "Set");
+  EXPECT_EQ(tabulo::test::ReadFile(file).find("Incremental"), std::string::npos);
+  set.IncrementalIntegerKey = true;
+  set.IncrementalColumns = {{"events", "seq"}, {"odd|name;x", "col,1"}};
+  set.SaveToFile(file, "Set");
+  TDestBatchDBOptions back;
+  back.LoadFromFile(file, "Set");
+  EXPECT_TRUE(set.IsEqual(back));
+  EXPECT_EQ(back.IncrementalColumnOf("EVENTS"), "seq");
+  EXPECT_EQ(back.IncrementalColumnOf("odd|name;x"), "col,1");
+  EXPECT_EQ(back.IncrementalColumnOf("other"), "");
 }
 
 }  // namespace

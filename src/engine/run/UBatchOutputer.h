@@ -27,6 +27,9 @@ class TBatchOutputer : public TObject {
   // of it before and after the item (only called for incremental items).
   virtual void SetItemIncremental(const std::string& /*column*/, const TWatermark& /*before*/,
                                   const TWatermark& /*after*/) {}
+  // The selected item's rows deleted as gone from the source (only called
+  // for items that delete them).
+  virtual void SetItemDeleted(TRowCount /*rows*/) {}
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
   virtual void Finish(TRowCount totalRows) = 0;

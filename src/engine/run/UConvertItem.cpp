@@ -12,6 +12,7 @@
 #include "UException.h"
 #include "UIncrementalRange.h"
 #include "ULog.h"
+#include "UMissingRowsDeleter.h"
 #include "UPartRowDataReader.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
@@ -22,7 +23,8 @@
 
 TConvertItem::TConvertItem()
     : FBadFileCreator(std::make_unique<TBadFileCreator>()),
-      FIncremental(std::make_unique<TIncrementalRange>()) {}
+      FIncremental(std::make_unique<TIncrementalRange>()),
+      FMissingRows(std::make_unique<TMissingRowsDeleter>()) {}
 
 TConvertItem::~TConvertItem() = default;
 
@@ -43,6 +45,7 @@ void TConvertItem::Prepare() {
   FPartRowReader.reset();
 
   FIncremental->Clear();
+  FMissingRows->Clear();
   LogDebug("SourceOptions.PrepareConvert");
   FSourceOptions->PrepareRun();
   LogDebug("SourceOptions.DataReader");
@@ -76,6 +79,7 @@ void TConvertItem::Prepare() {
     // The rows of the columns the writer's fields take, in its order.
     FDataWriter->ReadSourceSample(FSourceOptions->SelectedDetectionRows());
   }
+  PrepareMissingRows(dbReader);
   PrepareIncremental(dbReader);
 
   TLogger& log = TLog::GlobalLogger();
@@ -88,8 +92,10 @@ void TConvertItem::Prepare() {
 
 void TConvertItem::PrepareIncremental(TUniDBReader* reader) {
   auto* dest = dynamic_cast<TTableDestOptions*>(FDestOptions);
-  const std::string column =
-      dest ? Trim(dest->DestTableOptions().IncrementalColumn) : std::string();
+  if (!dest) return;
+  std::string column = Trim(dest->DestTableOptions().IncrementalColumn);
+  if (column.empty() && dest->DestTableOptions().IncrementalIntegerKey && reader)
+    column = TIncrementalRange::IntegerPrimaryKey(*reader);
   if (column.empty()) return;
   TUniDBWriter* writer = DatabaseWriter();
   if (!reader || !writer || IsNTo1())
@@ -98,6 +104,26 @@ void TConvertItem::PrepareIncremental(TUniDBReader* reader) {
   LogDebug("IncrementalRange.Prepare");
   FIncremental->Prepare(column, *reader, *writer, FSourceOptions->TableStruct().FieldNames(),
                         dest->DestTableOptions().IncrementalLookback);
+}
+
+void TConvertItem::PrepareMissingRows(TUniDBReader* reader) {
+  auto* dest = dynamic_cast<TTableDestOptions*>(FDestOptions);
+  if (!dest || !dest->DestTableOptions().DeleteMissing) return;
+  const TDestTableOptions& options = dest->DestTableOptions();
+  TUniDBWriter* writer = DatabaseWriter();
+  if (!reader || !writer || IsNTo1())
+    throw Exception(
+        "Delete rows gone from the source: the deletes compare one source table with one "
+        "database table.");
+  LogDebug("MissingRowsDeleter.Prepare");
+  FMissingRows->Prepare(options.MissingRowsKey(), options.AllowMassDelete, *reader, *writer,
+                        FSourceOptions->TableStruct().FieldNames(), reader->Sql());
+}
+
+void TConvertItem::AfterWriterStart() {
+  if (!FMissingRows->Active()) return;
+  LogDebug("MissingRowsDeleter.Run");
+  FMissingRows->Run(Verify());
 }
 
 TUniDBWriter* TConvertItem::DatabaseWriter() const {

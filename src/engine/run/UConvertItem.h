@@ -15,6 +15,7 @@ class TDataReader;
 class TDataWriter;
 class TDestOptions;
 class TIncrementalRange;
+class TMissingRowsDeleter;
 class TSourceOptions;
 class TUniDBReader;
 class TUniDBWriter;
@@ -33,8 +34,9 @@ class TConvertItem : public TRecordLoopItem {
   // unless this is a later item of an N-to-1 session, the destination and
   // its writer; wraps the reader for row selection; initialises the writer
   // from the source structure and sample; narrows the reader of an
-  // incremental item (TIncrementalRange). Each step is logged at debug
-  // level before it runs.
+  // incremental item (TIncrementalRange), after checking the key of one
+  // that deletes rows gone from the source (TMissingRowsDeleter). Each
+  // step is logged at debug level before it runs.
   void Prepare() override;
   // Repeats the skip-rows check on the opened source's row count, gives the
   // reader to the bad-file creator and refuses a reader that delivers more
@@ -69,6 +71,11 @@ class TConvertItem : public TRecordLoopItem {
   // The rows of an incremental item (a table destination with
   // "IncrementalColumn"), set by Prepare; not active for other items.
   const TIncrementalRange& Incremental() const { return *FIncremental; }
+  // The deletes of rows gone from the source of an item with
+  // "DeleteMissing", checked by Prepare and run by AfterWriterStart; not
+  // active for other items.
+  TMissingRowsDeleter& MissingRows() const { return *FMissingRows; }
+  void AfterWriterStart() override;
 
   TSourceOptions* SourceOptions() const { return FSourceOptions; }
   TDestOptions* DestOptions() const { return FDestOptions; }
@@ -80,6 +87,9 @@ class TConvertItem : public TRecordLoopItem {
   // The last step of Prepare for an incremental item: narrows the
   // database reader to the rows past the target's largest value.
   void PrepareIncremental(TUniDBReader* reader);
+  // Checks the key of an item that deletes rows gone from the source,
+  // before the reader is narrowed.
+  void PrepareMissingRows(TUniDBReader* reader);
   // Hands the carrying choice to the item's database writer.
   void SetUpCarrying();
 
@@ -97,4 +107,5 @@ class TConvertItem : public TRecordLoopItem {
   bool FCarry = false;
   TUniDBWriter* FCarryingWriter = nullptr;
   std::unique_ptr<TIncrementalRange> FIncremental;
+  std::unique_ptr<TMissingRowsDeleter> FMissingRows;
 };

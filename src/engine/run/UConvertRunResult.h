@@ -67,6 +67,9 @@ struct TItemResult {
   std::string IncrementalColumn;
   TWatermark WatermarkBefore;
   TWatermark WatermarkAfter;
+  // Target rows deleted as gone from the source and kept so; -1 when the
+  // item does not delete them.
+  TRowCount RowsDeleted = -1;
 };
 
 struct TConvertRunResult {
@@ -88,6 +91,9 @@ struct TConvertRunResult {
   int VerifyDiffering = 0;
   // Values kept as stored in all items (TItemResult::KeptAsStored).
   TRowCount KeptAsStored = 0;
+  // Rows deleted as gone from the source in all items; -1 when no item
+  // deletes them.
+  TRowCount TotalDeleted = -1;
   // False when the run failed outside its items (no outputer, no item
   // count) and no item ran as planned.
   bool Completed = false;

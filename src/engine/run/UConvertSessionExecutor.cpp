@@ -19,6 +19,7 @@
 #include "UGridDataConverter.h"
 #include "UIncrementalRange.h"
 #include "ULog.h"
+#include "UMissingRowsDeleter.h"
 #include "UPageCipher.h"
 #include "URttiUtil.h"
 #include "USessionFile.h"
@@ -217,6 +218,8 @@ bool TConvertSessionExecutor::RunItem(int index) {
       ReportItemFailure(e, "GridDataConverter.Execute");
       TItemResult result = CurrentItem(index, name, TItemStatus::Failed);
       TakeIncremental(result);
+      TakeDeletes(result, true);
+      item.MissingRows().Finish();
       // Only a run of this item has committed rows of it.
       dbWriter = item.DatabaseWriter();
       if (dbWriter && dbWriter->Transaction().Run() != runBefore)
@@ -232,8 +235,10 @@ bool TConvertSessionExecutor::RunItem(int index) {
     LogDebug("ConvertSession.AfterConvertOne(" + IntToStr(index) + "): " + e.what());
   }
   TItemResult result = CurrentItem(index, name, TItemStatus::Success);
+  bool deletesWaiting = false;
   if (needConvertData) {
     TakeIncremental(result);
+    deletesWaiting = TakeDeletes(result, false);
     const TConvertStatus& s = FConverter->Status();
     result.Rows = s.ConvertedRows;
     result.Unmatched = s.UnmatchedRows;
@@ -244,16 +249,25 @@ bool TConvertSessionExecutor::RunItem(int index) {
     }
     if (const TVerifyOutcome* verify = FConverter->VerifyOutcome()) {
       result.Verify = *verify;
-      for (const std::string& line : verify->Lines()) Output(line);
-      if (!verify->Equal()) result.Status = TItemStatus::Partly;
+      TMissingRowsDeleter& deletes = item.MissingRows();
+      if (deletes.Active() && deletes.Deleted() >= 0) {
+        // The deletes are verified by count.
+        result.Verify.Deleted = result.RowsDeleted;
+        const std::string problem = deletes.CountProblem();
+        std::string& count = result.Verify.CountProblem;
+        if (!problem.empty()) count += (count.empty() ? "" : "; ") + problem;
+      }
+      for (const std::string& line : result.Verify.Lines()) Output(line);
+      if (!result.Verify.Equal()) result.Status = TItemStatus::Partly;
     }
+    item.MissingRows().Finish();
   }
   TUniDBWriter* writer = item.CarryingWriter();
   if (writer && writer->Transaction().LastRunCarried()) {
     const TRowCount committed = writer->CommittedRowsOfRun();
     const TRowCount waiting = result.Rows - committed;
-    FWaiting.push_back(
-        {std::move(result), writer, writer->Transaction().Run(), waiting, committed});
+    FWaiting.push_back({std::move(result), writer, writer->Transaction().Run(), waiting, committed,
+                        deletesWaiting});
   } else {
     Settle(std::move(result));
   }
@@ -281,6 +295,20 @@ void TConvertSessionExecutor::TakeIncremental(TItemResult& result) {
   result.WatermarkAfter = range.ReadAfter();
 }
 
+bool TConvertSessionExecutor::TakeDeletes(TItemResult& result, bool failed) {
+  const TMissingRowsDeleter& deletes = FConvertSession->ConvertItem().MissingRows();
+  if (!deletes.Active()) return false;
+  const TMissingRowsDeleter::TFate fate = deletes.Fate();
+  const bool kept = fate == TMissingRowsDeleter::TFate::Stored ||
+                    (!failed && fate == TMissingRowsDeleter::TFate::Waiting);
+  result.RowsDeleted = kept ? deletes.Deleted() : 0;
+  if (!failed && deletes.Deleted() >= 0) {
+    Output(result.Name + ": " + IntToStr(result.RowsDeleted) +
+           (result.RowsDeleted == 1 ? " row" : " rows") + " deleted that are gone from the source");
+  }
+  return kept && fate == TMissingRowsDeleter::TFate::Waiting;
+}
+
 void TConvertSessionExecutor::Settle(TItemResult result) {
   switch (result.Status) {
     case TItemStatus::Success:
@@ -294,6 +322,8 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       break;
   }
   FResult.TotalRows += result.Rows;
+  if (result.RowsDeleted >= 0)
+    FResult.TotalDeleted = std::max<TRowCount>(FResult.TotalDeleted, 0) + result.RowsDeleted;
   for (const auto& column : result.KeptAsStored) FResult.KeptAsStored += column.second;
   FResult.TotalUnmatched += result.Unmatched;
   if (result.Verify.Done) {
@@ -311,6 +341,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
     if (!result.IncrementalColumn.empty())
       FBatchOutputer->SetItemIncremental(result.IncrementalColumn, result.WatermarkBefore,
                                          result.WatermarkAfter);
+    if (result.RowsDeleted >= 0) FBatchOutputer->SetItemDeleted(result.RowsDeleted);
   }
   FResult.Items.push_back(std::move(result));
 }
@@ -382,6 +413,7 @@ void TConvertSessionExecutor::ReportLoss(const std::vector<TWaitingItem>& lost,
     TItemResult result = w.Result;
     result.Status = TItemStatus::Failed;
     result.Rows = w.Committed;
+    if (w.DeletesWaiting) result.RowsDeleted = 0;
     Settle(std::move(result));
   }
 }
@@ -412,6 +444,8 @@ void TConvertSessionExecutor::ReportItemFailure(const std::exception& e, const s
 
 void TConvertSessionExecutor::PrintSummary(const std::string& word) {
   Output("Total Convert Records: " + IntToStr(FResult.TotalRows));
+  if (FResult.TotalDeleted >= 0)
+    Output("Total Deleted Records (gone from the source): " + IntToStr(FResult.TotalDeleted));
   if (FResult.KeptAsStored > 0)
     Output("Values kept as SQLite stores them, not fitting their column's type: " +
            IntToStr(FResult.KeptAsStored));

@@ -74,6 +74,8 @@ class TConvertSessionExecutor : public TSessionExecutor {
     // The rows that wait, and those its own batches committed before.
     TRowCount Waiting = 0;
     TRowCount Committed = 0;
+    // The item's deletes of rows gone from the source wait with its rows.
+    bool DeletesWaiting = false;
   };
 
   // Runs the items; every item is settled by the end.
@@ -88,6 +90,10 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // An incremental item's column and largest values into result; its
   // "Incremental by" line to the output.
   void TakeIncremental(TItemResult& result);
+  // The rows an item deleted as gone from the source, when it kept them
+  // (failed: only those a commit stored); its log line on success.
+  // Returns true when the deletes wait in a carried transaction.
+  bool TakeDeletes(TItemResult& result, bool failed);
   // Settles the waiting items whose rows the writer's transaction stored or
   // lost; message says why when they were lost.
   void SettleWaiting(const std::string& message);

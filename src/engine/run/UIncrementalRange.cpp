@@ -22,6 +22,26 @@ std::unique_ptr<TDBHelper> HelperOf(const TUniConnection& connection) {
   return TDBObjectFactory::CreateDBHelper(connection.ProviderName());
 }
 
+}  // namespace
+
+void SetStored(TUniParam& param, TStorageClass kind, std::string_view bytes, int64_t integer,
+               double real) {
+  switch (kind) {
+    case TStorageClass::Integer:
+      return param.SetInt64(integer);
+    case TStorageClass::Float:
+      return param.SetDouble(real);
+    case TStorageClass::Text:
+      return param.SetText(bytes);
+    case TStorageClass::Blob:
+      return param.SetBlob(bytes);
+    case TStorageClass::Null:
+      return param.SetNull();
+  }
+}
+
+namespace {
+
 std::string SchemaOrMain(const std::string& schema) {
   return Trim(schema).empty() ? std::string("main") : Trim(schema);
 }
@@ -41,7 +61,7 @@ void TIncrementalRange::Clear() {
 
 void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
                                 TUniDBWriter& writer, const TStringList& sourceNames,
-                                long long lookback) {
+                                const TLookback& lookback) {
   Clear();
   const std::string name = Trim(column);
   const std::string what = "Incremental by column \"" + name + "\": ";
@@ -67,7 +87,7 @@ void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
   FTargetColumn = targetNames[index];
   FWriter = &writer;
   FInclusive = SameText(loadType, "Upsert");
-  if (lookback > 0 && !FInclusive) {
+  if (lookback.Active() && !FInclusive) {
     Clear();
     throw Exception(what +
                     "a look-back reads rows again, which an Append would store twice; "
@@ -85,25 +105,7 @@ void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
   writer.StartTransactionEarly();
   TUniParam value(kAfter);
   FBefore = ReadLargest(&value);
-  if (lookback > 0 && FBefore.Known) {
-    if (value.StorageClass() == TStorageClass::Integer) {
-      const int64_t largest = value.Int64();
-      value.SetInt64(largest < INT64_MIN + lookback ? INT64_MIN : largest - lookback);
-      FFrom = IntToStr(value.Int64());
-    } else if (value.StorageClass() == TStorageClass::Float) {
-      value.SetDouble(value.Double() - double(lookback));
-      char text[32];
-      std::snprintf(text, sizeof text, "%.17g", value.Double());
-      FFrom = text;
-    } else {
-      const std::string largest = FBefore.Text;
-      Clear();
-      throw Exception(what +
-                      "a look-back goes back on a number column; the target's largest "
-                      "value is \"" +
-                      largest + "\". Copy without --lookback.");
-    }
-  }
+  if (lookback.Active() && FBefore.Known) LowerBy(lookback, value, what);
   const std::string quoted = reader.DBHelper()->QuoteName(FColumn);
   std::string sql = reader.Sql();
   if (FBefore.Known) {
@@ -112,6 +114,57 @@ void TIncrementalRange::Prepare(const std::string& column, TUniDBReader& reader,
   }
   reader.SetSql(sql + " order by " + quoted);
   reader.SetIncremental();
+}
+
+void TIncrementalRange::LowerBy(const TLookback& lookback, TUniParam& value,
+                                const std::string& what) {
+  const TStorageClass kind = value.StorageClass();
+  const bool number = kind == TStorageClass::Integer || kind == TStorageClass::Float;
+  std::string refusal;
+  if (number && lookback.IsDuration()) {
+    refusal = "a duration goes back on a date-and-time column; the target's largest value is " +
+              FBefore.Text + ", a number. Give the look-back in the column's units (a count).";
+  } else if (number && kind == TStorageClass::Integer) {
+    const int64_t largest = value.Int64();
+    const long long count = lookback.Count();
+    value.SetInt64(largest < INT64_MIN + count ? INT64_MIN : largest - count);
+    FFrom = IntToStr(value.Int64());
+    return;
+  } else if (number) {
+    value.SetDouble(value.Double() - double(lookback.Count()));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value.Double());
+    FFrom = text;
+    return;
+  } else if (kind != TStorageClass::Text || !lookback.IsDuration()) {
+    refusal =
+        "a look-back goes back on a number column by a count, or on a date-and-time "
+        "column by a duration (2h); the target's largest value is \"" +
+        FBefore.Text + "\". Copy without --lookback, or give the look-back that fits.";
+  } else {
+    // SQLite's date functions, in the value's own form; never above the
+    // value (a time zone it converts could move the result past it).
+    TUniQuery query(FWriter->Connection());
+    query.SetSQL(
+        "select min(:v, case when julianday(:v) is null then null "
+        "when length(:v) = 10 then date(:v, :m) "
+        "when substr(:v, 11, 1) = 'T' then strftime('%Y-%m-%dT%H:%M:%S', :v, :m) "
+        "else datetime(:v, :m) end)");
+    query.ParamByName("v").SetValueOf(value);
+    query.ParamByName("m").SetText("-" + IntToStr(int64_t(lookback.Seconds())) + " seconds");
+    query.Open();
+    if (!query.Eof() && !query.IsNull(0)) {
+      FFrom = query.AsString(0);
+      value.SetText(FFrom);
+      return;
+    }
+    refusal =
+        "a duration goes back on a date and time SQLite reads (such as "
+        "2026-01-31 23:59:00); the target's largest value is \"" +
+        FBefore.Text + "\". Copy without --lookback, or give a count for a number column.";
+  }
+  Clear();
+  throw Exception(what + refusal);
 }
 
 TWatermark TIncrementalRange::ReadLargest(TUniParam* value) const {
@@ -131,20 +184,7 @@ TWatermark TIncrementalRange::ReadLargest(TUniParam* value) const {
   mark.Known = true;
   mark.Number = kind == TStorageClass::Integer;
   mark.Text = query.AsString(0);
-  if (!value) return mark;
-  switch (kind) {
-    case TStorageClass::Integer:
-      value->SetInt64(integer);
-      break;
-    case TStorageClass::Float:
-      value->SetDouble(real);
-      break;
-    case TStorageClass::Blob:
-      value->SetBlob(bytes);
-      break;
-    default:
-      value->SetText(bytes);
-  }
+  if (value) SetStored(*value, kind, bytes, integer, real);
   return mark;
 }
 
@@ -156,6 +196,25 @@ TWatermark TIncrementalRange::ReadAfter() const {
     // A target that failed with the item is not read again.
     return TWatermark();
   }
+}
+
+std::string TIncrementalRange::IntegerPrimaryKey(TUniDBReader& reader) {
+  TUniConnection* connection = reader.Query() ? reader.Query()->Connection() : nullptr;
+  const std::string table = reader.TableName();
+  if (connection && !table.empty()) {
+    TUniQuery query(connection);
+    query.SetSQL(
+        "select name from pragma_table_info(:t, :s) where pk = 1 and upper(trim(type)) = "
+        "'INTEGER' and (select count(*) from pragma_table_info(:t, :s) where pk > 0) = 1");
+    query.ParamByName("t").SetText(table);
+    query.ParamByName("s").SetText(SchemaOrMain(reader.SchemaName()));
+    query.Open();
+    if (!query.Eof()) return query.AsString(0);
+  }
+  throw Exception("Incremental by each table's integer primary key: the source table " + table +
+                  " has no INTEGER PRIMARY KEY (a primary key of one column declared INTEGER). "
+                  "Give the table a column of its own to go by, or copy it whole in a session "
+                  "of its own.");
 }
 
 bool TIncrementalRange::IsUniqueInTarget() const {

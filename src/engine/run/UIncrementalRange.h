@@ -15,13 +15,22 @@
 // the value bound as a parameter).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "UConvertRunResult.h"
+#include "ULookback.h"
 #include "UStringList.h"
 #include "UUniParam.h"
 
 class TUniDBReader;
+
+// param takes the value as TUniQuery::Read gives it: the number for the
+// Integer and Float classes, the bytes for Text and Blob.
+void SetStored(TUniParam& param, TStorageClass kind, std::string_view bytes, int64_t integer,
+               double real);
+
 class TUniDBWriter;
 
 class TIncrementalRange {
@@ -38,10 +47,17 @@ class TIncrementalRange {
   // mapped to a target column, not unique in the target for Append, or the
   // load type is neither Append nor Upsert. Opens the writer's
   // transaction (TUniDBWriter::StartTransactionEarly) before the read.
-  // lookback (Upsert only; 0: none) lowers the value the rows are read
-  // from by that much; a text value cannot be lowered and is refused.
+  // lookback (Upsert only) lowers the value the rows are read from: a
+  // count, from a number; a duration, from a date and time as SQLite's
+  // date functions read it (the result in the value's own form, never
+  // above the value). Another pairing is refused.
   void Prepare(const std::string& column, TUniDBReader& reader, TUniDBWriter& writer,
-               const TStringList& sourceNames, long long lookback = 0);
+               const TStringList& sourceNames, const TLookback& lookback = TLookback());
+
+  // The INTEGER PRIMARY KEY column of the reader's source table (a
+  // primary key of that column alone); raises an Exception naming the
+  // table when it has none.
+  static std::string IntegerPrimaryKey(TUniDBReader& reader);
 
   bool Active() const { return !FColumn.empty(); }
   // The source column, and the target column it is mapped to.
@@ -57,6 +73,9 @@ class TIncrementalRange {
 
  private:
   TWatermark ReadLargest(TUniParam* value) const;
+  // Lowers value (the target's largest) by lookback; raises with what
+  // (the message's start) when the two do not go together.
+  void LowerBy(const TLookback& lookback, TUniParam& value, const std::string& what);
   bool IsUniqueInTarget() const;
 
   std::string FColumn;
