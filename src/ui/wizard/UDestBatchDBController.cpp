@@ -12,10 +12,14 @@ void TDestBatchDBController::CreateView() {
 void TDestBatchDBController::SaveViewToOptions() {
   const std::string type = ViewAs<TDestBatchDBView>().LoadType();
   if (type.empty()) throw Exception("Please select import type.");
-  OptionsAs<TDestBatchDBOptions>().LoadType = type;
+  auto& options = OptionsAs<TDestBatchDBOptions>();
+  options.LoadType = type;
+  options.IncrementalIntegerKey = ViewAs<TDestBatchDBView>().IncrementalIntegerKey();
 }
 
 void TDestBatchDBController::LoadOptionsToView() {
   TDataConvertView::TEventsOff off(View());
-  ViewAs<TDestBatchDBView>().SelectLoadType(OptionsAs<TDestBatchDBOptions>().LoadType);
+  const auto& options = OptionsAs<TDestBatchDBOptions>();
+  ViewAs<TDestBatchDBView>().SelectLoadType(options.LoadType);
+  ViewAs<TDestBatchDBView>().SetIncrementalIntegerKey(options.IncrementalIntegerKey);
 }

@@ -1,5 +1,6 @@
 #include "UDestBatchDBView.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -15,6 +16,17 @@ TDestBatchDBView::TDestBatchDBView(TDestBatchDBUIPackage& package) : FPackage(pa
       if (on) NotifyChange(radio);
     });
   }
+  RegisterEvent(FPackage.chkIncrementalIntegerKey, "OnClick");
+  QObject::connect(FPackage.chkIncrementalIntegerKey, &QCheckBox::toggled, Context(),
+                   [this] { NotifyChange(FPackage.chkIncrementalIntegerKey); });
+}
+
+bool TDestBatchDBView::IncrementalIntegerKey() const {
+  return FPackage.chkIncrementalIntegerKey->isChecked();
+}
+
+void TDestBatchDBView::SetIncrementalIntegerKey(bool on) {
+  FPackage.chkIncrementalIntegerKey->setChecked(on);
 }
 
 std::string TDestBatchDBView::LoadType() const {
@@ -39,6 +51,10 @@ void TDestBatchDBView::SelectLoadType(const std::string& text) {
 }
 
 bool TDestBatchDBView::Validate() {
-  if (!LoadType().empty()) return true;
-  return Refuse(FPackage.rgConvertType, "Please select import type.");
+  if (LoadType().empty()) return Refuse(FPackage.rgConvertType, "Please select import type.");
+  if (IncrementalIntegerKey() && LoadType() != "Append")
+    return Refuse(FPackage.chkIncrementalIntegerKey,
+                  "An incremental copy goes on from the target's rows: choose Append, or copy "
+                  "every row.");
+  return true;
 }

@@ -17,7 +17,10 @@ class TDestBatchDBView : public TDataConvertView {
   std::string LoadType() const;
   // Chooses the entry of that text (ignoring case); no match chooses none.
   void SelectLoadType(const std::string& text);
-  // No entry chosen: "Please select import type.".
+  bool IncrementalIntegerKey() const;
+  void SetIncrementalIntegerKey(bool on);
+  // No entry chosen: "Please select import type."; the incremental choice
+  // goes with Append only.
   bool Validate() override;
 
  private:

@@ -23,6 +23,9 @@ void TDestTableController::SaveViewToOptions() {
   options.DestTable = view.Table();
   options.LoadType = view.LoadType();
   options.UpdateKey = view.UpdateKey();
+  options.IncrementalColumn = view.IncrementalColumn();
+  options.DeleteMissing = view.DeleteMissing();
+  options.AllowMassDelete = view.DeleteMissing() && view.AllowMassDelete();
 }
 
 void TDestTableController::LoadOptionsToView() {
@@ -33,6 +36,9 @@ void TDestTableController::LoadOptionsToView() {
   view.SelectTable(options.DestTable);
   view.SelectLoadType(options.LoadType);
   view.SelectUpdateKey(options.UpdateKey);
+  view.SetIncrementalColumns(SourceColumns());
+  view.SelectIncrementalColumn(options.IncrementalColumn);
+  view.SetDeleteMissing(options.DeleteMissing, options.AllowMassDelete);
   FFollowedItem = FSource ? FSource->ItemName : std::string();
 }
 
@@ -40,8 +46,17 @@ void TDestTableController::SchemaChanged(const std::string& schema) {
   TableView().SchemaChanged(schema);
 }
 
+std::vector<std::string> TDestTableController::SourceColumns() const {
+  std::vector<std::string> columns;
+  if (!FSource) return columns;
+  const TStringList& names = FSource->OriginColumns();
+  for (int i = 0; i < names.Count(); ++i) columns.push_back(names[i]);
+  return columns;
+}
+
 void TDestTableController::SourceChanged() {
   if (!FSource) return;
+  TableView().SetIncrementalColumns(SourceColumns());
   if (!FFollowedItem.empty() && SameText(FFollowedItem, FSource->ItemName)) return;
   FFollowedItem = FSource->ItemName;
   TableView().SourceChanged(FSource->ItemName);

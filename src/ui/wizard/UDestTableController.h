@@ -1,8 +1,10 @@
-// Moves "DestTable", "LoadType" and "UpdateKey" between the destination
-// table options and the table, load type and update-key combos.
+// Moves "DestTable", "LoadType", "UpdateKey", "IncrementalColumn",
+// "DeleteMissing" and "AllowMassDelete" between the destination table
+// options and the target step's controls.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UDataConvertController.h"
 
@@ -29,6 +31,9 @@ class TDestTableController : public TDataConvertController {
   TDestTableView& TableView() const;
 
  private:
+  // The source's columns, offered as incremental columns.
+  std::vector<std::string> SourceColumns() const;
+
   TSourceOptions* FSource = nullptr;
   std::string FFollowedItem;
 };

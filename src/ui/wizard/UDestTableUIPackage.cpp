@@ -7,4 +7,7 @@ void TDestTableUIPackage::InitByForm(QWidget* form) {
   cbbLoadType = FindControl<QComboBox>(form, "cbbLoadType");
   lblUpdateKey = FindControl<QLabel>(form, "lblUpdateKey");
   cbbUpdateKey = FindControl<QComboBox>(form, "cbbUpdateKey");
+  cbbIncrementalColumn = FindControl<QComboBox>(form, "cbbIncrementalColumn");
+  chkDeleteMissing = FindControl<QCheckBox>(form, "chkDeleteMissing");
+  chkAllowMassDelete = FindControl<QCheckBox>(form, "chkAllowMassDelete");
 }

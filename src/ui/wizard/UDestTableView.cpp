@@ -15,6 +15,9 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package, TDBDictionary* dict
   RegisterEvent(FPackage.cbbDestTable, "OnChange");
   RegisterEvent(FPackage.cbbLoadType, "OnChange");
   RegisterEvent(FPackage.cbbUpdateKey, "OnChange");
+  RegisterEvent(FPackage.cbbIncrementalColumn, "OnChange");
+  RegisterEvent(FPackage.chkDeleteMissing, "OnClick");
+  RegisterEvent(FPackage.chkAllowMassDelete, "OnClick");
   {
     TEventsOff off(this);
     if (FDictionary) FSchema = FDictionary->GetDefaultSchema();
@@ -33,6 +36,14 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package, TDBDictionary* dict
   });
   QObject::connect(FPackage.cbbUpdateKey, &QComboBox::currentTextChanged, Context(),
                    [this] { NotifyChange(FPackage.cbbUpdateKey); });
+  QObject::connect(FPackage.cbbIncrementalColumn, &QComboBox::currentTextChanged, Context(),
+                   [this] { NotifyChange(FPackage.cbbIncrementalColumn); });
+  QObject::connect(FPackage.chkDeleteMissing, &QCheckBox::toggled, Context(), [this] {
+    ShowUpdateKey();
+    NotifyChange(FPackage.chkDeleteMissing);
+  });
+  QObject::connect(FPackage.chkAllowMassDelete, &QCheckBox::toggled, Context(),
+                   [this] { NotifyChange(FPackage.chkAllowMassDelete); });
   QObject::connect(FPackage.btnRefreshTables, &QToolButton::clicked, Context(),
                    [this] { TActionGuard::Run([this] { Refresh(); }); });
   QObject::connect(FPackage.btnNewTable, &QToolButton::clicked, Context(),
@@ -88,6 +99,44 @@ std::string TDestTableView::UpdateKey() const {
   return FPackage.cbbUpdateKey->currentText().toStdString();
 }
 
+void TDestTableView::SetIncrementalColumns(const std::vector<std::string>& columns) {
+  QComboBox* box = FPackage.cbbIncrementalColumn;
+  const QSignalBlocker quiet(box);
+  const QString chosen = box->currentText();
+  box->clear();
+  box->addItem(QString());
+  for (const std::string& column : columns) box->addItem(QString::fromStdString(column));
+  box->setEditText(chosen);
+}
+
+void TDestTableView::SelectIncrementalColumn(const std::string& name) {
+  QComboBox* box = FPackage.cbbIncrementalColumn;
+  const QSignalBlocker quiet(box);
+  const int index = box->findText(QString::fromStdString(name), Qt::MatchFixedString);
+  if (index >= 0)
+    box->setCurrentIndex(index);
+  else
+    box->setEditText(QString::fromStdString(name));
+}
+
+std::string TDestTableView::IncrementalColumn() const {
+  return Trim(FPackage.cbbIncrementalColumn->currentText().toStdString());
+}
+
+void TDestTableView::SetDeleteMissing(bool on, bool allowMassDelete) {
+  {
+    const QSignalBlocker quiet(FPackage.chkDeleteMissing);
+    const QSignalBlocker quietToo(FPackage.chkAllowMassDelete);
+    FPackage.chkDeleteMissing->setChecked(on);
+    FPackage.chkAllowMassDelete->setChecked(allowMassDelete);
+  }
+  ShowUpdateKey();
+}
+
+bool TDestTableView::DeleteMissing() const { return FPackage.chkDeleteMissing->isChecked(); }
+
+bool TDestTableView::AllowMassDelete() const { return FPackage.chkAllowMassDelete->isChecked(); }
+
 void TDestTableView::FillUpdateKeys() {
   QComboBox* box = FPackage.cbbUpdateKey;
   const QSignalBlocker quiet(box);
@@ -108,9 +157,10 @@ void TDestTableView::FillUpdateKeys() {
 }
 
 void TDestTableView::ShowUpdateKey() {
-  const bool show = UsesUpdateKey(LoadType());
+  const bool show = UsesUpdateKey(LoadType()) || DeleteMissing();
   FPackage.lblUpdateKey->setVisible(show);
   FPackage.cbbUpdateKey->setVisible(show);
+  FPackage.chkAllowMassDelete->setEnabled(DeleteMissing());
 }
 
 void TDestTableView::SchemaChanged(const std::string& schema) {
@@ -150,5 +200,16 @@ bool TDestTableView::Validate() {
   if (Trim(LoadType()).empty()) return Refuse(FPackage.cbbLoadType, "Choose a load type.");
   if (UsesUpdateKey(LoadType()) && UpdateKey().empty())
     return Refuse(FPackage.cbbUpdateKey, "Choose the update key: the column that finds each row to update.");
+  if (!IncrementalColumn().empty() && LoadType() != "Append" && LoadType() != "Upsert")
+    return Refuse(FPackage.cbbIncrementalColumn,
+                  "An incremental copy goes on from the target's rows: choose Append or Upsert, "
+                  "or leave Incremental by empty.");
+  if (DeleteMissing() && LoadType() == "Replace")
+    return Refuse(FPackage.chkDeleteMissing,
+                  "Replace empties the table first: choose Append, Update or Upsert to delete "
+                  "only the rows gone from the source.");
+  if (DeleteMissing() && Trim(UpdateKey()).empty())
+    return Refuse(FPackage.cbbUpdateKey,
+                  "Choose the key: the column that tells which source row a target row is.");
   return true;
 }

@@ -1,9 +1,12 @@
 // The destination table, its load type and update key. The update-key
 // list holds the table's single-column unique keys, then its other fields;
-// it shows only for Update and Upsert.
+// it shows for Update and Upsert, and for deleting rows gone from the
+// source (the key they are found by). The incremental column lists the
+// source's columns; empty: every row.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UDataConvertView.h"
 #include "UDestTableCreator.h"
@@ -30,11 +33,21 @@ class TDestTableView : public TDataConvertView {
   std::string LoadType() const;
   void SelectUpdateKey(const std::string& name);
   std::string UpdateKey() const;
+  // The source columns the incremental combo offers (the text typed or
+  // selected stays).
+  void SetIncrementalColumns(const std::vector<std::string>& columns);
+  void SelectIncrementalColumn(const std::string& name);
+  std::string IncrementalColumn() const;
+  void SetDeleteMissing(bool on, bool allowMassDelete);
+  bool DeleteMissing() const;
+  bool AllowMassDelete() const;
   // Selects the table named like the source item (ignoring case), or none;
   // reports a change only when a table is selected.
   void SourceChanged(const std::string& itemName);
 
-  // "select table name", "select load type", "select update key".
+  // "select table name", "select load type", "select update key"; an
+  // incremental column needs Append or Upsert, a delete of rows gone from
+  // the source a load type that keeps rows and a key.
   bool Validate() override;
 
   TDestTableCreator& Creator() { return FCreator; }

@@ -1,5 +1,6 @@
 #include "USelectDestDBSchemaDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,6 +49,12 @@ TSelectDestDBSchemaDlg::TSelectDestDBSchemaDlg(QWidget* parent) : TWizardDlg(par
   rgConvertType->findChild<QRadioButton*>("rbReplace")->setChecked(true);
   type->addWidget(lblSaveType);
   type->addWidget(rgConvertType);
+  chkIncrementalIntegerKey = new QCheckBox("Incremental by each table's integer primary key", work);
+  chkIncrementalIntegerKey->setObjectName("chkIncrementalIntegerKey");
+  chkIncrementalIntegerKey->setToolTip(
+      "With Append: copy only the rows past each target table's largest INTEGER PRIMARY KEY, "
+      "so that a run goes on where the last one stopped");
+  type->addWidget(chkIncrementalIntegerKey);
   type->addStretch();
   WorkLayout()->addLayout(type);
 }

@@ -6,6 +6,7 @@
 
 #include "UWizardDlg.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -22,4 +23,5 @@ class TSelectDestDBSchemaDlg : public TWizardDlg {
   QTableWidget* grdTableList;
   QLabel* lblSaveType;
   QGroupBox* rgConvertType;
+  QCheckBox* chkIncrementalIntegerKey;
 };

@@ -1,5 +1,6 @@
 #include "USetTableDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,6 +67,33 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   load->addWidget(cbbUpdateKey, 1);
   grid->addWidget(lbl1, 2, 0);
   grid->addLayout(load, 2, 1, 1, 3);
+
+  // Incremental copies and deletes of rows gone from the source.
+  lblIncrementalColumn = new QLabel("Incremental by", target);
+  lblIncrementalColumn->setObjectName("lblIncrementalColumn");
+  cbbIncrementalColumn = new QComboBox(target);
+  cbbIncrementalColumn->setObjectName("cbbIncrementalColumn");
+  cbbIncrementalColumn->setEditable(true);
+  cbbIncrementalColumn->setToolTip(
+      "Copy only the source rows past the target's largest value of this column, so that a "
+      "run goes on where the last one stopped; empty: every row");
+  lblIncrementalColumn->setBuddy(cbbIncrementalColumn);
+  chkDeleteMissing = new QCheckBox("Delete rows gone from the source", target);
+  chkDeleteMissing->setObjectName("chkDeleteMissing");
+  chkDeleteMissing->setToolTip(
+      "After the copy, delete the target's rows whose key the source "
+      "table no longer holds");
+  chkAllowMassDelete = new QCheckBox("Allow mass delete", target);
+  chkAllowMassDelete->setObjectName("chkAllowMassDelete");
+  chkAllowMassDelete->setToolTip(
+      "Let that delete take more than half of the target's rows, or all of them");
+  auto* incremental = new QHBoxLayout();
+  incremental->addWidget(cbbIncrementalColumn, 1);
+  incremental->addSpacing(12);
+  incremental->addWidget(chkDeleteMissing);
+  incremental->addWidget(chkAllowMassDelete);
+  grid->addWidget(lblIncrementalColumn, 3, 0);
+  grid->addLayout(incremental, 3, 1, 1, 3);
   grid->setColumnStretch(1, 1);
   WorkLayout()->addWidget(target);
 

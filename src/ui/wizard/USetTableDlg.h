@@ -1,10 +1,12 @@
 // The target step of one destination table: the schema, the table with
 // "Create New Table" and "Refresh Tables", the load type with the update
-// key, and the field grid (grdFields) with Select All / Select None.
+// key, the incremental column with the delete of rows gone from the source,
+// and the field grid (grdFields) with Select All / Select None.
 #pragma once
 
 #include "UWizardDlg.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -27,6 +29,10 @@ class TSetTableDlg : public TWizardDlg {
   QComboBox* cbbLoadType;
   QLabel* lblUpdateKey;
   QComboBox* cbbUpdateKey;
+  QLabel* lblIncrementalColumn;
+  QComboBox* cbbIncrementalColumn;
+  QCheckBox* chkDeleteMissing;
+  QCheckBox* chkAllowMassDelete;
   QLabel* lbl4;
   QTableWidget* grdFields;
   QPushButton* btnSelectAll;

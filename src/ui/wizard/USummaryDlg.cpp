@@ -124,6 +124,11 @@ void TSummaryDlg::ShowSummary(const TConvertSession& session) {
     const TDestTableOptions& options = table->DestTableOptions();
     if (!options.LoadType.empty()) text += "\r\nLoad Type : " + options.LoadType;
     if (options.UsesUpdateKey()) text += "\r\nUpdate Key : " + options.EffectiveUpdateKey();
+    if (!options.IncrementalColumn.empty())
+      text += "\r\nIncremental By : " + options.IncrementalColumn;
+    if (options.DeleteMissing)
+      text += "\r\nDelete Rows Gone From The Source : by " + options.MissingRowsKey() +
+              (options.AllowMassDelete ? " (mass deletes allowed)" : "");
   }
   memSummary->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
   // Only a set of tables creates the tables views and triggers stand on.

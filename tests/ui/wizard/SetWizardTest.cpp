@@ -23,6 +23,7 @@
 #include "UNToNItemMapOptions.h"
 #include "UNToNWizard.h"
 #include "UProgressBatchOutputer.h"
+#include "UStrUtils.h"
 #include "UTableItemMapFiledsConfigColumnController.h"
 #include "WizardFixture.h"
 
@@ -283,6 +284,49 @@ TEST_F(SetWizardTest, MapFieldsOkStoresCancelKeepsAndHostileNamesSurviveTheSessi
   EXPECT_EQ(
       QueryInt(Dir.File("target.db"), "select count(*) from \"t;a|b,c=d\" where \"g#h\" is null"),
       2);
+}
+
+// The choice "each table's integer primary key" is refused with Replace,
+// saved and reopened with Append, and each table then goes on from its own
+// largest key in the target.
+TEST_F(SetWizardTest, IncrementalByEachTablesIntegerKeyGoesOnFromTheTarget) {
+  NewNToNWizard().Start();
+  ASSERT_EQ(Current(), kSource);
+  Check(kSource, "grdTableList", 0, false);  // a_notes: no integer primary key
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  Control<QCheckBox>(kTarget, "chkIncrementalIntegerKey")->setChecked(true);
+  Control<QRadioButton>(kTarget, "rbReplace")->click();
+  Click(kTarget, "btnNext");
+  EXPECT_EQ(Current(), kTarget);
+  EXPECT_TRUE(ContainsText(TakeMessage(), "choose Append"));
+  Control<QRadioButton>(kTarget, "rbAppend")->click();
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kMap) << TakeMessage();
+  Click(kMap, "btnNext");
+  ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
+  SaveAs = SessionFile("incremental.ula");
+  ASSERT_TRUE(Wizard->ViewConfiguration().SaveSession());
+  EXPECT_TRUE(ContainsText(ReadFile(SaveAs), "IncrementalIntegerKey=1"));
+  Click(kSetSummary, "btnNext");
+  ASSERT_EQ(Current(), kSetConvert);
+  EXPECT_EQ(TargetCount("orders_2023"), 2);
+  EXPECT_EQ(TargetCount("orders_2024"), 1);
+
+  SourceSql("insert into orders_2023 values (5, 50, 'e');");
+  NewNToNWizard().OpenSessionFile(SaveAs);
+  ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
+  EXPECT_TRUE(Control<QCheckBox>(kTarget, "chkIncrementalIntegerKey")->isChecked());
+  Click(kSetSummary, "btnNext");
+  const TConvertRunResult& run =
+      Wizard->ViewConfiguration().ExecuteController().Executor().LastResult();
+  ASSERT_TRUE(run.AllSucceeded());
+  ASSERT_EQ(run.Items.size(), 2u);
+  EXPECT_EQ(run.Items[0].Rows, 1);
+  EXPECT_EQ(run.Items[0].IncrementalColumn, "id");
+  EXPECT_EQ(run.Items[1].Rows, 0);
+  EXPECT_EQ(TargetCount("orders_2023"), 3);
+  EXPECT_EQ(TargetCount("orders_2024"), 1);
 }
 
 TEST_F(SetWizardTest, ALoadedMapShowsItsUnselectedRowsAsNotCopied) {

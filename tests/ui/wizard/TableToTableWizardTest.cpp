@@ -297,6 +297,77 @@ TEST_F(TableToTableWizardTest, DemoSessionOpensAtTheSummaryRunsAsTheCommandLineA
   }
 }
 
+// The incremental column and the delete of rows gone from the source, set
+// on the target step, are saved and reopened as they were; the reopened
+// session goes on from the target as the command line does with the same
+// file: the rows added since, and the rows deleted since.
+TEST_F(TableToTableWizardTest, IncrementalAndDeleteOptionsSaveReopenAndRunAsTheCommandLine) {
+  const std::string file = Dir.File("customers.uld");
+  fs::copy_file(Demo("sessions/customers.uld"), file);
+  NewWizard("TableToTable").OpenSessionFile(file);
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnBack");
+  ASSERT_EQ(Current(), kTarget);
+  Choose(kTarget, "cbbLoadType", "Append");
+  Box(kTarget, "cbbIncrementalColumn")->setEditText("id");
+  Control<QCheckBox>(kTarget, "chkDeleteMissing")->setChecked(true);
+  EXPECT_TRUE(Box(kTarget, "cbbUpdateKey")->isVisibleTo(Box(kTarget, "cbbUpdateKey")->window()));
+  Box(kTarget, "cbbUpdateKey")->setEditText("id");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  ASSERT_TRUE(LastRun().AllSucceeded()) << TakeMessage();
+  EXPECT_EQ(TargetInt("select count(*) from customers"), 5000);
+  SaveAs = Dir.File("saved.uld");
+  Click(kConvert, "btnSaveConfig");
+  auto keys = LoadSection(SaveAs);
+  EXPECT_EQ(keys["IncrementalColumn"], "id");
+  EXPECT_EQ(keys["DeleteMissing"], "1");
+  EXPECT_EQ(keys["UpdateKey"], "id");
+  EXPECT_EQ(keys.count("AllowMassDelete"), 0u);
+
+  // The command line fills its own target with the saved file.
+  const std::string cliTarget = Dir.File("cli-target.db");
+  fs::copy_file(Shared->File("target.db"), cliTarget);
+  const std::string cliFile = Dir.File("cli.uld");
+  WriteFile(cliFile, ReadFile(SaveAs) + "[SourceDB]\nDatabase=" + Dir.File("source.db") +
+                         "\n[TargetDB]\nDatabase=" + cliTarget + "\n");
+  const auto cli = [&] {
+    return RunTabulo({"session=" + cliFile}, {"XDG_CONFIG_HOME=" + Dir.File("config")});
+  };
+  ASSERT_EQ(cli().ExitCode, 0);
+
+  // Rows added and deleted in the source since.
+  const RunResult change =
+      RunTabulo({"dest_sql=" +
+                     [&] {
+                       const std::string sql = Dir.File("change.sql");
+                       WriteFile(sql,
+                                 "delete from customers where id > 4990;"
+                                 "insert into customers (id, name) values (6001, 'new one');");
+                       return sql;
+                     }(),
+                 "database=" + Dir.File("source.db")});
+  ASSERT_EQ(change.ExitCode, 0) << change.Err;
+
+  NewWizard("TableToTable").OpenSessionFile(SaveAs);
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  EXPECT_EQ(Box(kTarget, "cbbIncrementalColumn")->currentText(), "id");
+  EXPECT_TRUE(Control<QCheckBox>(kTarget, "chkDeleteMissing")->isChecked());
+  EXPECT_FALSE(Control<QCheckBox>(kTarget, "chkAllowMassDelete")->isChecked());
+  Click(kSummary, "btnNext");
+  ASSERT_EQ(Current(), kConvert);
+  ASSERT_TRUE(LastRun().AllSucceeded()) << TakeMessage();
+  ASSERT_EQ(LastRun().Items.size(), 1u);
+  EXPECT_EQ(LastRun().Items[0].Rows, 1);
+  EXPECT_EQ(LastRun().Items[0].RowsDeleted, 10);
+  ASSERT_EQ(cli().ExitCode, 0);
+  const std::string all = "select count(*) * 100000 + sum(id) from customers";
+  EXPECT_EQ(TargetInt(all), QueryInt(Dir.File("source.db"), all));
+  EXPECT_EQ(QueryInt(cliTarget, all), QueryInt(Dir.File("source.db"), all));
+}
+
 // The field grid takes part in the session's equality: a session opened
 // and left as it was closes without a question, although its file lists no
 // columns and the grid lists them all.
