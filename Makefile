@@ -105,6 +105,7 @@ demo: build
 # rows; BENCH_ARGS="--cases 1,2 --variants pre" to pick cases. Generated
 # sources are kept in BENCH_DATA for later runs. BENCH_TABULO_B=path/to/tabulo
 # measures a second program beside this one (tabulo-b-1000, tabulo-b-bulk).
+# Then the cost of an incremental copy of 1,000 new rows beside a full copy.
 BENCH_SCALE ?= 1
 BENCH_REPEATS ?= 3
 BENCH_DATA ?= $(BUILD_DIR)/bench-data
@@ -116,6 +117,8 @@ bench: configure
 	  --encrypt $(BUILD_DIR)/bench/bench_encrypt_copy --scale $(BENCH_SCALE) \
 	  --repeats $(BENCH_REPEATS) --data $(BENCH_DATA) \
 	  $(if $(BENCH_TABULO_B),--tabulo-b $(BENCH_TABULO_B)) $(BENCH_ARGS)
+	@python3 bench/convert/incremental_bench.py --tabulo $(BUILD_DIR)/src/tabulo \
+	  --scale $(BENCH_SCALE) --repeats $(BENCH_REPEATS) --data $(BENCH_DATA)
 
 # Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
 # (and at 200% scaling in its folder "200").
