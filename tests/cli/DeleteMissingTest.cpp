@@ -179,16 +179,15 @@ TEST_F(DeleteMissingTest, UnfitOptionsAreRefused) {
   }
 }
 
-// --save writes the keys; the session deletes as the command did, and a
-// session file without them reads as before.
+// --save writes the keys; the session deletes as the command did.
 TEST_F(DeleteMissingTest, SavedSessionDeletesAsTheCommandDid) {
   const std::string session = Dir.File("mirror.uld");
-  RunResult r = Run({"copy", Source, Target, "items", "--key", "id", "--delete-missing",
-                     "--allow-mass-delete", "--save", session});
+  RunResult r = Run({"copy", Source, Target, "items", "--load", "upsert", "--key", "id",
+                     "--delete-missing", "--allow-mass-delete", "--save", session});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string text = ReadFile(session);
-  EXPECT_TRUE(Contains(text, "DeleteMissing=1")) << text;
-  EXPECT_TRUE(Contains(text, "AllowMassDelete=1")) << text;
+  EXPECT_TRUE(Contains(text, "DeleteMissing=-1")) << text;
+  EXPECT_TRUE(Contains(text, "AllowMassDelete=-1")) << text;
   EXPECT_TRUE(Contains(text, "UpdateKey=id")) << text;
   Sql(Source, "delete from items where id > 2;");
   r = Run({"session=" + session, "report=" + Report});

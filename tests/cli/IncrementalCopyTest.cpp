@@ -282,7 +282,8 @@ TEST_F(IncrementalCopyTest, LookbackDurationOnDateAndTimeColumns) {
 // A tables-to-tables session incremental by each table's integer primary
 // key: every table goes on from its own largest key, a table with a column
 // of its own goes by that, and a table without an integer primary key is
-// named and fails before its rows while the others are copied.
+// named and fails before its rows (it never starts, so the report lists it
+// among the errors only) while the others are copied.
 TEST_F(IncrementalCopyTest, SetSessionGoesOnByEachTablesIntegerKey) {
   Sql(Source,
       "create table notes(id integer primary key, body text);"
@@ -306,7 +307,9 @@ TEST_F(IncrementalCopyTest, SetSessionGoesOnByEachTablesIntegerKey) {
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
   EXPECT_EQ(Json(Report, items),
             "[('orders', 'Success', 250, 'id'), ('notes', 'Success', 2, 'id'), "
-            "('plain', 'Failed', 0, None), ('events', 'Success', 2, 'seq')]\n");
+            "('events', 'Success', 2, 'seq')]\n");
+  EXPECT_EQ(Json(Report, "['table plain has no INTEGER PRIMARY KEY' in e for e in r['errors']]"),
+            "[True]\n");
   EXPECT_TRUE(Contains(ReadFile(Log), "the source table plain has no INTEGER PRIMARY KEY"))
       << ReadFile(Log);
 
@@ -317,7 +320,7 @@ TEST_F(IncrementalCopyTest, SetSessionGoesOnByEachTablesIntegerKey) {
   r = Run({"session=" + session, "report=" + Report});
   EXPECT_EQ(Json(Report, items),
             "[('orders', 'Success', 2, 'id'), ('notes', 'Success', 1, 'id'), "
-            "('plain', 'Failed', 0, None), ('events', 'Success', 1, 'seq')]\n");
+            "('events', 'Success', 1, 'seq')]\n");
   ExpectTargetEqualsSource("orders");
   EXPECT_EQ(QueryText(Target, "select group_concat(seq, ',') from events"), "10,20,30");
 }

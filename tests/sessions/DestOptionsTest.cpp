@@ -154,7 +154,7 @@ TEST_F(DestOptionsTest, DeleteMissingAndSetChoicesAreWrittenOnlyWhenSet) {
   o.SaveToFile(file, "Load");
   text = tabulo::test::ReadFile(file);
   for (const char* line :
-       {"DeleteMissing=1", "AllowMassDelete=1", "UpdateKey=id", "IncrementalLookback=2h"})
+       {"DeleteMissing=-1", "AllowMassDelete=-1", "UpdateKey=id", "IncrementalLookback=2h"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   TTableDestOptions b;
   b.DestTableOptions().LoadFromFile(file, "Load");
@@ -164,15 +164,16 @@ TEST_F(DestOptionsTest, DeleteMissingAndSetChoicesAreWrittenOnlyWhenSet) {
   b.DestTableOptions().AllowMassDelete = false;
   EXPECT_FALSE(o.IsEqual(b.DestTableOptions()));
 
+  const std::string setFile = SessionFile() + ".set";
   TDestBatchDBOptions set;
   set.LoadType = "Append";
-  set.SaveToFile(file, "Set");
-  EXPECT_EQ(tabulo::test::ReadFile(file).find("Incremental"), std::string::npos);
+  set.SaveToFile(setFile, "Set");
+  EXPECT_EQ(tabulo::test::ReadFile(setFile).find("Incremental"), std::string::npos);
   set.IncrementalIntegerKey = true;
   set.IncrementalColumns = {{"events", "seq"}, {"odd|name;x", "col,1"}};
-  set.SaveToFile(file, "Set");
+  set.SaveToFile(setFile, "Set");
   TDestBatchDBOptions back;
-  back.LoadFromFile(file, "Set");
+  back.LoadFromFile(setFile, "Set");
   EXPECT_TRUE(set.IsEqual(back));
   EXPECT_EQ(back.IncrementalColumnOf("EVENTS"), "seq");
   EXPECT_EQ(back.IncrementalColumnOf("odd|name;x"), "col,1");

@@ -307,7 +307,7 @@ TEST_F(SetWizardTest, IncrementalByEachTablesIntegerKeyGoesOnFromTheTarget) {
   ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
   SaveAs = SessionFile("incremental.ula");
   ASSERT_TRUE(Wizard->ViewConfiguration().SaveSession());
-  EXPECT_TRUE(ContainsText(ReadFile(SaveAs), "IncrementalIntegerKey=1"));
+  EXPECT_TRUE(ContainsText(ReadFile(SaveAs), "IncrementalIntegerKey=-1"));
   Click(kSetSummary, "btnNext");
   ASSERT_EQ(Current(), kSetConvert);
   EXPECT_EQ(TargetCount("orders_2023"), 2);
