@@ -323,7 +323,7 @@ TEST_F(TableToTableWizardTest, IncrementalAndDeleteOptionsSaveReopenAndRunAsTheC
   Click(kConvert, "btnSaveConfig");
   auto keys = LoadSection(SaveAs);
   EXPECT_EQ(keys["IncrementalColumn"], "id");
-  EXPECT_EQ(keys["DeleteMissing"], "1");
+  EXPECT_EQ(keys["DeleteMissing"], "-1");
   EXPECT_EQ(keys["UpdateKey"], "id");
   EXPECT_EQ(keys.count("AllowMassDelete"), 0u);
 
