@@ -8,8 +8,8 @@
 // unique in the target's structure (a primary key or a unique index of
 // that column alone); Upsert takes the rows at or after it, so that rows
 // sharing the value of the last run's last row are not missed, and with a
-// look-back of n from n below it (a number column), for sources that
-// commit rows late. The largest
+// look-back from that far below it (a count on a number column, a duration
+// on a date and time), for sources that commit rows late. The largest
 // value is read in the transaction the item writes in. With an index on
 // the source column the read is a range scan ("where col > ? order by col",
 // the value bound as a parameter).
