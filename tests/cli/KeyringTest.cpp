@@ -23,9 +23,15 @@ class KeyringTest : public tabulo::test::CliFixture {
  protected:
   // Empty when a keyring can be run here, else why not.
   static std::string WhyNoKeyring() {
-    for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "timeout"})
-      if (tabulo::test::RunShell(std::string("command -v ") + tool).ExitCode != 0)
-        return std::string(tool) + " is not installed (Debian: dbus, gnome-keyring, coreutils)";
+    const struct {
+      const char* Tool;
+      const char* Package;
+    } tools[] = {{"dbus-run-session", "dbus-daemon"},
+                 {"gnome-keyring-daemon", "gnome-keyring"},
+                 {"timeout", "coreutils"}};
+    for (const auto& t : tools)
+      if (tabulo::test::RunShell(std::string("command -v ") + t.Tool).ExitCode != 0)
+        return std::string(t.Tool) + " is not installed (Debian package " + t.Package + ")";
     void* library = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) return "libsecret-1.so.0 is not installed (Debian: libsecret-1-0)";
     ::dlclose(library);
