@@ -183,14 +183,15 @@ void TDBLogonWindow::ShowRecentEntry(const std::string& entryName) {
 void TDBLogonWindow::RecentChanged(int index) {
   if (index < 0) return;
   TDBLogonOption& option = Option();
-  option.LoadFromRegistry(cbbRecentDatabases->itemText(index).toStdString());
+  const std::string entry = cbbRecentDatabases->itemText(index).toStdString();
+  option.LoadFromRegistry(entry);
   ShowOption(option);
   PasswordProblem_.clear();
   PasswordProblemLabel_.clear();
   if (option.GetPasswordProblem().empty()) return;
   PasswordProblemLabel_ = option.GetPasswordLabel();
-  PasswordProblem_ =
-      TLogonOption::UnreadablePasswordMessage(PasswordProblemLabel_, option.GetPasswordProblem());
+  PasswordProblem_ = TLogonOption::UnreadablePasswordMessage(
+      PasswordProblemLabel_.empty() ? entry : PasswordProblemLabel_, option.GetPasswordProblem());
   TLog::GlobalLogger().Warn(PasswordProblem_);
   ShowState();
 }
