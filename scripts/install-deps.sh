@@ -30,6 +30,9 @@ man-db
 dpkg-dev
 file
 xdotool
+libsecret-1-0
+gnome-keyring
+dbus-daemon
 "
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES="

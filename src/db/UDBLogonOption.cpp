@@ -50,7 +50,8 @@ void TDBLogonOption::WriteValues(TLogonStore& store) const {
   store.Write("SSHUserName", ssh.UserName);
   store.WriteBool("SSHSavePassword", ssh.SavePassword);
   store.WriteBool("SSHPasswordEncrypted", true);
-  store.WriteSecret("SSHPassword", StoredPassword(store, ssh.Password, ssh.SavePassword));
+  const std::string label = "SSH " + ssh.UserName + "@" + ssh.Host + ":" + std::to_string(ssh.Port);
+  store.WriteSecret("SSHPassword", StoredPassword(store, ssh.Password, ssh.SavePassword, label));
 }
 
 void TDBLogonOption::LoadFromConnection(const TUniConnection& connection,

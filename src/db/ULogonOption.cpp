@@ -19,8 +19,11 @@ void TLogonOption::LoadFromIni(const std::string& fileName, const std::string& s
   ReadValues(*TLogonStore::Ini(fileName, section));
 }
 
-void TLogonOption::SaveToIni(const std::string& fileName, const std::string& section) {
-  WriteValues(*TLogonStore::Ini(fileName, section));
+void TLogonOption::SaveToIni(const std::string& fileName, const std::string& section,
+                             TPasswordStore::TReader reader) {
+  std::unique_ptr<TLogonStore> store = TLogonStore::Ini(fileName, section);
+  store->SetPasswordReader(reader);
+  WriteValues(*store);
 }
 
 std::string TLogonOption::ReadPassword(const std::string& stored, bool encrypted) {
@@ -36,11 +39,18 @@ std::string TLogonOption::ReadPassword(const std::string& stored, bool encrypted
   return encrypted && !stored.empty() ? DecryptPassword(stored) : stored;
 }
 
+std::string TLogonOption::UnreadablePasswordMessage(const std::string& database,
+                                                    const std::string& problem) {
+  return "The saved password of " + database + " cannot be used. " + problem +
+         " Type the password again and connect (with Save Password it is saved anew); a run "
+         "from the command line can give it with password_env=NAME.";
+}
+
 std::string TLogonOption::StoredPassword(const TLogonStore& store, const std::string& password,
-                                         bool save) {
+                                         bool save, const std::string& label) {
   if (password.empty()) return std::string();
   if (store.IsRegistry() && !save) return std::string();
-  return TPasswordStore::Seal(password);
+  return TPasswordStore::Seal(password, label, store.PasswordReader());
 }
 
 void TLogonOption::ReadValues(const TLogonStore& store) {
@@ -54,7 +64,8 @@ void TLogonOption::ReadValues(const TLogonStore& store) {
 void TLogonOption::WriteValues(TLogonStore& store) const {
   store.WriteBool(store.IsRegistry() ? "Save Password" : "SavePassword", FSavePassword);
   store.WriteBool("PasswordEncrypted", true);
-  store.WriteSecret("Password", StoredPassword(store, FPassword, FSavePassword));
+  store.WriteSecret("Password",
+                    StoredPassword(store, FPassword, FSavePassword, GetPasswordLabel()));
 }
 
 std::string TLogonOption::GetEntryKey(const std::string& entryName) const {

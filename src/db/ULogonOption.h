@@ -9,6 +9,7 @@
 #include <string>
 
 #include "UObject.h"
+#include "UPasswordStore.h"
 #include "UStringList.h"
 
 class TLogonStore;
@@ -25,9 +26,12 @@ class TLogonOption : public TObject {
   void LoadFromRegistry(const std::string& entryName);
   void SaveToRegistry(const std::string& entryName);
   // Read or write one section of an INI file. A file that receives a
-  // password is made readable by its owner only.
+  // password is made readable by its owner only. The reader says who runs
+  // the file: an unattended run (cron) gets a password it can read without
+  // the desktop keyring.
   void LoadFromIni(const std::string& fileName, const std::string& section);
-  void SaveToIni(const std::string& fileName, const std::string& section);
+  void SaveToIni(const std::string& fileName, const std::string& section,
+                 TPasswordStore::TReader reader = TPasswordStore::TReader::User);
   virtual std::string GetDisplayType() const = 0;
   // The settings from command-line "name=value" parameters.
   virtual void LoadFromParams(const TStringList& params) = 0;
@@ -35,6 +39,9 @@ class TLogonOption : public TObject {
   // callers mask it before showing the line).
   virtual std::string GetCmdLineParams() const = 0;
   virtual std::string GetDescription() const { return std::string(); }
+  // What the stored password opens (the database file as an absolute
+  // path), the keyring item's label; empty when the kind names nothing.
+  virtual std::string GetPasswordLabel() const { return std::string(); }
 
   // GetRegistryKey + "\" + the encoded entry name.
   std::string GetEntryKey(const std::string& entryName) const;
@@ -66,6 +73,11 @@ class TLogonOption : public TObject {
   // none. The password is then empty: the caller asks for it before logging
   // on rather than logging on without it.
   const std::string& GetPasswordProblem() const { return FPasswordProblem; }
+  // What a window says of such a password: the database, the problem, and
+  // how to give the password (typed again, or password_env= on the
+  // command line).
+  static std::string UnreadablePasswordMessage(const std::string& database,
+                                               const std::string& problem);
 
  protected:
   // The values of the settings in one store; descendants call the
@@ -79,9 +91,10 @@ class TLogonOption : public TObject {
   // opened gives an empty password and sets GetPasswordProblem.
   std::string ReadPassword(const std::string& stored, bool encrypted);
   // The text to store for a password: empty for none; in the registry also
-  // empty unless it is to be saved; otherwise the sealed form.
+  // empty unless it is to be saved; otherwise TPasswordStore's form for the
+  // store's reader, the label naming what the password opens.
   static std::string StoredPassword(const TLogonStore& store, const std::string& password,
-                                    bool save);
+                                    bool save, const std::string& label);
 
   std::string FPassword;
   bool FSavePassword = false;

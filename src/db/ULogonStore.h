@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "UPasswordStore.h"
+
 class TLogonStore {
  public:
   virtual ~TLogonStore() = default;
@@ -37,4 +39,12 @@ class TLogonStore {
   // Booleans are stored as 1 and 0.
   void WriteBool(std::string_view name, bool value) { Write(name, value ? "1" : "0"); }
   void WriteInteger(std::string_view name, int value);
+
+  // Who reads the passwords written here back: the user by default; the
+  // sessions of batch files are read by unattended runs.
+  TPasswordStore::TReader PasswordReader() const { return FPasswordReader; }
+  void SetPasswordReader(TPasswordStore::TReader reader) { FPasswordReader = reader; }
+
+ private:
+  TPasswordStore::TReader FPasswordReader = TPasswordStore::TReader::User;
 };

@@ -17,6 +17,7 @@
 #include "UException.h"
 #include "UFileUtils.h"
 #include "ULog.h"
+#include "USecretService.h"
 #include "UStrUtils.h"
 
 namespace {
@@ -90,30 +91,26 @@ std::string MakeKey(const std::string& file) {
   return ReadKey(file);
 }
 
-// The store in effect; the key file is the only one this build has.
-void SayWhichStore() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const std::string& chosen = TAppConfig::Current().PasswordStore;
-    TLog::GlobalLogger().Debug(
-        "Stored passwords: PasswordStore=" + (chosen.empty() ? std::string("auto") : chosen) +
-        "; no keyring support is built in, so passwords are sealed with the key file " +
-        TPasswordStore::KeyFileName() + ".");
-  });
+void Say(const std::string& line) { TLog::GlobalLogger().Debug("Stored passwords: " + line); }
+
+// The keyring item of a label: one per label (per database file), named
+// by a digest of it; a password without a label gets an item of its own.
+std::string KeyringItem(const std::string& label) {
+  unsigned char digest[32];
+  if (label.empty()) {
+    if (RAND_bytes(digest, 16) != 1)
+      throw Exception("Cannot store the password: no random bytes for its keyring item.");
+    return BytesToHex(std::string_view(reinterpret_cast<const char*>(digest), 16));
+  }
+  const std::string text = "tabulo password of " + label;
+  unsigned int size = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    throw Exception("Cannot store the password: SHA-256 failed.");
+  return BytesToHex(std::string_view(reinterpret_cast<const char*>(digest), 16));
 }
 
-}  // namespace
-
-std::string TPasswordStore::KeyFileName() { return GetAppDataFolder("Tabulo") + "password.key"; }
-
-bool TPasswordStore::IsSealed(std::string_view stored) {
-  return stored.substr(0, kSealedPasswordPrefix.size()) == kSealedPasswordPrefix;
-}
-
-std::string TPasswordStore::Seal(std::string_view plain) {
-  if (plain.empty()) return std::string();
-  SayWhichStore();
-  const std::string file = KeyFileName();
+std::string SealWithKeyFile(std::string_view plain) {
+  const std::string file = TPasswordStore::KeyFileName();
   std::string key = ReadKey(file);
   if (key.empty()) key = MakeKey(file);
   unsigned char nonce[kNonceSize];
@@ -140,14 +137,12 @@ std::string TPasswordStore::Seal(std::string_view plain) {
   return std::string(kSealedPasswordPrefix) + BytesToHex(out);
 }
 
-std::string TPasswordStore::Open(std::string_view sealed) {
-  if (!IsSealed(sealed)) throw Exception("The stored password is not in the sealed form.");
+std::string OpenWithKeyFile(std::string_view sealed) {
   std::string bytes;
   if (!HexToBytes(sealed.substr(kSealedPasswordPrefix.size()), bytes) ||
       bytes.size() < kNonceSize + kTagSize)
     throw Exception("The stored password is damaged (it is not a sealed password).");
-  SayWhichStore();
-  const std::string file = KeyFileName();
+  const std::string file = TPasswordStore::KeyFileName();
   std::string key = ReadKey(file);
   if (key.empty())
     throw Exception("The stored password cannot be read: there is no password key file \"" + file +
@@ -182,4 +177,79 @@ std::string TPasswordStore::Open(std::string_view sealed) {
         file + "\" (by another user or on another computer), or it was altered.");
   }
   return plain;
+}
+
+// The keyring's reference to the password, which goes to the keyring.
+std::string StoreInKeyring(std::string_view plain, const std::string& label) {
+  const std::string item = KeyringItem(label);
+  const std::string shown = label.empty() ? std::string("a database") : label;
+  TSecretService::Store(item, "Tabulo: password of " + shown, plain);
+  return std::string(kKeyringPasswordPrefix) + item;
+}
+
+std::string OpenFromKeyring(std::string_view stored) {
+  const std::string_view item = stored.substr(kKeyringPasswordPrefix.size());
+  std::string bytes;
+  if (item.size() != 32 || !HexToBytes(item, bytes))
+    throw Exception("The stored password is damaged (it is not a reference to a keyring item).");
+  try {
+    return TSecretService::Lookup(std::string(item));
+  } catch (const Exception& e) {
+    throw Exception("The stored password cannot be read: it is kept in the desktop keyring, and " +
+                    e.Message() + ".");
+  }
+}
+
+}  // namespace
+
+std::string TPasswordStore::KeyFileName() { return GetAppDataFolder("Tabulo") + "password.key"; }
+
+bool TPasswordStore::IsSealed(std::string_view stored) {
+  return stored.substr(0, kSealedPasswordPrefix.size()) == kSealedPasswordPrefix ||
+         stored.substr(0, kKeyringPasswordPrefix.size()) == kKeyringPasswordPrefix;
+}
+
+std::string TPasswordStore::Seal(std::string_view plain, const std::string& label, TReader reader) {
+  if (plain.empty()) return std::string();
+  const std::string& chosen = TAppConfig::Current().PasswordStore;
+  const std::string what = label.empty() ? std::string("a password") : "the password of " + label;
+  if (reader == TReader::Unattended || chosen == "keyfile") {
+    Say(what + " is sealed with the key file " + KeyFileName() +
+        (chosen == "keyfile" ? " (PasswordStore=keyfile)." : " (for unattended runs)."));
+    return SealWithKeyFile(plain);
+  }
+  const std::string why = TSecretService::Unavailable();
+  if (chosen == "keyring") {
+    try {
+      if (!why.empty()) throw Exception(why);
+      return StoreInKeyring(plain, label);
+    } catch (const Exception& e) {
+      throw Exception("Cannot store " + what +
+                      " in the desktop keyring, where [Security] PasswordStore=keyring of "
+                      "config.ini keeps passwords: " +
+                      e.Message() +
+                      ". Unlock or start the keyring and save again, or set PasswordStore=auto "
+                      "(the key file where there is no keyring) or PasswordStore=keyfile.");
+    }
+  }
+  if (why.empty()) {
+    try {
+      std::string stored = StoreInKeyring(plain, label);
+      Say(what + " is kept in the desktop keyring.");
+      return stored;
+    } catch (const Exception& e) {
+      Say("the keyring did not take " + what + " (" + e.Message() + "); the key file " +
+          KeyFileName() + " seals it.");
+      return SealWithKeyFile(plain);
+    }
+  }
+  Say(what + " is sealed with the key file " + KeyFileName() + ": " + why + ".");
+  return SealWithKeyFile(plain);
+}
+
+std::string TPasswordStore::Open(std::string_view sealed) {
+  if (sealed.substr(0, kKeyringPasswordPrefix.size()) == kKeyringPasswordPrefix)
+    return OpenFromKeyring(sealed);
+  if (!IsSealed(sealed)) throw Exception("The stored password is not in the sealed form.");
+  return OpenWithKeyFile(sealed);
 }

@@ -1,5 +1,7 @@
 #include "USqliteDBLogonOption.h"
 
+#include <filesystem>
+
 #include "UFileUtils.h"
 #include "ULogonStore.h"
 #include "UStrUtils.h"
@@ -61,6 +63,13 @@ void TSqliteDBLogonOption::SetConnectionDefaults(TUniConnection& connection) con
 void TSqliteDBLogonOption::ReadValues(const TLogonStore& store) {
   TDBLogonOption::ReadValues(store);
   FDatabase = store.ResolvePath(store.ReadString("Database", ""));
+}
+
+std::string TSqliteDBLogonOption::GetPasswordLabel() const {
+  if (FDatabase.empty()) return FDatabase;
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(FDatabase, error);
+  return error ? FDatabase : path.lexically_normal().string();
 }
 
 void TSqliteDBLogonOption::WriteValues(TLogonStore& store) const {

@@ -20,6 +20,8 @@ class TSqliteDBLogonOption : public TDBLogonOption {
   void ReadFromConnection(const TUniConnection& connection) override;
   void WriteToConnection(TUniConnection& connection) const override;
   std::string GetDBType() const override { return "Sqlite"; }
+  // The database path made absolute.
+  std::string GetPasswordLabel() const override;
   // "Direct" = "True", "NativeDate" = "False".
   void SetConnectionDefaults(TUniConnection& connection) const override;
 

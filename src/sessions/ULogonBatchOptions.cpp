@@ -22,8 +22,11 @@ void TLogonBatchOptions::SaveLogonSections() {
   // The sections name the databases (and may hold a password): the session
   // file is the owner's alone before anything is written to it.
   if (SourceLogonOption || TargetLogonOption) RestrictToOwner(SessionFile);
-  if (SourceLogonOption) SourceLogonOption->SaveToIni(SessionFile, "SourceDB");
-  if (TargetLogonOption) TargetLogonOption->SaveToIni(SessionFile, "TargetDB");
+  // The script runs unattended (cron), where the desktop keyring cannot be
+  // reached: its passwords go to the key file.
+  constexpr auto kReader = TPasswordStore::TReader::Unattended;
+  if (SourceLogonOption) SourceLogonOption->SaveToIni(SessionFile, "SourceDB", kReader);
+  if (TargetLogonOption) TargetLogonOption->SaveToIni(SessionFile, "TargetDB", kReader);
 }
 
 std::string TLogonBatchOptions::HidePassword(const std::string& params) {

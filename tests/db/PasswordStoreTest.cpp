@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "UAppConfig.h"
 #include "UException.h"
 #include "UPasswordStore.h"
 
 namespace {
 
+using tabulo::test::EnvScope;
 using tabulo::test::ReadFile;
 using tabulo::test::TempDir;
 using tabulo::test::WriteFile;
@@ -124,6 +126,47 @@ TEST_F(PasswordStoreTest, DamagedKeyFileIsAClearErrorAndIsKept) {
     }
     EXPECT_EQ(ReadFile(key), bytes) << "a damaged key file is never replaced silently";
   }
+}
+
+// Where the keyring cannot be reached (no session bus, as under cron):
+// PasswordStore=keyring fails saying why and what to do, and stores
+// nothing elsewhere; auto and unattended readers get the key file; a
+// reference to a keyring item fails to open with the reason.
+TEST_F(PasswordStoreTest, UnreachableKeyringFailsWhenChosenAndIsPassedOverOtherwise) {
+  EnvScope noBus{"DBUS_SESSION_BUS_ADDRESS", ""};
+  EnvScope noRuntime{"XDG_RUNTIME_DIR", ""};
+  const TAppConfig saved = TAppConfig::Current();
+  TAppConfig config;
+  config.PasswordStore = "keyring";
+  TAppConfig::SetCurrent(config);
+  const std::string message = Raised([] { TPasswordStore::Seal("pw", "/data/enc.db"); });
+  EXPECT_TRUE(Contains(message, "Cannot store the password of /data/enc.db in the desktop keyring"))
+      << message;
+  EXPECT_TRUE(Contains(message, "no D-Bus session bus") || Contains(message, "libsecret-1.so.0"))
+      << message;
+  EXPECT_TRUE(Contains(message, "PasswordStore=keyfile")) << message;
+  EXPECT_FALSE(std::filesystem::exists(TPasswordStore::KeyFileName()))
+      << "a chosen keyring never falls back to another store";
+
+  const std::string unattended =
+      TPasswordStore::Seal("pw", "/data/enc.db", TPasswordStore::TReader::Unattended);
+  EXPECT_EQ(unattended.substr(0, 4), "kf1:") << unattended;
+  config.PasswordStore = "auto";
+  TAppConfig::SetCurrent(config);
+  const std::string automatic = TPasswordStore::Seal("pw", "/data/enc.db");
+  EXPECT_EQ(automatic.substr(0, 4), "kf1:") << automatic;
+  TAppConfig::SetCurrent(saved);
+  EXPECT_EQ(TPasswordStore::Open(automatic), "pw");
+
+  const std::string reference = "kr1:" + std::string(32, 'a');
+  EXPECT_TRUE(TPasswordStore::IsSealed(reference));
+  const std::string unread = Raised([&] { TPasswordStore::Open(reference); });
+  EXPECT_TRUE(Contains(unread,
+                       "The stored password cannot be read: it is kept in the desktop "
+                       "keyring, and "))
+      << unread;
+  EXPECT_TRUE(Contains(Raised([] { TPasswordStore::Open("kr1:0123"); }),
+                       "not a reference to a keyring item"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "CrontabStandIn.h"
 #include "TestSupport.h"
+#include "UAppConfig.h"
 #include "UBatchFileCreator.h"
 #include "UCrontabScheduler.h"
 #include "UDbRegistration.h"
@@ -123,7 +124,8 @@ TEST(BatchOptionsTest, HidePasswordMasksOnlyTheQuotedPassword) {
             " sqlite_database=\"a b.db\" sqlite_unicode=\"\"");
 
   // A password holding a double quote is masked as a whole when it is known.
-  const std::string quoted = " sqlite_database=\"a.db\" sqlite_password=\"ab\"cd\" sqlite_unicode=\"\"";
+  const std::string quoted =
+      " sqlite_database=\"a.db\" sqlite_password=\"ab\"cd\" sqlite_unicode=\"\"";
   EXPECT_EQ(TLogonBatchOptions::HidePassword(quoted, "ab\"cd"),
             " sqlite_database=\"a.db\" sqlite_password=\"******\" sqlite_unicode=\"\"");
 }
@@ -278,6 +280,15 @@ TEST(BatchOptionsTest, LogonSectionsGoToTheSessionFileOnlyWithTheirPasswordEncip
   o.LogFile = dir.File("copy.log");
   o.BatchFile = dir.File("copy.sh");
   WriteFile(o.SessionFile, "[Load]\r\nConvertType=TableToTable\r\n");
+  // Even where the keyring is the chosen store, the script's session keeps
+  // its password where an unattended run (cron) can read it: the key file.
+  struct TConfigScope {
+    TAppConfig Saved = TAppConfig::Current();
+    ~TConfigScope() { TAppConfig::SetCurrent(Saved); }
+  } scope;
+  TAppConfig keyring = scope.Saved;
+  keyring.PasswordStore = "keyring";
+  TAppConfig::SetCurrent(keyring);
   o.CreateBatchFile();
 
   EXPECT_EQ(Mode(o.SessionFile) & 077, 0u);
@@ -286,6 +297,7 @@ TEST(BatchOptionsTest, LogonSectionsGoToTheSessionFileOnlyWithTheirPasswordEncip
   EXPECT_EQ(ReadFile(o.BatchFile).find("s3cret-pass"), std::string::npos);
   TIniFile ini(o.SessionFile);
   EXPECT_EQ(ini.ReadString("Load", "ConvertType", ""), "TableToTable");
+  EXPECT_EQ(ini.ReadString("SourceDB", "Password", "").substr(0, 4), "kf1:");
   TSqliteDBLogonOption back;
   back.LoadFromIni(o.SessionFile, "SourceDB");
   EXPECT_EQ(back.GetDatabase(), dir.File("src.db"));

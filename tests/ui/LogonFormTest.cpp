@@ -337,6 +337,47 @@ TEST_F(LogonFixture, NextLogonPreselectsEachRolesLastFileAndKeepsUnsavedPassword
   EXPECT_EQ(Control<QLineEdit>(Dialog->SourceForm(), "edtSqliteFile")->text().toStdString(), b);
 }
 
+// A saved password that no longer opens (the key file is another user's
+// now) is said on the form when its entry is shown: which database, why,
+// and what to do. Connect without typing it stops with the same sentence;
+// typed again, it connects.
+TEST_F(LogonFixture, SavedPasswordThatCannotBeReadIsSaidWithWhatToDo) {
+  const std::string path = Dir.File("saved.db");
+  MakeAes256File(path, "pw-saved");
+  Control<QCheckBox>(Dialog->SourceForm(), "chkSavePassword")->setChecked(true);
+  Connect(Dialog->SourceForm(), path, "pw-saved");
+  ASSERT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+  WriteFile(Dir.File("config/Tabulo/password.key"),
+            "tabulo password key 1\n" + std::string(64, '7') + "\n");
+
+  Dialog.reset();
+  Source = std::make_unique<TDBObjectFactory>("Sqlite");
+  Target = std::make_unique<TDBObjectFactory>("Sqlite");
+  SourceDBObjectFactory = Source.get();
+  TargetDBObjectFactory = Target.get();
+  Dialog = std::make_unique<TDBToDBLogonForm>(Source.get(), Target.get());
+  Dialog->show();
+  TDBLogonWindow* form = Dialog->SourceForm();
+  EXPECT_EQ(Shown(form), path);
+  const std::string status = form->StatusText().toStdString();
+  for (const std::string& part :
+       {"The saved password of " + path + " cannot be used.",
+        std::string("stored under another key"), std::string("Type the password again"),
+        std::string("password_env=NAME")})
+    EXPECT_NE(status.find(part), std::string::npos) << part << " | " << status;
+
+  QTest::mouseClick(Control<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+  EXPECT_FALSE(Source->GetConnection().Connected());
+  ASSERT_EQ(Dialogs.Errors.size(), 1u);
+  EXPECT_NE(Dialogs.Errors[0].find("The saved password of " + path + " cannot be used."),
+            std::string::npos)
+      << Dialogs.Errors[0];
+
+  Connect(form, path, "pw-saved");
+  EXPECT_TRUE(Source->GetConnection().Connected());
+  EXPECT_EQ(form->StatusText(), "Connected.");
+}
+
 TEST_F(LogonFixture, FormUseModesChangeCaptionButtonAndStatus) {
   TDBLogonWindow* form = Dialog->SourceForm();
   auto* button = Control<QPushButton>(form, "btnConnect");

@@ -113,6 +113,12 @@ bool TDBLogonWindow::ShowsOpenConnection() const { return FConnection && FConnec
 
 void TDBLogonWindow::ShowState() {
   if (!lblConnect) return;
+  if (!PasswordProblem_.empty() && !ShowsOpenConnection()) {
+    lblConnect->setWordWrap(true);
+    lblConnect->setText(QString::fromStdString(PasswordProblem_));
+    lblConnect->setStyleSheet("color: #c62828;");
+    return;
+  }
   SetStatus(ShowsOpenConnection() ? TStatus::Connected : TStatus::NotConnected);
 }
 
@@ -176,8 +182,18 @@ void TDBLogonWindow::ShowRecentEntry(const std::string& entryName) {
 
 void TDBLogonWindow::RecentChanged(int index) {
   if (index < 0) return;
-  Option().LoadFromRegistry(cbbRecentDatabases->itemText(index).toStdString());
-  ShowOption(Option());
+  TDBLogonOption& option = Option();
+  const std::string entry = cbbRecentDatabases->itemText(index).toStdString();
+  option.LoadFromRegistry(entry);
+  ShowOption(option);
+  PasswordProblem_.clear();
+  PasswordProblemLabel_.clear();
+  if (option.GetPasswordProblem().empty()) return;
+  PasswordProblemLabel_ = option.GetPasswordLabel();
+  PasswordProblem_ = TLogonOption::UnreadablePasswordMessage(
+      PasswordProblemLabel_.empty() ? entry : PasswordProblemLabel_, option.GetPasswordProblem());
+  TLog::GlobalLogger().Warn(PasswordProblem_);
+  ShowState();
 }
 
 void TDBLogonWindow::DoConnect() {
@@ -199,9 +215,13 @@ void TDBLogonWindow::LogonAndRemember() {
   TUniConnection& connection = Connection();
   connection.Disconnect();
   ReadOption(option);
+  if (!PasswordProblem_.empty() && option.GetPassword().empty() &&
+      option.GetPasswordLabel() == PasswordProblemLabel_)
+    throw Exception(PasswordProblem_);
   if (FSSHConnection) option.SaveToConnection(connection, *FSSHConnection);
   DoConnect();
   if (!connection.Connected()) return;
+  PasswordProblem_.clear();
   std::string name = option.GetConnectionName(connection);
   option.SaveToRegistry(name);
   option.WriteLastName(name, GetRole());

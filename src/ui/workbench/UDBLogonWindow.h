@@ -32,7 +32,9 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   void SetFormUseMode(TFormUseMode mode);
 
   // The status label from the connection's state: "Connected." only while
-  // the connection holds what the form shows (ShowsOpenConnection).
+  // the connection holds what the form shows (ShowsOpenConnection); while
+  // it does not, a recent entry's password that cannot be read is said
+  // instead.
   void ShowState();
   QString StatusText() const;
 
@@ -83,6 +85,8 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   // Fills the recent box from the recent-logon list and shows the role's
   // last entry (else the first).
   void FillRecentList();
+  // Shows the entry; a stored password of it that cannot be read is said
+  // in the status label (UnreadablePasswordMessage).
   void RecentChanged(int index);
   void ShowRecentEntry(const std::string& entryName);
   // Reads the form into the settings and the connection, connects, and on
@@ -97,6 +101,11 @@ class TDBLogonWindow : public QDialog, public TDBLogonForm {
   void SetStatus(TStatus status);
 
   TFormUseMode FFormUseMode = fumMultiLogon;
+  // The recent entry's stored password that could not be read: what the
+  // form says of it, and the database it belongs to. A connect to that
+  // database with no password typed stops with the message.
+  std::string PasswordProblem_;
+  std::string PasswordProblemLabel_;
   QLabel* lblConnect = nullptr;
   QPushButton* btnConnect = nullptr;
   QPushButton* btnHelp = nullptr;
