@@ -247,9 +247,7 @@ void TUniDBWriter::EndRow() {
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
 }
 
-void TUniDBWriter::BeginRecord() {
-  FDateTally.Discard();
-}
+void TUniDBWriter::BeginRecord() { FDateTally.Discard(); }
 
 void TUniDBWriter::Write() {
   FTransaction.CountExecuted(1);

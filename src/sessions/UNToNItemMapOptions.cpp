@@ -99,10 +99,10 @@ std::vector<int> TNToNItemMapOptions::RunOrder() const {
 bool TNToNItemMapOptions::ConfigItem(int index) {
   if (index == 0) FRunOrder = RunOrder();
   // Outside a run's order (an item set up on its own): the map's order.
-  const int o = index >= 0 && size_t(index) < FRunOrder.size() &&
-                        int(FRunOrder.size()) == ItemCount()
-                    ? FRunOrder[size_t(index)]
-                    : GetOriginIndex(index);
+  const int o =
+      index >= 0 && size_t(index) < FRunOrder.size() && int(FRunOrder.size()) == ItemCount()
+          ? FRunOrder[size_t(index)]
+          : GetOriginIndex(index);
   const std::string sourceName = Items[size_t(o)].SourceName;
   std::string destName = Items[size_t(o)].DestName;
   auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);

@@ -419,7 +419,8 @@ TEST_F(SessionRunTest, TablesToTablesFillsParentsBeforeTheTablesThatReferToThem)
   const std::string file = WriteSession(
       "fk.ula",
       "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
-      "SelectedItems=grand,child,s_orders,node,parent,s_customers\r\nLoadType=Append\r\n" + maps +
+      "SelectedItems=grand,child,s_orders,node,parent,s_customers\r\nLoadType=Append\r\n" +
+          maps +
           "FieldsMaps=s_orders=-1;id;id;;0|-1;customer;customer;;0,"
           "s_customers=-1;id;id;;0|-1;name;name;;0\r\n");
   ASSERT_TRUE(Run(file)) << LogText();
@@ -439,8 +440,8 @@ TEST_F(SessionRunTest, TablesToTablesFillsParentsBeforeTheTablesThatReferToThem)
                          "order by rowid)"),
               ElementsAre("node,parent,child,grand"));
   // The session's map, which its file is saved from, lists them as it did.
-  auto& map = dynamic_cast<TNToNItemMapOptions&>(
-      dynamic_cast<TConvertSession&>(*Session).ItemMapOptions());
+  auto& map =
+      dynamic_cast<TNToNItemMapOptions&>(dynamic_cast<TConvertSession&>(*Session).ItemMapOptions());
   std::vector<std::string> listed;
   for (const TItemMapItem& item : map.Items) listed.push_back(item.SourceName);
   EXPECT_THAT(listed, ElementsAre("grand", "child", "s_orders", "node", "parent", "s_customers"));
