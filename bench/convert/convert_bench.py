@@ -39,6 +39,13 @@ tool creates ("new"); cases 7-9 into pre-created tables only.
   9  2,000 tables x 100 rows of case 1's columns as one tables-to-tables
      session: tabulo-bulk at most 10 times the shell copying the tables one
      by one in one transaction
+  10 a database copied whole, "tabulo copy SOURCE NEW.db" (no table named):
+     1,000,000 rows in four tables joined by foreign keys (one WITHOUT ROWID
+     with a composite key), with an index, a view and a trigger, into a new
+     file; tabulo-bulk at most 1.3 times a shell script that makes the
+     tables with the source's SQL, copies them with INSERT ... SELECT and
+     makes the index, view and trigger, in one transaction. sqlite3-backup
+     (the shell's ".backup", a copy of the pages) is shown beside it
 
 --scale scales the rows of every case (case 9: its number of tables).
 
@@ -55,7 +62,7 @@ repeats. The first run of each contender is checked: row counts, and for the
 plain one-table cases every non-date value against the source.
 
 Usage: convert_bench.py --tabulo build/src/tabulo --encrypt build/bench/bench_encrypt_copy
-                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5,6,7,8,9]
+                        [--scale 1] [--repeats 3] [--cases 1,2,3,4,5,6,7,8,9,10]
                         [--variants pre,new] [--data DIR] [--keep DIR]
                         [--tabulo-b OTHER_TABULO]
 """
@@ -75,12 +82,12 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 PASSWORD = "bench-Pa55word"
 BULK_ROWS = 1000000000
 CONTENDERS = ["tabulo-1000", "tabulo-bulk", "sqlite3", "python-1000", "python-bulk"]
-ALL_CASES = "1,2,3,4,5,6,7,8,9"
+ALL_CASES = "1,2,3,4,5,6,7,8,9,10"
 MIB = 1024 * 1024
 GIB = 1024 * MIB
 
 # The goals: tabulo-bulk / sqlite3 at most this, per case.
-BULK_GOALS = {"1": 1.3, "2": 2.0, "8": 1.5, "9": 10.0}
+BULK_GOALS = {"1": 1.3, "2": 2.0, "8": 1.5, "9": 10.0, "10": 1.3}
 # Case 7: the 10-times-larger copy takes at most this many times case 1's.
 GROWTH_GOAL = 10.5
 # Case 7: its peak memory is at most this factor of case 1's plus this slack.
@@ -126,6 +133,38 @@ WIDE = Shape("wide200",
                  "%s %s" % (c, WIDE_TYPES[n % 3]) for n, c in enumerate(WIDE_COLUMNS)),
              "i, " + ", ".join(WIDE_VALUES[n % 3] for n in range(len(WIDE_COLUMNS))),
              WIDE_COLUMNS, 2200)
+
+# Case 10's tables, parents first: name, share of the rows in thousandths
+# (the last table takes the rest), definition, and the values of its row i,
+# where {customer}, {product} and {orders} stand for those tables' row counts.
+WHOLE_TABLES = [
+    ("customer", 100,
+     "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT NOT NULL, city TEXT, joined DATE)",
+     "i, " + TEXT + ", " + TEXT + ", " + DAY),
+    ("product", 10,
+     "CREATE TABLE product (code TEXT PRIMARY KEY, title TEXT, price REAL CHECK (price >= 0))"
+     " WITHOUT ROWID",
+     "'P' || i, " + TEXT + ", (abs(random()) % 100000) / 100.0"),
+    ("orders", 290,
+     "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER NOT NULL"
+     " REFERENCES customer(id), placed DATE, total REAL)",
+     "i, 1 + abs(random()) % {customer}, " + DAY + ", (abs(random()) % 10000000) / 100.0"),
+    ("line", None,
+     "CREATE TABLE line (order_id INTEGER NOT NULL REFERENCES orders(id), n INTEGER NOT NULL,"
+     " product TEXT REFERENCES product(code), qty INTEGER, PRIMARY KEY (order_id, n))"
+     " WITHOUT ROWID",
+     "1 + (i - 1) % {orders}, 1 + (i - 1) / {orders}, 'P' || (1 + abs(random()) % {product}),"
+     " 1 + abs(random()) % 20"),
+]
+WHOLE_OBJECTS = [
+    "CREATE INDEX orders_customer ON orders (customer_id)",
+    "CREATE VIEW customer_total AS SELECT customer_id, sum(total) AS total FROM orders"
+    " GROUP BY customer_id",
+    "CREATE TRIGGER line_total AFTER INSERT ON line BEGIN UPDATE orders SET total = total +"
+    " NEW.qty WHERE id = NEW.order_id; END",
+]
+WHOLE = Shape("whole4", "; ".join(t[2] for t in WHOLE_TABLES) + "; " + "; ".join(WHOLE_OBJECTS),
+              " | ".join(t[3] for t in WHOLE_TABLES), [], 120)
 
 
 def q(name):
@@ -197,6 +236,31 @@ class Case:
         return Case(self.key, self.title, self.tables, rows, self.shape, self.cipher,
                     self.contenders, self.variants)
 
+    whole = False
+
+
+class WholeCase(Case):
+    """A database copied whole into a new file: rows is the sum over its
+    tables (WHOLE_TABLES), split by their shares."""
+
+    whole = True
+
+    def __init__(self, key, title, rows, contenders):
+        Case.__init__(self, key, title, [t[0] for t in WHOLE_TABLES], rows, WHOLE,
+                      contenders=contenders, variants=["new"])
+
+    @property
+    def total_rows(self):
+        return self.rows
+
+    def table_rows(self):
+        """Rows per table, in WHOLE_TABLES' order."""
+        counts = [max(10, self.rows * t[1] // 1000) for t in WHOLE_TABLES[:-1]]
+        return counts + [max(10, self.rows - sum(counts))]
+
+    def with_rows(self, rows):
+        return WholeCase(self.key, self.title, rows, self.contenders)
+
 
 def make_cases(scale):
     big = max(1000, int(1000000 * scale))
@@ -218,6 +282,8 @@ def make_cases(scale):
                   contenders=["tabulo-1000", "tabulo-bulk", "sqlite3"], variants=["pre"]),
         "9": Case("9", "%d tables x 100 rows" % len(tables2000), tables2000, 100,
                   contenders=["tabulo-1000", "tabulo-bulk", "sqlite3"], variants=["pre"]),
+        "10": WholeCase("10", "a database of %d rows in 4 tables copied whole" % big, big,
+                        ["tabulo-1000", "tabulo-bulk", "sqlite3", "sqlite3-backup"]),
     }
 
 
@@ -338,9 +404,12 @@ class Bench:
             db = sqlite3.connect(tmp, isolation_level=None)
             db.execute("PRAGMA journal_mode = OFF")
             db.execute("BEGIN")
-            for table in case.tables:
-                db.execute("CREATE TABLE %s (%s)" % (q(table), case.columns))
-                db.execute(fill_sql(table, rows or case.rows, case.shape))
+            if case.whole:
+                self.fill_whole(db, case.with_rows(rows or case.rows))
+            else:
+                for table in case.tables:
+                    db.execute("CREATE TABLE %s (%s)" % (q(table), case.columns))
+                    db.execute(fill_sql(table, rows or case.rows, case.shape))
             db.execute("COMMIT")
             db.close()
 
@@ -352,6 +421,37 @@ class Bench:
         if secret != plain:
             self.encipher(plain, secret, case.cipher)
         return plain, secret
+
+    @staticmethod
+    def fill_whole(db, case):
+        """Case 10's tables, rows, index, view and trigger (made last, so that
+        it does not fire while the rows go in)."""
+        counts = dict(zip(case.tables, case.table_rows()))
+        for (name, _, definition, values), rows in zip(WHOLE_TABLES, case.table_rows()):
+            db.execute(definition)
+            db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < %d) INSERT INTO %s SELECT %s FROM n"
+                       % (rows, q(name), values.format(**counts)))
+        for sql in WHOLE_OBJECTS:
+            db.execute(sql)
+
+    def whole_script(self, source):
+        """The shell's copy of a whole database: each table made with the
+        source's SQL and filled, parents first, then the other objects."""
+        db = sqlite3.connect(source)
+        objects = db.execute("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                             "ORDER BY type <> 'table', rowid").fetchall()
+        db.close()
+        lines = [".bail on", "ATTACH '%s' AS s;" % source.replace("'", "''"), "BEGIN;"]
+        for kind, name, sql in objects:
+            lines.append(sql + ";")
+            if kind == "table":
+                lines.append("INSERT INTO main.%s SELECT * FROM s.%s;" % (q(name), q(name)))
+        lines.append("COMMIT;")
+        file = self.path("whole.sql")
+        with open(file, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return file
 
     def encipher(self, plain, secret, cipher):
         produce(secret, lambda tmp: subprocess.run([self.encrypt, plain, tmp, PASSWORD, cipher],
@@ -442,9 +542,15 @@ class Bench:
         if contender.startswith("tabulo"):
             program = self.tabulo_b if contender.startswith("tabulo-b-") else self.tabulo
             env["XDG_CONFIG_HOME"] = self.configs[contender.rsplit("-", 1)[1]]
+            if case.whole:
+                return [program, "copy", source, target], env, None
             session = self.session_file(case, variant, source, target)
             log = self.path("tabulo.log")
             return [program, "session=" + session, "logfile=" + log], env, None
+        if contender == "sqlite3-backup":
+            return ["sqlite3", plain_source, ".backup '%s'" % target.replace("'", "''")], env, None
+        if case.whole and contender == "sqlite3":
+            return ["sqlite3", target], env, self.whole_script(plain_source)
         if contender in ("sqlite3", "sqlite3-rows"):
             return ["sqlite3", target], env, self.sqlite3_script(
                 case, variant, plain_source, contender == "sqlite3-rows")
@@ -453,11 +559,13 @@ class Bench:
                  per_commit, "1" if variant == "new" else "0"] + case.tables, env, None)
 
     def fresh_target(self, template):
+        """The target of a run: a copy of template, or no file for None."""
         target = self.path("run-target.db")
         for suffix in ("", "-journal", "-wal", "-shm"):
             if os.path.exists(target + suffix):
                 os.remove(target + suffix)
-        shutil.copyfile(template, target)
+        if template:
+            shutil.copyfile(template, target)
         return target
 
     def timed(self, argv, env, stdin_file=None):
@@ -486,7 +594,8 @@ class Bench:
 
     def run_once(self, contender, case, variant, plain_source, source, check):
         encrypted = case.encrypted and contender.startswith("tabulo")
-        target = self.fresh_target(self.make_template(case, variant, encrypted))
+        target = self.fresh_target(
+            None if case.whole else self.make_template(case, variant, encrypted))
         argv, env, stdin_file = self.command(contender, case, variant, plain_source, source, target)
         elapsed, peak, code = self.timed(argv, env, stdin_file)
         if code != 0:
@@ -497,6 +606,8 @@ class Bench:
         return elapsed, peak
 
     def check(self, case, source, target, contender):
+        if case.whole:
+            return self.check_whole(case, source, target, contender)
         db = sqlite3.connect(target)
         db.execute("ATTACH ? AS s", (source,))
         for table in case.tables:
@@ -511,6 +622,29 @@ class Bench:
                              % (t, t, differ)).fetchone()[0]
             if bad:
                 raise SystemExit("%s: case %s: %d rows differ from the source" % (contender, case.key, bad))
+        db.close()
+
+    def check_whole(self, case, source, target, contender):
+        """Every table with the source's rows, the view and the trigger there,
+        the foreign keys clean."""
+        db = sqlite3.connect(target)
+        db.execute("ATTACH ? AS s", (source,))
+        for table, rows in zip(case.tables, case.table_rows()):
+            n = db.execute("SELECT count(*) FROM main.%s" % q(table)).fetchone()[0]
+            differ = db.execute("SELECT count(*) FROM (SELECT * FROM s.%s EXCEPT SELECT * FROM "
+                                "main.%s)" % (q(table), q(table))).fetchone()[0]
+            if n != rows or differ:
+                raise SystemExit("%s: case %s table %s has %d rows (%d differ from the source), "
+                                 "expected %d" % (contender, case.key, table, n, differ, rows))
+        kinds = "SELECT group_concat(type || ' ' || name) FROM (SELECT type, name FROM %s " \
+                "WHERE type IN ('view', 'trigger') ORDER BY name)"
+        made, wanted = (db.execute(kinds % m).fetchone()[0]
+                        for m in ("main.sqlite_master", "s.sqlite_master"))
+        if made != wanted:
+            raise SystemExit("%s: case %s made %s, the source holds %s"
+                             % (contender, case.key, made, wanted))
+        if db.execute("PRAGMA main.foreign_key_check").fetchall():
+            raise SystemExit("%s: case %s: foreign_key_check finds rows" % (contender, case.key))
         db.close()
 
     def run_case(self, case, variant, only=None):
@@ -580,8 +714,9 @@ def print_case(case, variant, res, seconds, note=""):
     has_python = "python-1000" in res
     has_b = any(c.startswith("tabulo-b-") for c in res)
     print()
-    print("Case %s (%s), %s target table%s%s   [%.0f s]" % (
+    print("Case %s (%s), %s target %s%s%s   [%.0f s]" % (
         case.key, case.title, "pre-created" if variant == "pre" else "new",
+        "file" if case.whole else "table",
         "; sqlite3/python copy the plain files" if case.encrypted else "", note, seconds))
     print("  %-14s %9s %11s %9s %10s%s%s" % (
         "contender", "median s", "rows/s", "peak MiB", "/sqlite3",

@@ -1,7 +1,10 @@
 // Micro-benchmark of the record loop: a database reader, the record loop and
 // a database writer in one process, copying 1,000,000 rows of 8 columns of
 // mixed kinds from one SQLite file into another. Reports rows per second and
-// the peak resident memory of the process.
+// the peak resident memory of the process. Two cases: as the loop chooses
+// (a table between two files goes over inside SQLite), and row by row
+// (the source in WAL mode, which the copy inside SQLite declines), where
+// every value goes through the writer's Write.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -56,9 +59,12 @@ const std::string& Folder() {
   return folder;
 }
 
-void MakeSource(const std::string& file) {
+void MakeSource(const std::string& file, bool wal) {
+  std::filesystem::create_directories(Folder());
+  std::filesystem::remove(file);
   TUniConnection c;
   Open(c, file);
+  if (wal) c.ExecSQL("pragma journal_mode = wal");
   c.ExecSQL(std::string("drop table if exists s; create table s(") + kColumns +
             ");"
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
@@ -73,7 +79,8 @@ void BM_RecordLoop(benchmark::State& state) {
   GlobalFixedDateTimeText = true;
   const std::string source = Folder() + "/source.db";
   const std::string target = Folder() + "/target.db";
-  MakeSource(source);
+  const bool rowByRow = state.range(0) != 0;
+  MakeSource(source, rowByRow);
   int64_t rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -113,6 +120,12 @@ void BM_RecordLoop(benchmark::State& state) {
   std::filesystem::remove_all(Folder());
 }
 
-BENCHMARK(BM_RecordLoop)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecordLoop)
+    ->ArgName("row_by_row")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "UDestSetOptions.h"
 #include "UException.h"
 #include "UFileUtils.h"
+#include "UForeignKeyOrder.h"
 #include "UNItemDestSetOptions.h"
 #include "UNItemSourceSetOptions.h"
 #include "UNToNItemMapOptions.h"
@@ -174,7 +175,9 @@ void TCopyCmdHandler::Check() {
       throw Exception("--query does not run on " + FSourceFile + ": " + e.what());
     }
   } else if (FCmd.Tables.empty()) {
-    for (const auto& t : InForeignKeyOrder(sourceTables)) FItems.push_back({t, t, false});
+    // The tables a foreign key refers to are filled first.
+    for (const auto& t : TForeignKeyOrder::Sort(FSource.GetConnection(), sourceTables))
+      FItems.push_back({t, t, false});
     if (FItems.empty()) throw Exception("source database: " + FSourceFile + " has no table.");
   } else {
     for (const auto& [from, to] : FCmd.Tables) {
@@ -297,42 +300,6 @@ void TCopyCmdHandler::CreateTarget() {
 
 bool TCopyCmdHandler::IsWholeDatabase() const {
   return FTargetIsNew && FCmd.Tables.empty() && !IsSingleTable();
-}
-
-std::vector<std::string> TCopyCmdHandler::InForeignKeyOrder(
-    const std::vector<std::string>& tables) {
-  // Per table the tables of the set it refers to (itself left out).
-  std::vector<std::vector<size_t>> parents(tables.size());
-  TUniQuery q(&FSource.GetConnection());
-  q.SetKeepStatement(true);
-  q.SetSQL("select distinct \"table\" from pragma_foreign_key_list(:t)");
-  for (size_t i = 0; i < tables.size(); ++i) {
-    q.ParamByName("t").SetText(tables[i]);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-      for (size_t j = 0; j < tables.size(); ++j)
-        if (j != i && SameText(tables[j], q.AsString(0))) parents[i].push_back(j);
-    q.Close();
-  }
-  // Each round places the first table whose parents are placed; a cycle
-  // places its first table as it comes.
-  std::vector<bool> placed(tables.size(), false);
-  std::vector<std::string> ordered;
-  while (ordered.size() < tables.size()) {
-    size_t next = tables.size();
-    for (size_t i = 0; i < tables.size() && next == tables.size(); ++i) {
-      if (placed[i]) continue;
-      bool ready = true;
-      for (size_t p : parents[i]) ready = ready && placed[p];
-      if (ready) next = i;
-    }
-    if (next == tables.size())
-      for (size_t i = 0; i < tables.size() && next == tables.size(); ++i)
-        if (!placed[i]) next = i;
-    placed[next] = true;
-    ordered.push_back(tables[next]);
-  }
-  return ordered;
 }
 
 bool TCopyCmdHandler::IsSingleTable() const {

@@ -77,9 +77,6 @@ class TCopyCmdHandler {
   // Every table of the source into a new file: its views and triggers go
   // along.
   bool IsWholeDatabase() const;
-  // tables with the ones a foreign key refers to before the tables that
-  // refer to them, where such an order exists; otherwise as they come.
-  std::vector<std::string> InForeignKeyOrder(const std::vector<std::string>& tables);
   std::vector<std::string> TargetTables();
   long long SourceRows(const TItem& item);
   std::vector<std::string> SourceColumns(const TItem& item);

@@ -5,10 +5,20 @@ void TDateTally::Reset() {
   FAnyPending = false;
 }
 
+TDateTally::TCount& TDateTally::At(int index) {
+  if (size_t(index) >= FCounts.size()) FCounts.resize(size_t(index) + 1);
+  return FCounts[size_t(index)];
+}
+
+void TDateTally::NoteKept(int index) {
+  if (index < 0) return;
+  ++At(index).PendingKept;
+  FAnyPending = true;
+}
+
 void TDateTally::Note(int index, std::string_view text) {
   if (index < 0) return;
-  if (size_t(index) >= FCounts.size()) FCounts.resize(size_t(index) + 1);
-  TCount& c = FCounts[size_t(index)];
+  TCount& c = At(index);
   ++c.Pending;
   FAnyPending = true;
   // Only a field's first text is kept; later ones need no copy.
@@ -22,6 +32,8 @@ void TDateTally::Commit() {
   for (TCount& c : FCounts) {
     c.Count += c.Pending;
     c.Pending = 0;
+    c.Kept += c.PendingKept;
+    c.PendingKept = 0;
     if (c.HasPendingFirst && !c.HasFirst) {
       c.First.swap(c.PendingFirst);
       c.HasFirst = true;
@@ -35,6 +47,7 @@ void TDateTally::Discard() {
   if (!FAnyPending) return;
   for (TCount& c : FCounts) {
     c.Pending = 0;
+    c.PendingKept = 0;
     c.HasPendingFirst = false;
   }
   FAnyPending = false;
@@ -57,4 +70,11 @@ int64_t TDateTally::Total() const {
   int64_t total = 0;
   for (const TCount& c : FCounts) total += c.Count;
   return total;
+}
+
+std::vector<int64_t> TDateTally::Kept() const {
+  std::vector<int64_t> kept;
+  kept.reserve(FCounts.size());
+  for (const TCount& c : FCounts) kept.push_back(c.Kept);
+  return kept;
 }

@@ -1,8 +1,9 @@
-// What a run did with its date values beyond converting them, for the log,
-// the summary and the run report: per field, the texts that no notation of
-// the field's format could read and that were kept as they came; and the
-// lines the sampling left for the log (the day and month order taken from
-// the regional settings).
+// What a run did with its values beyond converting them, for the log, the
+// summary and the run report: per field, the date texts that no notation of
+// the field's format could read and that were kept as they came, and the
+// values that the field's type did not fit and that went in as SQLite
+// stores them; and the lines the sampling left for the log (the day and
+// month order taken from the regional settings).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,9 @@
 // A value is noted while its row (or the statement copying rows inside
 // SQLite) is written, and counts only once that row or statement has
 // stored it: Commit after the write, Discard when it failed or nothing was
-// written. Nothing here allocates for a value once a field has its first
-// text.
+// written. Both kinds of note share that ledger, so a rejected row's notes
+// never count. Nothing here allocates for a value once a field has its
+// first text.
 class TDateTally {
  public:
   struct TField {
@@ -28,13 +30,19 @@ class TDateTally {
   void Reset();
   // A text of field index kept as it came, in the row being written.
   void Note(int index, std::string_view text);
-  // The noted texts were stored; Discard: they were not.
+  // A value of field index that went in as SQLite stores it although the
+  // field's type did not fit it, in the row being written.
+  void NoteKept(int index);
+  // The noted values were stored; Discard: they were not.
   void Commit();
   void Discard();
 
   // Per field with a count, in field order; names from fieldNames.
   std::vector<TField> Fields(const std::vector<std::string>& fieldNames) const;
   int64_t Total() const;
+  // Per field, the values kept as SQLite stores them that were stored;
+  // fields beyond the last one noted are left out.
+  std::vector<int64_t> Kept() const;
 
   // Lines for the log that the sampling of the run's dates left.
   std::vector<std::string> Notes;
@@ -43,12 +51,16 @@ class TDateTally {
   struct TCount {
     int64_t Count = 0;
     int64_t Pending = 0;
+    int64_t Kept = 0;
+    int64_t PendingKept = 0;
     std::string First;
     bool HasFirst = false;
     // The field's first text among the notes not yet stored.
     std::string PendingFirst;
     bool HasPendingFirst = false;
   };
+  TCount& At(int index);
+
   std::vector<TCount> FCounts;
   bool FAnyPending = false;
 };

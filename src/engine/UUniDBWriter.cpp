@@ -191,10 +191,7 @@ void TUniDBWriter::PrepareStatement() {
     if (!FSqlCreator->HasLobFields()) FQuery->Prepare();
     FTransaction.Start();
     FBinder.Attach(*FSqlCreator, *FQuery);
-    FKeptAsStored.assign(size_t(FBinder.FieldCount()), 0);
-    FPendingKept.assign(size_t(FBinder.FieldCount()), 0);
-    FHasPendingKept = false;
-    FRowKept.clear();
+    FDateTally.Reset();
   } catch (const Exception& e) {
     RaiseStatementError(e);
   }
@@ -250,10 +247,7 @@ void TUniDBWriter::EndRow() {
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
 }
 
-void TUniDBWriter::BeginRecord() {
-  FDateTally.Discard();
-  FRowKept.clear();
-}
+void TUniDBWriter::BeginRecord() { FDateTally.Discard(); }
 
 void TUniDBWriter::Write() {
   FTransaction.CountExecuted(1);
@@ -292,8 +286,6 @@ void TUniDBWriter::Write() {
     return;
   }
   FTransaction.CountStored(1);
-  for (int field : FRowKept) ++FKeptAsStored[size_t(field)];
-  FRowKept.clear();
   FDateTally.Commit();
   if (FObserver) FObserver->RowWritten(FBinder);
   EndRow();
@@ -327,10 +319,7 @@ const TUniParam& TUniDBWriter::ConvertedValue(int index, const TFieldValue& valu
   if (FBinder.LastValueUnread()) FDateTally.Note(index, value.Text());
   // No row is written in between: the dates of rows are not kept for the log.
   FBinder.ClearRowDates();
-  if (FBinder.ValueKept()) {
-    ++FPendingKept[size_t(index)];
-    FHasPendingKept = true;
-  }
+  if (FBinder.ValueKept()) FDateTally.NoteKept(index);
   return FBinder.Param(index);
 }
 
@@ -345,9 +334,6 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
   // Behind a savepoint: a statement that stored fewer rows than it read is
   // undone, and its rows go one by one to find those the table drops.
   const bool savepoint = FCheckStored && FConnection->InTransaction();
-  // Only the values this statement converts count as stored.
-  if (FHasPendingKept) std::fill(FPendingKept.begin(), FPendingKept.end(), 0);
-  FHasPendingKept = false;
   // The statement's values are noted while it runs: what was noted before
   // (values looked at, not written) does not count.
   FDateTally.Discard();
@@ -372,17 +358,12 @@ TRowCount TUniDBWriter::WriteRows(TUniQuery& statement,
   FDateTally.Commit();
   FTransaction.CountExecuted(rows);
   FTransaction.CountStored(rows);
-  if (FHasPendingKept) {
-    for (size_t i = 0; i < FPendingKept.size(); ++i) FKeptAsStored[i] += FPendingKept[i];
-    std::fill(FPendingKept.begin(), FPendingKept.end(), 0);
-    FHasPendingKept = false;
-  }
   FBinder.SetLogDates(FLogDates && FTransaction.RunRows() < 20);
   return rows;
 }
 
 void TUniDBWriter::DoSetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FBinder.SetValue(index, value, hasNullFlag);
-  if (FBinder.ValueKept()) FRowKept.push_back(index);
+  if (FBinder.ValueKept()) FDateTally.NoteKept(index);
   if (FBinder.LastValueUnread()) FDateTally.Note(index, value.Text());
 }

@@ -146,8 +146,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool KeepsMismatches() const { return FKeepMismatches; }
   // Per field, the values of the current or last run stored as they were
   // although the field's type did not fit them (texts that stay texts in a
-  // number column), in stored rows only; from BeforeWork on.
-  const std::vector<TRowCount>& KeptAsStored() const { return FKeptAsStored; }
+  // number column), in stored rows only; from BeforeWork on, or from the
+  // item's start when the date tally is reset per item (fields past the
+  // last one counted are left out).
+  std::vector<TRowCount> KeptAsStored() const { return FDateTally.Kept(); }
   // The last ConvertedValue was such a value.
   bool LastValueKept() const { return FBinder.ValueKept(); }
 
@@ -210,10 +212,4 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool FLogDates = false;
   TWriteObserver* FObserver = nullptr;
   bool FKeepMismatches = false;
-  std::vector<TRowCount> FKeptAsStored;
-  // The fields of the current row whose value was kept so; the values kept
-  // so by the statement WriteRows runs.
-  std::vector<int> FRowKept;
-  std::vector<TRowCount> FPendingKept;
-  bool FHasPendingKept = false;
 };

@@ -3,6 +3,7 @@
 #include "UConvertMiscOptions.h"
 #include "UDBObjectFactory.h"
 #include "UException.h"
+#include "UForeignKeyOrder.h"
 #include "ULog.h"
 #include "UNItemSourceSetOptions.h"
 #include "USchemaObjectCopier.h"
@@ -63,8 +64,45 @@ int TNToNItemMapOptions::GetOriginIndex(int index) const {
   throw Exception("TNToNItemMapOptions.GetOriginIndex(" + IntToStr(index) + ")");
 }
 
+std::vector<int> TNToNItemMapOptions::RunOrder() const {
+  std::vector<int> rows;
+  for (size_t o = 0; o < Items.size(); ++o)
+    if (Items[o].Selected) rows.push_back(int(o));
+  if (rows.size() < 2) return rows;
+  auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);
+  std::vector<std::string> sourceNames;
+  std::vector<std::string> destNames;
+  for (int o : rows) {
+    const TItemMapItem& item = Items[size_t(o)];
+    sourceNames.push_back(item.SourceName);
+    const bool toBeCreated = Trim(item.DestName).empty() ||
+                             SameText(item.DestName, TTableItemMapDestColumnOptions::kToBeCreated);
+    destNames.push_back(toBeCreated ? sourceSet->ChoiceOptions().DestNameFor(item.SourceName)
+                                    : item.DestName);
+  }
+  TForeignKeyOrder order(rows.size());
+  try {
+    order.AddReferences(TSessionDB::Source().GetConnection(), sourceNames);
+    order.AddReferences(TSessionDB::Target().GetConnection(), destNames);
+  } catch (const Exception& e) {
+    TLog::GlobalLogger().Warn(
+        std::string("The tables are copied in the order of the map; their foreign keys could "
+                    "not be read: ") +
+        e.what());
+    return rows;
+  }
+  std::vector<int> ordered;
+  for (size_t i : order.Order()) ordered.push_back(rows[i]);
+  return ordered;
+}
+
 bool TNToNItemMapOptions::ConfigItem(int index) {
-  const int o = GetOriginIndex(index);
+  if (index == 0) FRunOrder = RunOrder();
+  // Outside a run's order (an item set up on its own): the map's order.
+  const int o =
+      index >= 0 && size_t(index) < FRunOrder.size() && int(FRunOrder.size()) == ItemCount()
+          ? FRunOrder[size_t(index)]
+          : GetOriginIndex(index);
   const std::string sourceName = Items[size_t(o)].SourceName;
   std::string destName = Items[size_t(o)].DestName;
   auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);

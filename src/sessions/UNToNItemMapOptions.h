@@ -1,7 +1,9 @@
 // The item map of a tables-to-tables session: the table map's rows, shared
-// with its source and destination column objects. Run item i is the i-th
-// selected row; its destination table is found or created, and its field
-// map applied.
+// with its source and destination column objects. A run takes the selected
+// rows in an order that fills the tables a foreign key refers to before the
+// tables that refer to them (TForeignKeyOrder), otherwise in the map's
+// order; the rows themselves, and so the session file, keep theirs. Each
+// item's destination table is found or created, and its field map applied.
 #pragma once
 
 #include <memory>
@@ -27,6 +29,7 @@ class TNToNItemMapOptions : public TItemMapOptions {
   void SetDestSet(TDestSetOptions* destSet) override;
   // The number of selected rows.
   int ItemCount() const override;
+  // Run item index; item 0 starts a run and fixes the run's order.
   bool ConfigItem(int index) override;
   // Creates the indexes of a table this item created.
   void AfterConvertItem(int index) override;
@@ -45,10 +48,16 @@ class TNToNItemMapOptions : public TItemMapOptions {
 
  private:
   void Rebind();
+  // The rows of the selected items in the order a run takes them: by the
+  // foreign keys of the source tables and of the destination tables that
+  // exist; in the map's order when they cannot be read.
+  std::vector<int> RunOrder() const;
 
   std::unique_ptr<TTableItemMapSourceColumnOptions> FSourceColumnOptions;
   std::unique_ptr<TTableItemMapDestColumnOptions> FDestColumnOptions;
   // The tables of this run created from their source's definition, as
   // source name and target name.
   std::vector<std::pair<std::string, std::string>> FCreatedTables;
+  // RunOrder, fixed by the run's first item.
+  std::vector<int> FRunOrder;
 };

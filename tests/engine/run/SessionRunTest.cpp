@@ -17,6 +17,7 @@
 #include "UConvertSessionExecutor.h"
 #include "UConvertTypeOptions.h"
 #include "ULogConvertOutputer.h"
+#include "UNToNItemMapOptions.h"
 #include "UStrUtils.h"
 
 using ::testing::ElementsAre;
@@ -386,3 +387,83 @@ TEST_F(SessionRunTest, EmptyTextInNumericColumnStaysEmptyText) {
 }
 
 }  // namespace
+
+// A map that lists the tables that refer to others first, into a target
+// that enforces foreign keys: the run fills the parents first (by the
+// source's keys for the tables it creates, by the target's for the ones
+// that exist), and the session keeps its map's order.
+TEST_F(SessionRunTest, TablesToTablesFillsParentsBeforeTheTablesThatReferToThem) {
+  SourceSql(
+      "create table grand(id integer primary key, child_id integer not null references "
+      "child(id));"
+      "create table child(id integer primary key, parent_id integer not null references "
+      "parent(id), v text);"
+      "create table node(id integer primary key, up integer references node(id));"
+      "create table parent(id integer primary key, name text);"
+      "create table s_orders(id integer primary key, customer integer);"
+      "create table s_customers(id integer primary key, name text);"
+      "insert into parent values (1, 'p1'), (2, 'p2');"
+      "insert into child values (10, 2, 'a'), (11, 1, 'b');"
+      "insert into grand values (100, 11), (101, 10);"
+      "insert into node values (1, null), (2, 1), (3, 2);"
+      "insert into s_customers values (7, 'c7');"
+      "insert into s_orders values (70, 7), (71, 7);");
+  TargetSql(
+      "create table orders(id integer primary key, customer integer not null references "
+      "customers(id));"
+      "create table customers(id integer primary key, name text);");
+  TargetSql("pragma foreign_keys = on");
+  const std::string maps =
+      "TableMaps=-1;grand;To Be Created|-1;child;To Be Created|-1;s_orders;orders|"
+      "-1;node;To Be Created|-1;parent;To Be Created|-1;s_customers;customers\r\n";
+  const std::string file = WriteSession(
+      "fk.ula",
+      "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+      "SelectedItems=grand,child,s_orders,node,parent,s_customers\r\nLoadType=Append\r\n" +
+          maps +
+          "FieldsMaps=s_orders=-1;id;id;;0|-1;customer;customer;;0,"
+          "s_customers=-1;id;id;;0|-1;name;name;;0\r\n");
+  ASSERT_TRUE(Run(file)) << LogText();
+  EXPECT_EQ(Result.TotalRows, 12);
+  EXPECT_THAT(TargetRows("select id, child_id from grand order by id"),
+              ElementsAre("100|11", "101|10"));
+  EXPECT_THAT(TargetRows("select id, parent_id, v from child order by id"),
+              ElementsAre("10|2|a", "11|1|b"));
+  EXPECT_THAT(TargetRows("select id, up from node order by id"),
+              ElementsAre("1|<null>", "2|1", "3|2"));
+  EXPECT_THAT(TargetRows("select id, customer from orders order by id"),
+              ElementsAre("70|7", "71|7"));
+  EXPECT_THAT(TargetRows("pragma foreign_key_check"), ::testing::IsEmpty());
+  // The created tables in the order the run made them.
+  EXPECT_THAT(TargetRows("select group_concat(name) from (select name from sqlite_master "
+                         "where type = 'table' and name not in ('orders', 'customers') "
+                         "order by rowid)"),
+              ElementsAre("node,parent,child,grand"));
+  // The session's map, which its file is saved from, lists them as it did.
+  auto& map =
+      dynamic_cast<TNToNItemMapOptions&>(dynamic_cast<TConvertSession&>(*Session).ItemMapOptions());
+  std::vector<std::string> listed;
+  for (const TItemMapItem& item : map.Items) listed.push_back(item.SourceName);
+  EXPECT_THAT(listed, ElementsAre("grand", "child", "s_orders", "node", "parent", "s_customers"));
+}
+
+// Several tables into one table through one writer: each item counts the
+// values it kept as SQLite stores them, and the run adds the items' counts.
+TEST_F(SessionRunTest, SimilarTablesCountTheValuesKeptAsStoredPerItem) {
+  for (const std::string t : {"p1", "p2"}) SourceSql("create table " + t + " (id integer, n text)");
+  SourceSql("insert into p1 values (1, 'EARTH'), (2, '5')");
+  SourceSql("insert into p2 values (3, 'MARS'), (4, 'x7')");
+  TargetSql("create table allp (id integer, n integer)");
+  const std::string file = WriteSession("keep.uls",
+                                        "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                        "DestType=Table\r\nSelectedItems=p1,p2\r\n"
+                                        "DestTable=allp\r\nLoadType=0\r\nTypeMismatch=Keep\r\n");
+  EXPECT_TRUE(Run(file));
+  EXPECT_THAT(TargetRows("select id, n, typeof(n) from allp order by id"),
+              ElementsAre("1|EARTH|text", "2|5|integer", "3|MARS|text", "4|x7|text"));
+  ASSERT_EQ(Result.Items.size(), 2u);
+  using Kept = std::vector<std::pair<std::string, TRowCount>>;
+  EXPECT_EQ(Result.Items[0].KeptAsStored, (Kept{{"n", 1}}));
+  EXPECT_EQ(Result.Items[1].KeptAsStored, (Kept{{"n", 2}}));
+  EXPECT_EQ(Result.KeptAsStored, 3);
+}

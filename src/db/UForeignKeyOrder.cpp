@@ -1,0 +1,59 @@
+#include "UForeignKeyOrder.h"
+
+#include "UStrUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+
+void TForeignKeyOrder::AddReference(size_t child, size_t parent) {
+  if (child == parent) return;
+  for (size_t p : FParents[child])
+    if (p == parent) return;
+  FParents[child].push_back(parent);
+}
+
+void TForeignKeyOrder::AddReferences(TUniConnection& connection,
+                                     const std::vector<std::string>& names) {
+  TUniQuery q(&connection);
+  q.SetKeepStatement(true);
+  q.SetSQL("select distinct \"table\" from pragma_foreign_key_list(:t)");
+  for (size_t i = 0; i < names.size() && i < FParents.size(); ++i) {
+    q.ParamByName("t").SetText(names[i]);
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      for (size_t j = 0; j < names.size() && j < FParents.size(); ++j)
+        if (SameText(names[j], q.AsString(0))) AddReference(i, j);
+    q.Close();
+  }
+}
+
+std::vector<size_t> TForeignKeyOrder::Order() const {
+  const size_t n = FParents.size();
+  std::vector<bool> placed(n, false);
+  std::vector<size_t> ordered;
+  ordered.reserve(n);
+  while (ordered.size() < n) {
+    size_t next = n;
+    for (size_t i = 0; i < n && next == n; ++i) {
+      if (placed[i]) continue;
+      bool ready = true;
+      for (size_t p : FParents[i]) ready = ready && placed[p];
+      if (ready) next = i;
+    }
+    // A cycle: its first table comes as the set gives it.
+    for (size_t i = 0; i < n && next == n; ++i)
+      if (!placed[i]) next = i;
+    placed[next] = true;
+    ordered.push_back(next);
+  }
+  return ordered;
+}
+
+std::vector<std::string> TForeignKeyOrder::Sort(TUniConnection& connection,
+                                                const std::vector<std::string>& names) {
+  TForeignKeyOrder order(names.size());
+  order.AddReferences(connection, names);
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (size_t i : order.Order()) sorted.push_back(names[i]);
+  return sorted;
+}
