@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "UClonaroSessionObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UConvertTypeOptions.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"

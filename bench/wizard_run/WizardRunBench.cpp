@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "UClonaroSessionObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UConvertDlg.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionExecutor.h"

@@ -5,6 +5,7 @@
 #include "UAppHooks.h"
 #include "UAppStores.h"
 #include "UConvertSessionObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "ULogonBatchFileCreator.h"

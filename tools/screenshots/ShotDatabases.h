@@ -6,11 +6,11 @@
 #include <string>
 
 #include "UClonaroSessionObjectFactory.h"
-#include "UConvertSessionObjectFactory.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UUniConnection.h"
 #include "UWizardDlg.h"
 

@@ -18,16 +18,6 @@
 
 TConvertSessionObjectFactory* GlobalSessionObjectFactory = nullptr;
 
-TPublishedSessionObjectFactory::TPublishedSessionObjectFactory(
-    TConvertSessionObjectFactory* factory)
-    : FFactory(factory) {
-  GlobalSessionObjectFactory = factory;
-}
-
-TPublishedSessionObjectFactory::~TPublishedSessionObjectFactory() {
-  if (GlobalSessionObjectFactory == FFactory) GlobalSessionObjectFactory = nullptr;
-}
-
 namespace {
 
 // The extension of a file name with its dot, or empty.

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "UAppConfig.h"
 #include "UClonaroSessionObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"

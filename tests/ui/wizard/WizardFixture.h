@@ -14,6 +14,7 @@
 #include "../UiTestSupport.h"
 #include "SessionDBFixture.h"
 #include "UClonaroSessionObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UConvertTypeOptions.h"
 #include "USessionManager.h"
 #include "UT1To1Wizard.h"
