@@ -30,6 +30,8 @@ man-db
 dpkg-dev
 file
 xdotool
+x11-utils
+openbox
 "
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES="
