@@ -251,6 +251,16 @@ def fill(t, window, letter, text):
     t.x.type(window, text)
 
 
+def pick_target_table(t, window, name):
+    """The target table of a step's list (Alt+T): the list cannot be typed
+    into, so the first entry (Home), then Down to the table's place; the
+    list holds the target's tables in the order of their names."""
+    tables = sorted((r[0] for r in rows(t.target, "select name from sqlite_master where "
+                                                   "type = 'table'")), key=str.lower)
+    t.x.key(window, "alt+t")
+    t.x.key(window, "Home", *(["Down"] * tables.index(name)))
+
+
 def back_to(t, convert, first_step):
     """From the run screen back to the first step, step by step (Alt+B)."""
     window = convert
@@ -302,6 +312,10 @@ def try_kind(t, session, build, pairs, clear, build_slow, slow_tables):
     return convert
 
 
+# Where the check box of the third row of a source step's table list is,
+# inside the step's window (760 x 520): the list's rows are 30 pixels high
+# below its header.
+INCLUDE_BOX_OF_THIRD_ROW = (186, 138)
 PEOPLE_ROWS = ("select * from people order by id", "select * from people order by id")
 
 
@@ -312,7 +326,7 @@ def table_to_table(t):
         fill(t, source, "t", "people")
         t.next(source)
         target = t.step("Target")
-        fill(t, target, "t", "people")
+        pick_target_table(t, target, "people")
         t.next(target)
         return t.step("Summary")
 
@@ -322,7 +336,7 @@ def table_to_table(t):
         fill(t, source, "t", "slow")
         t.next(source)
         target = t.step("Target")
-        fill(t, target, "t", "slow")
+        pick_target_table(t, target, "slow")
         t.next(target)
         return t.step("Summary")
 
@@ -339,7 +353,7 @@ def query_to_table(t):
         fill(t, source, "q", query)
         t.next(source)
         target = t.step("Target")
-        fill(t, target, "t", "evens")
+        pick_target_table(t, target, "evens")
         t.next(target)
         return t.step("Summary")
 
@@ -348,7 +362,7 @@ def query_to_table(t):
         fill(t, source, "q", "select * from slow")
         t.next(source)
         target = t.step("Target")
-        fill(t, target, "t", "slow")
+        pick_target_table(t, target, "slow")
         t.next(target)
         return t.step("Summary")
 
@@ -390,7 +404,7 @@ def similar_tables(t):
     def through(source):
         t.next(source)
         target = t.step("Target")
-        fill(t, target, "t", "parts")
+        pick_target_table(t, target, "parts")
         t.next(target)
         return t.step("Summary")
 
@@ -401,9 +415,13 @@ def similar_tables(t):
         return through(source)
 
     def build_slow(convert):
+        # Only the slow view, checked with the mouse in the third row of the
+        # list (part_a, part_b, slow) after Select None: the run is stopped
+        # before its first row.
         source = back_to(t, convert, "Open Source")
         t.x.key(source, "alt+s")  # Show Views
-        t.x.key(source, "alt+a")  # Select All
+        t.x.key(source, "alt+e")  # Select None
+        t.x.click(source, *INCLUDE_BOX_OF_THIRD_ROW)
         return through(source)
 
     parts = ("select * from part_a union all select * from part_b order by id",
