@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "UClonaroSessionObjectFactory.h"
-#include "UPublishedSessionObjectFactory.h"
 #include "UConvertTypeOptions.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
@@ -26,6 +25,7 @@
 #include "UDbRegistration.h"
 #include "UEngineRegistration.h"
 #include "UNToNWizard.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "USessionManager.h"
 #include "UUniConnection.h"
 #include "UWizardRegistration.h"

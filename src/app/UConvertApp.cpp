@@ -5,12 +5,12 @@
 #include "UAppHooks.h"
 #include "UAppStores.h"
 #include "UConvertSessionObjectFactory.h"
-#include "UPublishedSessionObjectFactory.h"
 #include "UException.h"
 #include "ULog.h"
 #include "ULogonBatchFileCreator.h"
 #include "ULogonBatchOptions.h"
 #include "ULogonOption.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "URttiUtil.h"
 
 TConvertApp::TConvertApp() {

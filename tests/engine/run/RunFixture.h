@@ -13,7 +13,6 @@
 #include "TestSupport.h"
 #include "UAppConfig.h"
 #include "UClonaroSessionObjectFactory.h"
-#include "UPublishedSessionObjectFactory.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"
@@ -22,6 +21,7 @@
 #include "UEngineRegistration.h"
 #include "ULog.h"
 #include "UMemoryLogAppender.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
