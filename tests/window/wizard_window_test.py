@@ -246,9 +246,7 @@ class WizardWindowTest:
 
 def fill(t, window, letter, text):
     """The field of an Alt+letter: focused, its text replaced by typing."""
-    t.x.key(window, "alt+" + letter)
-    t.x.key(window, "ctrl+a")
-    t.x.type(window, text)
+    t.x.type(window, text, keys_before=["alt+" + letter, "ctrl+a"])
 
 
 def pick_target_table(t, window, name):
@@ -312,6 +310,9 @@ def try_kind(t, session, build, pairs, clear, build_slow, slow_tables):
     return convert
 
 
+# The middle of the table field of the Table To Table source step, inside
+# the step's window (760 x 520), below the Show Views row.
+SOURCE_TABLE_FIELD = (450, 57)
 # Where the check box of the third row of a source step's table list is,
 # inside the step's window (760 x 520): the list's rows are 30 pixels high
 # below its header.
@@ -323,7 +324,9 @@ def table_to_table(t):
     def build():
         t.choose_wizard("t")
         source = t.step("Source")
-        fill(t, source, "t", "people")
+        # Clicked into with the mouse, as a user does, then typed over.
+        t.x.click(source, *SOURCE_TABLE_FIELD)
+        t.x.type(source, "people", keys_before=["ctrl+a"])
         t.next(source)
         target = t.step("Target")
         pick_target_table(t, target, "people")

@@ -144,18 +144,25 @@ class XSession:
         """Brings the window to the front with the keyboard's focus, as a
         click on it does, and waits until the window manager says so."""
         def active():
-            self.run(["xdotool", "windowactivate", window_id], check=False)
             return self.run(["xdotool", "getactivewindow"], check=False).strip() == window_id
-        wait_until("window %s to take the focus" % window_id, active, interval=0.1)
+
+        def activated():
+            self.run(["xdotool", "windowactivate", window_id], check=False)
+            return active()
+        if not active():
+            wait_until("window %s to take the focus" % window_id, activated, interval=0.1)
 
     # --- keyboard and mouse ----------------------------------------------
     def key(self, window_id, *keys):
         self.activate(window_id)
         self.run(["xdotool", "key", "--clearmodifiers", "--delay", "30"] + list(keys))
 
-    def type(self, window_id, text):
+    def type(self, window_id, text, keys_before=()):
+        """Types text, after the keys given (one xdotool command)."""
         self.activate(window_id)
-        self.run(["xdotool", "type", "--clearmodifiers", "--delay", "20", text])
+        before = ["key", "--clearmodifiers", "--delay", "30"] + list(keys_before) if keys_before \
+            else []
+        self.run(["xdotool"] + before + ["type", "--clearmodifiers", "--delay", "20", text])
 
     def click(self, window_id, x, y, button=1, repeat=1):
         """A click at (x, y) inside the window."""
