@@ -197,9 +197,9 @@ class WizardWindowTest:
 
     def stop_long_run(self, summary, tables):
         """Runs from the summary and presses Stop once the run has begun
-        reading the slow view; the run must end then, say "Stopped", and
-        the target tables must hold exactly the rows it reports (those
-        before the slow view)."""
+        reading the slow view, its only item; the run must end then, say
+        "Stopped", and the target tables must hold exactly the rows it
+        reports: none."""
         def count():
             return sum(rows(self.target, "select count(*) from %s" % t)[0][0] for t in tables)
         before = count()
@@ -208,15 +208,16 @@ class WizardWindowTest:
         self.next(summary)
         convert = self.step("Convert")
         self.wait_log("Converting...")
-        # Stop is pressed once the run reads the slow view (its item's
-        # name in the log), or at once when that is the only item.
-        wait_until("the run to reach the slow view",
-                   lambda: re.search(r"\bslow\b|Start Convert", self.log_since_mark()))
+        # The run has begun: its only item reads the slow view.
+        self.wait_log("Start Convert")
         self.x.key(convert, "alt+s")
         text = self.wait_log("End Convert")
-        if not re.search(r"^Stopped\s*$", text, re.M) and "Stopped" not in text:
+        if not re.search(r"\sStopped\s*$", text, re.M):
             raise WindowTestError("the stopped run does not say so:\n" + text)
         reported = self.reported_rows(text)
+        if reported != 0:
+            raise WindowTestError("stopped before its first row, the run reports %d rows:\n%s" %
+                                  (reported, text))
         took = count() - before
         if took != reported:
             raise WindowTestError("the run reports %d rows, the target took %d:\n%s" %
@@ -390,17 +391,17 @@ def tables_to_tables(t):
         return through(source)
 
     def build_slow(convert):
-        # Every table and the slow view, which comes last: the tables are
-        # copied, the view is stopped before its row.
+        # Only the slow view, the third row (people, pets, slow), checked
+        # with the mouse after Select None: stopped before its first row.
         source = back_to(t, convert, "Open Source")
         t.x.key(source, "alt+s")  # Show Views
-        t.x.key(source, "alt+a")  # Select All
+        t.x.key(source, "alt+e")  # Select None
+        t.x.click(source, *INCLUDE_BOX_OF_THIRD_ROW)
         return through(source)
 
     pets = ("select * from pets order by id", "select * from pets order by id")
     return try_kind(t, os.path.join(t.folder, "all.ula"), build, [PEOPLE_ROWS, pets],
-                    ["delete from people", "delete from pets"], build_slow,
-                    ["people", "pets", "slow"])
+                    ["delete from people", "delete from pets"], build_slow, ["slow"])
 
 
 def similar_tables(t):
