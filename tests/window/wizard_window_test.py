@@ -314,10 +314,21 @@ def try_kind(t, session, build, pairs, clear, build_slow, slow_tables):
 # The middle of the table field of the Table To Table source step, inside
 # the step's window (760 x 520), below the Show Views row.
 SOURCE_TABLE_FIELD = (450, 57)
-# Where the check box of the third row of a source step's table list is,
-# inside the step's window (760 x 520): the list's rows are 30 pixels high
-# below its header.
+SOURCE_SHOW_VIEWS_BOX = (219, 29)
+# Places in the set source step's window (760 x 520): Show Views, Select
+# None, and the check box of the third row of the table list (its rows are
+# 30 pixels high below its header). A click acts at once, where a button's
+# Alt+letter clicks it a moment later: the clicks keep their order.
+SHOW_VIEWS_BOX = (183, 29)
+SELECT_NONE_BUTTON = (302, 460)
 INCLUDE_BOX_OF_THIRD_ROW = (186, 138)
+
+
+def only_the_slow_view(t, source):
+    """Shows the views, unchecks every entry and checks the third, the slow
+    view (after the two tables), by mouse."""
+    for place in (SHOW_VIEWS_BOX, SELECT_NONE_BUTTON, INCLUDE_BOX_OF_THIRD_ROW):
+        t.x.click(source, *place)
 PEOPLE_ROWS = ("select * from people order by id", "select * from people order by id")
 
 
@@ -336,7 +347,9 @@ def table_to_table(t):
 
     def build_slow(convert):
         source = back_to(t, convert, "Source")
-        t.x.key(source, "alt+s")  # Show Views
+        # Show Views clicked: the list of tables and views is there before
+        # the name is typed.
+        t.x.click(source, *SOURCE_SHOW_VIEWS_BOX)
         fill(t, source, "t", "slow")
         t.next(source)
         target = t.step("Target")
@@ -391,12 +404,10 @@ def tables_to_tables(t):
         return through(source)
 
     def build_slow(convert):
-        # Only the slow view, the third row (people, pets, slow), checked
-        # with the mouse after Select None: stopped before its first row.
+        # Only the slow view (after people and pets): stopped before its
+        # first row.
         source = back_to(t, convert, "Open Source")
-        t.x.key(source, "alt+s")  # Show Views
-        t.x.key(source, "alt+e")  # Select None
-        t.x.click(source, *INCLUDE_BOX_OF_THIRD_ROW)
+        only_the_slow_view(t, source)
         return through(source)
 
     pets = ("select * from pets order by id", "select * from pets order by id")
@@ -419,13 +430,10 @@ def similar_tables(t):
         return through(source)
 
     def build_slow(convert):
-        # Only the slow view, checked with the mouse in the third row of the
-        # list (part_a, part_b, slow) after Select None: the run is stopped
+        # Only the slow view (after part_a and part_b): the run is stopped
         # before its first row.
         source = back_to(t, convert, "Open Source")
-        t.x.key(source, "alt+s")  # Show Views
-        t.x.key(source, "alt+e")  # Select None
-        t.x.click(source, *INCLUDE_BOX_OF_THIRD_ROW)
+        only_the_slow_view(t, source)
         return through(source)
 
     parts = ("select * from part_a union all select * from part_b order by id",

@@ -167,8 +167,10 @@ class XSession:
     def click(self, window_id, x, y, button=1, repeat=1):
         """A click at (x, y) inside the window."""
         self.activate(window_id)
-        self.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y), "click",
-                  "--repeat", str(repeat), str(button)])
+        # The pointer is there (--sync waits for it) before the button goes
+        # down.
+        self.run(["xdotool", "mousemove", "--window", window_id, "--sync", str(x), str(y)])
+        self.run(["xdotool", "click", "--clearmodifiers", "--repeat", str(repeat), str(button)])
 
     def geometry(self, window_id):
         out = self.run(["xdotool", "getwindowgeometry", window_id])
