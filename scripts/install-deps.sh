@@ -33,6 +33,8 @@ xdotool
 libsecret-1-0
 gnome-keyring
 dbus-daemon
+x11-utils
+openbox
 "
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES="

@@ -25,6 +25,7 @@
 #include "UDbRegistration.h"
 #include "UEngineRegistration.h"
 #include "UNToNWizard.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "USessionManager.h"
 #include "UUniConnection.h"
 #include "UWizardRegistration.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   auto source = LogOn(dir.filePath("source.db").toStdString());
   source->GetConnection().ExecSQL(ManyTables(tables));
   TClonaroSessionObjectFactory names;
-  GlobalSessionObjectFactory = &names;
+  TPublishedSessionObjectFactory publishedNames(&names);
   TSessionManager manager;
   for (const bool existing : {false, true}) {
     const std::string file = dir.filePath(existing ? "full.db" : "empty.db").toStdString();
@@ -111,6 +112,5 @@ int main(int argc, char** argv) {
         "(medians of 3)\n",
         tables, existing ? "holding every table" : "empty", toMap[1], toSummary[1]);
   }
-  GlobalSessionObjectFactory = nullptr;
   return 0;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "UClonaroSessionObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UConvertDlg.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionExecutor.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
 
   TPublishedDBFactories published(*source, *target);
   TClonaroSessionObjectFactory names;
-  GlobalSessionObjectFactory = &names;
+  TPublishedSessionObjectFactory publishedNames(&names);
   TSessionManager manager;
 
   std::vector<double> cli, window, ticksPerSecond, longestGap;
@@ -139,6 +140,5 @@ int main(int argc, char** argv) {
   std::printf("window:       %.2f s (median of 3), %+.1f%%\n", w, (w / c - 1) * 100);
   std::printf("window events handled: %.0f per second, longest gap %.0f ms\n",
               Median(ticksPerSecond), Median(longestGap));
-  GlobalSessionObjectFactory = nullptr;
   return 0;
 }

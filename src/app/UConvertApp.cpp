@@ -10,6 +10,7 @@
 #include "ULogonBatchFileCreator.h"
 #include "ULogonBatchOptions.h"
 #include "ULogonOption.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "URttiUtil.h"
 
 TConvertApp::TConvertApp() {
@@ -18,8 +19,7 @@ TConvertApp::TConvertApp() {
 }
 
 TConvertApp::~TConvertApp() {
-  if (GlobalSessionObjectFactory == FSessionObjectFactory.get())
-    GlobalSessionObjectFactory = nullptr;
+  FPublishedSessionObjectFactory.reset();
   FSessionObjectFactory.reset();
   // FreeDBObjects runs in TDBConvertApp's destructor, which owns them.
   FSessionManager.reset();
@@ -34,8 +34,9 @@ void TConvertApp::Init() {
   try {
     CreateSessionObjectFactory();
     CreateDBObjects();
-    GlobalSessionObjectFactory =
-        dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get());
+    FPublishedSessionObjectFactory.reset();
+    FPublishedSessionObjectFactory = std::make_unique<TPublishedSessionObjectFactory>(
+        dynamic_cast<TConvertSessionObjectFactory*>(FSessionObjectFactory.get()));
     GlobalFixedDateTimeText = UseFixedDateTimeText();
     auto creator = std::make_unique<TLogonBatchFileCreator>(
         dynamic_cast<TLogonOption*>(GetSourceLogonOption()),

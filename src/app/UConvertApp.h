@@ -13,6 +13,8 @@
 #include "UApp.h"
 #include "USessionManager.h"
 
+class TPublishedSessionObjectFactory;
+
 class TConvertApp : public TApp {
  public:
   // Raises EAbort when an application object already exists.
@@ -52,6 +54,10 @@ class TConvertApp : public TApp {
   std::unique_ptr<TObject> FSessionObjectFactory;
   std::unique_ptr<TSessionManager> FSessionManager;
   std::unique_ptr<TObject> FBatchFileCreator;
+
+ private:
+  // Publishes FSessionObjectFactory as GlobalSessionObjectFactory.
+  std::unique_ptr<TPublishedSessionObjectFactory> FPublishedSessionObjectFactory;
 };
 
 // The application object as a TConvertApp; raises "TConvertApp not

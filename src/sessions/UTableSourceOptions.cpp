@@ -1,13 +1,16 @@
 #include "UTableSourceOptions.h"
 
 #include "UDBConvertObjectFactory.h"
+#include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "UDBTableStruct.h"
 #include "UOptionListCodec.h"
 #include "USessionDB.h"
 #include "USessionIniFile.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 #include "UUniDBReader.h"
+#include "UUniQuery.h"
 
 TTableSourceOptions::TTableSourceOptions()
     : FSchemaOptions(std::make_unique<TSourceSchemaOptions>()),
@@ -65,6 +68,37 @@ void TTableSourceOptions::SetSourceItemName(const std::string& name) { SetTableN
 void TTableSourceOptions::SetSchemaName(const std::string& name) {
   FSchemaOptions->SchemaName = name;
   FTableOptions->SchemaName = name;
+}
+
+bool TTableSourceOptions::SourceTableExists() const {
+  const std::string schema = Trim(GetSchemaName());
+  const std::string table = Trim(GetTableName());
+  TDBDictionary* dictionary = TSessionDB::SourceDictionaryIfConnected();
+  if (table.empty() || !dictionary) return true;
+  TUniConnection& connection = TSessionDB::Source().GetConnection();
+  if (schema.empty() ? connection.HasTable("main", table) || connection.HasTable("temp", table)
+                     : connection.HasTable(schema, table))
+    return true;
+  const std::unique_ptr<TStringList> views = dictionary->GetViews(schema);
+  for (int i = 0; i < views->Count(); ++i)
+    if (SameText((*views)[i], table)) return true;
+  return false;
+}
+
+TStringList TTableSourceOptions::GeneratedColumns() {
+  TStringList names;
+  const std::string schema = Trim(GetSchemaName());
+  const std::string table = Trim(GetTableName());
+  if (table.empty() || !TSessionDB::SourceDictionaryIfConnected()) return names;
+  TUniQuery generated(&TSessionDB::Source().GetConnection());
+  generated.SetKeepStatement(true);
+  generated.SetSQL(schema.empty()
+                       ? "select name from pragma_table_xinfo(:t) where hidden in (2, 3)"
+                       : "select name from pragma_table_xinfo(:t, :s) where hidden in (2, 3)");
+  generated.ParamByName("t").SetText(table);
+  if (!schema.empty()) generated.ParamByName("s").SetText(schema);
+  for (generated.Open(); !generated.Eof(); generated.Next()) names.Add(generated.AsString(0));
+  return names;
 }
 
 void TTableSourceOptions::SetTableName(const std::string& name) { FTableOptions->TableName = name; }

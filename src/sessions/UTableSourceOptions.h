@@ -54,6 +54,16 @@ class TTableSourceOptions : public TSourceOptions {
   void SetSchemaName(const std::string& name);
   const std::string& GetTableName() const { return FTableOptions->TableName; }
   void SetTableName(const std::string& name);
+  // False only when the source database is open and has neither a table
+  // nor a view of the trimmed table name (in the schema, or in "main" and
+  // "temp" without one): a table dropped or renamed since the session was
+  // saved. True without a table name or without an open connection.
+  bool SourceTableExists() const;
+  // The table's generated columns (from its extended column list), which
+  // the table computes itself: a copy has no value of its own for them, and
+  // the field grid leaves them out. None for a view, without a table name
+  // or without an open connection.
+  TStringList GeneratedColumns();
   // The field names read from an "Unload" section when there are any,
   // otherwise the names of the selected columns in selection order.
   TStringList GetSelectedFieldNames() const;

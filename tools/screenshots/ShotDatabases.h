@@ -10,6 +10,7 @@
 #include "UDBGlobalStore.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UUniConnection.h"
 #include "UWizardDlg.h"
 
@@ -33,10 +34,7 @@ T* Find(TWizardDlg* dialog, const char* name) {
 class TPublishedDatabases {
  public:
   TPublishedDatabases(TDBObjectFactory& source, TDBObjectFactory& target)
-      : FDatabases(source, target) {
-    GlobalSessionObjectFactory = &FNames;
-  }
-  ~TPublishedDatabases() { GlobalSessionObjectFactory = nullptr; }
+      : FDatabases(source, target), FPublishedNames(&FNames) {}
   TPublishedDatabases(const TPublishedDatabases&) = delete;
   TPublishedDatabases& operator=(const TPublishedDatabases&) = delete;
 
@@ -45,6 +43,7 @@ class TPublishedDatabases {
  private:
   TPublishedDBFactories FDatabases;
   TClonaroSessionObjectFactory FNames;
+  TPublishedSessionObjectFactory FPublishedNames;
 };
 
 }  // namespace shots

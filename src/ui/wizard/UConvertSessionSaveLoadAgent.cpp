@@ -9,6 +9,7 @@
 #include "USessionManager.h"
 #include "USourceSetOptions.h"
 #include "UTableDestOptions.h"
+#include "UTableSourceOptions.h"
 
 TConvertSessionSaveLoadAgent::TConvertSessionSaveLoadAgent(TConvertSession& session,
                                                            TConvertSessionFormMapper& mapper,
@@ -51,20 +52,34 @@ bool TConvertSessionSaveLoadAgent::Save() {
   return FManager.SaveSessionAs(FSession);
 }
 
-bool TConvertSessionSaveLoadAgent::Load(const std::string& fileName) {
-  bool targetFound = true;
+namespace {
+// The table source of a one-table session whose table the source database
+// no longer has; null otherwise.
+TTableSourceOptions* MissingSourceTable(TConvertSession& session) {
+  auto* set = dynamic_cast<T1ItemSourceSetOptions*>(&session.SourceSetOptions());
+  auto* table = set ? dynamic_cast<TTableSourceOptions*>(&set->SourceOptions()) : nullptr;
+  return table && !table->SourceTableExists() ? table : nullptr;
+}
+}  // namespace
+
+TConvertSessionSaveLoadAgent::TLoaded TConvertSessionSaveLoadAgent::Load(
+    const std::string& fileName) {
+  TLoaded loaded = TLoaded::Whole;
   try {
     FSession.LoadFromFile(fileName);
   } catch (const EMissingTargetTable& e) {
-    targetFound = false;
+    loaded = TLoaded::TargetTableMissing;
     TLog::GlobalLogger().Error(std::string("Load session file, ") + e.what());
     TMessageDlg::ShowMessage(nullptr, QString::fromStdString(e.what()));
   } catch (const Exception& e) {
     // The session was read whole; what it names that the database no
     // longer has is told here, and the steps let the user choose again.
     TLog::GlobalLogger().Error(std::string("Load session file, ") + e.what());
-    TMessageDlg::ShowMessage(nullptr, QString::fromStdString(e.what()));
+    if (MissingSourceTable(FSession))
+      loaded = TLoaded::SourceTableMissing;  // the source step tells it as it loads
+    else
+      TMessageDlg::ShowMessage(nullptr, QString::fromStdString(e.what()));
   }
   FMapper.LoadToControls();
-  return targetFound;
+  return loaded;
 }

@@ -24,13 +24,17 @@ class TConvertSessionSaveLoadAgent {
   // The checks, the controls into the options, then the save dialog. True
   // when the session's file exists afterwards.
   bool Save();
+  // What a load found: the whole session, or a table that the source or
+  // the target database no longer has.
+  enum class TLoaded { Whole, SourceTableMissing, TargetTableMissing };
   // The session reads the file (and prepares its options), then the
   // controls show the options, with no change handler fired. An option
   // that cannot prepare (a table or query the database no longer answers)
-  // is shown in a message and the controls load all the same, so that the
-  // user can choose again. False when the target table is not in the
-  // target database: the target step is where to choose again.
-  bool Load(const std::string& fileName);
+  // is told in one message, and the controls load all the same, so that
+  // the user can choose again. A missing source or target table is told in
+  // a sentence naming the side (never in the database's own words); its
+  // step is where to choose again.
+  TLoaded Load(const std::string& fileName);
 
  private:
   TConvertSession& FSession;

@@ -100,13 +100,15 @@ void TConvertWizard::ShowWizard() {
 void TConvertWizard::OpenSessionFile(const std::string& fileName) {
   TLog::GlobalLogger().Debug("Load session file: " + fileName);
   FFinished = false;
-  if (FViewConfiguration->Agent().Load(fileName)) {
+  using TLoaded = TConvertSessionSaveLoadAgent::TLoaded;
+  const TLoaded loaded = FViewConfiguration->Agent().Load(fileName);
+  if (loaded == TLoaded::Whole) {
     ShowAfterLoad();
     return;
   }
-  // The target table is gone: the user chooses another there.
+  // A table is gone: the user chooses another on its step.
   FSummaryDlg->ShowSummary(*FSession);
-  ShowStep(FTargetDlg, nullptr);
+  ShowStep(loaded == TLoaded::SourceTableMissing ? FDialogs.front().get() : FTargetDlg, nullptr);
 }
 
 void TConvertWizard::LoadSessionFile(const std::string& fileName) {

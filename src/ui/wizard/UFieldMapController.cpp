@@ -10,6 +10,7 @@
 #include "USourceColumnViewer.h"
 #include "USourceOptions.h"
 #include "UStrUtils.h"
+#include "UTableSourceOptions.h"
 
 namespace {
 const char* const kDetectPerRecord = "Detect Per Record";
@@ -29,9 +30,28 @@ void TFieldMapController::CreateView() {
 
 TFieldMapView& TFieldMapController::FieldMapView() const { return ViewAs<TFieldMapView>(); }
 
-void TFieldMapController::FillSourceRows() {
-  FieldMapView().SetRows(FSource ? FSource->OriginColumns() : TStringList());
+TStringList TFieldMapController::GridColumns(std::vector<int>& origins) const {
+  origins.clear();
+  TStringList names;
+  if (!FSource) return names;
+  // A table's generated columns are computed by the table: nothing to map.
+  TStringList generated;
+  if (auto* table = dynamic_cast<TTableSourceOptions*>(FSource))
+    generated = table->GeneratedColumns();
+  const TStringList& columns = FSource->OriginColumns();
+  for (int i = 0; i < columns.Count(); ++i) {
+    if (generated.IndexOf(columns[i]) >= 0) continue;
+    names.Add(columns[i]);
+    origins.push_back(i);
+  }
+  return names;
 }
+
+int TFieldMapController::OriginOfRow(int row) const {
+  return row >= 0 && row < int(FRowOrigins.size()) ? FRowOrigins[size_t(row)] : row;
+}
+
+void TFieldMapController::FillSourceRows() { FieldMapView().SetRows(GridColumns(FRowOrigins)); }
 
 void TFieldMapController::FillDestFields() {
   FieldMapView().SetDestChoices(DestFieldChoices());
@@ -54,7 +74,7 @@ std::string TFieldMapController::DetectDateFormat(int row) {
   if (!FSource || !FDest || !FDest->DateFormatMatcher) return std::string();
   const std::string field = FieldMapView().DestField(row);
   if (field.empty()) return std::string();
-  return FDest->DateFormatMatcher->MatchColumn(field, row, FSource->DetectionRows());
+  return FDest->DateFormatMatcher->MatchColumn(field, OriginOfRow(row), FSource->DetectionRows());
 }
 
 void TFieldMapController::AutoMapFields() {
@@ -84,7 +104,7 @@ void TFieldMapController::SaveViewToOptions() {
     // A row without a destination field cannot be written; the step's
     // check refuses it, and a run never gets it.
     if (!view.Included(r) || view.DestField(r).empty()) continue;
-    FSource->SelectColumn(r);
+    FSource->SelectColumn(OriginOfRow(r));
     FDest->AddField({view.DestField(r), view.Format(r), view.NullIf(r), false});
   }
 }
@@ -100,23 +120,23 @@ void TFieldMapController::LoadOptionsToView() {
     AutoMapFields();
     return;
   }
+  // The field list follows the selection (else the origin columns) entry
+  // by entry; a row finds its field at its column's place there.
   const bool selection = FSource->SelectedColumnCount() > 0;
-  int k = 0;
   for (int j = 0; j < view.RowCount(); ++j) {
-    if (selection && FSource->SelectionPosOf(j) < 0) {
+    const int k = selection ? FSource->SelectionPosOf(OriginOfRow(j)) : OriginOfRow(j);
+    if (k < 0) {
       view.SetIncluded(j, false);
       view.SetDestField(j, std::string());
       continue;
     }
     view.SetIncluded(j, true);
-    if (FDest->FieldCount() == 0) continue;
     if (k < FDest->FieldCount()) {
       view.SetDestField(j, FDest->GetFieldName(k));
       view.SetFormat(j, FDest->GetFieldDateFormat(k));
       view.SetNullIf(j, FDest->GetFieldNullIf(k));
       if (!FDest->GetFieldNullIf(k).empty()) view.ShowNullIfColumn();
     }
-    ++k;
   }
 }
 
@@ -136,6 +156,11 @@ void TFieldMapController::SetFieldsMapText(const std::string& text) {
   for (const auto& entry : entries) columns.Add(entry.size() > 1 ? entry[1] : std::string());
   TDataConvertView::TEventsOff off(View());
   view.SetRows(columns);
+  FRowOrigins.clear();
+  for (int r = 0; r < columns.Count(); ++r) {
+    const int origin = FSource ? FSource->OriginColumns().IndexOf(columns[r]) : -1;
+    FRowOrigins.push_back(origin >= 0 ? origin : r);
+  }
   for (int r = 0; r < int(entries.size()); ++r) {
     const auto& entry = entries[size_t(r)];
     view.SetIncluded(r, !entry.empty() && StrToBoolDef(entry[0], false));
@@ -152,8 +177,9 @@ void TFieldMapController::SourceChanged() {
 void TFieldMapController::DestChanged() {
   // A change that leaves the destination's fields as they were (the load
   // type, the update key) keeps the grid as the user left it.
+  std::vector<int> origins;
   if (FieldMapView().DestChoices() == DestFieldChoices() && FSource &&
-      FieldMapView().RowCount() == FSource->OriginColumns().Count())
+      FieldMapView().RowCount() == GridColumns(origins).Count())
     return;
   Refill();
   AutoMapFields();

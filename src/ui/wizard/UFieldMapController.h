@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UDataConvertController.h"
 #include "UStringList.h"
@@ -31,7 +32,8 @@ class TFieldMapController : public TDataConvertController {
   // the grid's NULLIF column.
   void LoadOptionsToView() override;
 
-  // One row per source column, included, without a NULLIF text.
+  // One row per source column, included, without a NULLIF text; a table's
+  // generated columns have none (the table computes them).
   void FillSourceRows();
   // The destination choices of every row, and the format choices.
   void FillDestFields();
@@ -63,8 +65,14 @@ class TFieldMapController : public TDataConvertController {
 
  private:
   void Refill();
+  // The source columns the grid has rows for, and their origin indexes.
+  TStringList GridColumns(std::vector<int>& origins) const;
+  // The origin column index of a grid row.
+  int OriginOfRow(int row) const;
 
   TSourceOptions* FSource = nullptr;
   TDestOptions* FDest = nullptr;
   bool FShowNullIf = false;
+  // The origin column index of each grid row.
+  std::vector<int> FRowOrigins;
 };

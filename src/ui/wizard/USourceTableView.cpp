@@ -33,7 +33,8 @@ void TSourceTableView::SelectTable(const std::string& name) {
   box->setEditText(QString());
   if (!name.empty())
     TMessageDlg::ShowMessage(box->window(),
-                             QString::fromStdString("Source DB Table: \"" + name + "\" not exists."));
+                             QString::fromStdString("The source database has no table " + name +
+                                                    ". Choose another table on the source step."));
 }
 
 std::string TSourceTableView::Table() const {

@@ -17,7 +17,8 @@ class TSourceTableView : public TDataConvertView {
   // still listed (ignoring case), otherwise none is. Reports nothing.
   void SetTables(const TStringList& tables);
   // Selects by name ignoring case; a non-empty name that is not listed
-  // shows "Source DB Table: \"name\" not exists." and selects none.
+  // shows "The source database has no table <name>. Choose another table
+  // on the source step." and selects none.
   void SelectTable(const std::string& name);
   std::string Table() const;
 

@@ -21,6 +21,7 @@
 #include "UEngineRegistration.h"
 #include "ULog.h"
 #include "UMemoryLogAppender.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
@@ -29,7 +30,7 @@ class RunFixture : public SessionDBFixture {
   void SetUp() override {
     SessionDBFixture::SetUp();
     Factory = std::make_unique<TClonaroSessionObjectFactory>();
-    GlobalSessionObjectFactory = Factory.get();
+    PublishedNames = std::make_unique<TPublishedSessionObjectFactory>(Factory.get());
     Sink.Level = llDebug;
     TLog::GlobalLogger().AddAppender(&Sink);
     SavedConfig = TAppConfig::Current();
@@ -37,7 +38,7 @@ class RunFixture : public SessionDBFixture {
   void TearDown() override {
     TAppConfig::SetCurrent(SavedConfig);
     TLog::GlobalLogger().RemoveAppender(&Sink);
-    GlobalSessionObjectFactory = nullptr;
+    PublishedNames.reset();
     SessionDBFixture::TearDown();
   }
 
@@ -79,6 +80,7 @@ class RunFixture : public SessionDBFixture {
   }
 
   std::unique_ptr<TClonaroSessionObjectFactory> Factory;
+  std::unique_ptr<TPublishedSessionObjectFactory> PublishedNames;
   TMemoryLogAppender Sink;
   TAppConfig SavedConfig;
 };

@@ -484,6 +484,40 @@ TEST_F(TableToTableWizardTest, TheSourceStepReadsOnlyTheSampleNeverTheWholeTable
   EXPECT_EQ(Current(), kTarget) << TakeMessage();
 }
 
+// A generated column of the source is computed by its table: the field
+// grid has no row for it (none to uncheck), and the copy gives the target
+// only the other columns, whose own generated column computes the rest.
+TEST_F(TableToTableWizardTest, GeneratedSourceColumnsHaveNoRowInTheFieldGrid) {
+  for (const char* sql :
+       {"create table scores (id integer primary key, points integer, doubled integer generated"
+        " always as (points * 2) virtual, label text, shout text as (upper(label)) stored)",
+        "insert into scores (id, points, label) values (1, 10, 'a'), (2, 20, 'b')"})
+    SourceSql(sql);
+  TargetSql(
+      "create table scores (id integer primary key, points integer, doubled integer"
+      " generated always as (points * 2) stored, label text, shout text as (upper(label)))");
+  NewWizard("TableToTable").Start();
+  Choose(kSource, "cbbSourceTable", "scores");
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  ASSERT_EQ(Box(kTarget, "cbbDestTable")->currentText(), "scores");
+  QStringList rows;
+  for (int r = 0; r < Fields()->rowCount(); ++r) {
+    rows << Fields()->item(r, 1)->text();
+    EXPECT_EQ(Fields()->item(r, 0)->checkState(), Qt::Checked) << r;
+    EXPECT_EQ(DestFieldBox(r)->currentText(), Fields()->item(r, 1)->text()) << r;
+  }
+  EXPECT_EQ(rows, QStringList({"id", "points", "label"}));
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  Click(kSummary, "btnNext");
+  EXPECT_TRUE(LastRun().AllSucceeded()) << TakeMessage();
+  EXPECT_EQ(TargetInt("select count(*) from scores where doubled = points * 2 and"
+                      " shout = upper(label)"),
+            2);
+  EXPECT_EQ(TargetInt("select sum(points) from scores"), 30);
+}
+
 // The target side: the message names the side in a sentence, and the
 // wizard opens at the target step, where another table is chosen.
 TEST_F(TableToTableWizardTest, ASessionWhoseTargetTableIsGoneOpensAtTheTargetStep) {
@@ -511,15 +545,15 @@ TEST_F(TableToTableWizardTest, ASessionNamingATableNoLongerThereSaysSoAndAsksFor
                   "SourceTable=gone\nDestTable=customer_totals\nLoadType=1\n");
   NewWizard("TableToTable").OpenSessionFile(file);
   const QStringList messages = Dialogs->Messages;
-  EXPECT_EQ(messages, QStringList({"no such table: gone", "Source DB Table: \"gone\" not exists."}));
-  ASSERT_EQ(Current(), kSummary);
+  // One sentence that names the side and what to do, never SQLite's own
+  // words; the wizard opens at the source step.
+  EXPECT_EQ(messages, QStringList({"The source database has no table gone. Choose another table "
+                                   "on the source step."}));
+  ASSERT_EQ(Current(), kSource);
   EXPECT_EQ(Box(kTarget, "cbbDestTable")->currentText(), "customer_totals");
   EXPECT_EQ(Box(kSource, "cbbSourceTable")->currentText(), "");
   // The rest of the session is there; the missing table is not selected
   // and the source step asks for one.
-  Click(kSummary, "btnBack");
-  Click(kTarget, "btnBack");
-  ASSERT_EQ(Current(), kSource);
   TakeMessage();
   Click(kSource, "btnNext");
   EXPECT_EQ(TakeMessage(), "Choose the source table, or type its name.");

@@ -15,6 +15,7 @@
 #include "SessionDBFixture.h"
 #include "UClonaroSessionObjectFactory.h"
 #include "UConvertTypeOptions.h"
+#include "UPublishedSessionObjectFactory.h"
 #include "USessionManager.h"
 #include "UT1To1Wizard.h"
 #include "UWizardRegistration.h"
@@ -26,7 +27,7 @@ class WizardFixture : public SessionDBFixture {
     SessionDBFixture::SetUp();
     RegisterWizardClasses();
     Factory = std::make_unique<TClonaroSessionObjectFactory>();
-    GlobalSessionObjectFactory = Factory.get();
+    PublishedNames = std::make_unique<TPublishedSessionObjectFactory>(Factory.get());
     Dialogs = std::make_unique<tabulo::test::TRecordedDialogs>();
     Manager.AskYesNo = [this](const std::string& question) {
       Questions.push_back(question);
@@ -41,7 +42,7 @@ class WizardFixture : public SessionDBFixture {
   void TearDown() override {
     Wizard.reset();
     Dialogs.reset();
-    GlobalSessionObjectFactory = nullptr;
+    PublishedNames.reset();
     SessionDBFixture::TearDown();
   }
 
@@ -85,6 +86,7 @@ class WizardFixture : public SessionDBFixture {
   static constexpr int kSource = 0, kTarget = 1, kSummary = 2, kConvert = 3;
 
   std::unique_ptr<TClonaroSessionObjectFactory> Factory;
+  std::unique_ptr<TPublishedSessionObjectFactory> PublishedNames;
   std::unique_ptr<tabulo::test::TRecordedDialogs> Dialogs;
   TSessionManager Manager;
   std::unique_ptr<TConvertWizard> Wizard;
