@@ -199,6 +199,40 @@ TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction
   EXPECT_EQ(Target->GetConnection().AttachedFile(TDirectTableCopy::kSchema), "");
 }
 
+// With Verify the statements also digest the values they send: the rows,
+// rejects, bad file and counts stay those of the copy without it, each
+// value passes its rules once (a date text kept as it came is counted
+// once), and the clean copy verifies equal; in batches (quick and typed
+// statements, a hand-over to the record loop at a rejected row) and in one
+// transaction (rowid ranges after the scan).
+TEST_F(DirectCopyTest, AVerifiedCopyDigestsWhatItSendsAndStoresTheSame) {
+  MakeSource(40, 60 + 9 * 30 + 2, 60);
+  const std::string plain = Session();
+  const std::string verified = WriteSession(
+      "verified.uld", "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                      "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\n"
+                      "ErrorsToAllow=0\r\nVerify=True\r\n");
+  for (int perTransaction : {7, 1000000}) {
+    SCOPED_TRACE(perTransaction);
+    SetRowsPerTransaction(perTransaction);
+    MakeTarget();
+    const TRun without = Run(plain);
+    MakeTarget();
+    Sink.Clear();
+    const TRun with = Run(verified);
+    EXPECT_THAT(LogText(), HasSubstr("tabulo_sent("));
+    ExpectSameCopy(with, without);
+    EXPECT_EQ(with.DirectRows, without.DirectRows);
+    EXPECT_GT(with.DirectRows, 60);
+    EXPECT_EQ(with.Unconverted, without.Unconverted);
+    EXPECT_GT(with.Unconverted, 0);
+    ASSERT_EQ(with.Result.Items.size(), 1u);
+    EXPECT_TRUE(with.Result.Items[0].Verify.Done);
+    EXPECT_TRUE(with.Result.Items[0].Verify.Equal()) << with.Result.Items[0].Verify.Summary();
+    EXPECT_EQ(with.Result.Items[0].Verify.Rows, with.Result.TotalRows - 1);
+  }
+}
+
 TEST_F(DirectCopyTest, CleanColumnsGoByTheQuickStatementAlone) {
   MakeSource(0, 0, 500);
   SetRowsPerTransaction(100);
