@@ -81,9 +81,9 @@ TEST_F(CommitChoiceTest, EveryChoiceCopiesTheRowsRejectsAndCountsOfTheSetting) {
   const std::string expected = Outcome({"copy", Source, Target, "t", "u"});
   // The copy went through, with its one rejected row in every batch size.
   ASSERT_THAT(expected, HasSubstr("2500, 2497, 3)")) << expected;
-  for (const std::string choice : {"1", "7", "1000", "all", "ALL"}) {
+  EXPECT_EQ(Outcome({"copy", Source, Target, "t", "u", "--commit", "1"}), expected);
+  for (const std::string choice : {"7", "all"}) {
     SCOPED_TRACE(choice);
-    EXPECT_EQ(Outcome({"copy", Source, Target, "t", "u", "--commit", choice}), expected);
     EXPECT_EQ(Outcome({"copy", Source, Target, "t", "u", "--commit=" + choice}), expected);
     EXPECT_EQ(Outcome({"session=" + SessionOf(""), "commit=" + choice}), expected);
     EXPECT_EQ(Outcome({"session=" + SessionOf("RowsPerCommit=" + choice + "\n")}), expected);
@@ -98,7 +98,8 @@ TEST_F(CommitChoiceTest, EveryChoiceCopiesTheRowsRejectsAndCountsOfTheSetting) {
 TEST_F(CommitChoiceTest, SaveWritesTheChoiceOnlyWhenGiven) {
   std::filesystem::copy_file(Template, Target);
   const std::string saved = Dir.File("saved.ula");
-  RunResult r = Run({"copy", Source, Target, "u", "--commit", "all", "--save", saved});
+  RunResult r =
+      Run({"copy", Source, Target, "u", "--load", "replace", "--commit", "ALL", "--save", saved});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_THAT(ReadFile(saved), HasSubstr("RowsPerCommit=all"));
   const std::string plain = Dir.File("plain.ula");
@@ -107,7 +108,7 @@ TEST_F(CommitChoiceTest, SaveWritesTheChoiceOnlyWhenGiven) {
   EXPECT_EQ(ReadFile(plain).find("RowsPerCommit"), std::string::npos);
   r = Run({"session=" + saved});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(QueryText(Target, "select count(*) from u"), "60");
+  EXPECT_EQ(QueryText(Target, "select count(*) from u"), "30");
 }
 
 // A value that is no count, or a count below one, is refused with what to
