@@ -113,8 +113,11 @@ BENCH_TABULO_B ?=
 BENCH_ARGS ?=
 bench: configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS) --target tabulo bench_encrypt_copy
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target bench_wizard_run >/dev/null 2>&1 || \
+	  echo "bench_wizard_run not built (no window build): case 11 is skipped"
 	@python3 bench/convert/convert_bench.py --tabulo $(BUILD_DIR)/src/tabulo \
 	  --encrypt $(BUILD_DIR)/bench/bench_encrypt_copy --scale $(BENCH_SCALE) \
+	  $$(test -x $(BUILD_DIR)/bench/bench_wizard_run && echo --wizard-run $(BUILD_DIR)/bench/bench_wizard_run) \
 	  --repeats $(BENCH_REPEATS) --data $(BENCH_DATA) \
 	  $(if $(BENCH_TABULO_B),--tabulo-b $(BENCH_TABULO_B)) $(BENCH_ARGS)
 	@python3 bench/convert/incremental_bench.py --tabulo $(BUILD_DIR)/src/tabulo \

@@ -28,16 +28,17 @@ tool creates ("new"); cases 7-9 into pre-created tables only.
      sqlite3 shell and Python cannot open these files, so they copy the plain
      copy of the same data (their figures are the plain baseline)
   5  case 4 with SQLCipher 4 files (the format new files with a password get)
-  6  the cost of verify=true: case 1 into the pre-created table by tabulo-1000,
-     verify off and on, copied inside SQLite and row by row (the source in
-     WAL mode); the target is at most 35% above the run without verify
+  6  the cost of verify=true: case 1 into the pre-created table, verify off
+     and on, copied inside SQLite at 1000 rows per commit and with commit=all
+     (one transaction), and row by row (the source in WAL mode) at both; the
+     run with verify takes at most 1.35 times the run without it
   7  case 1's columns at 10,000,000 rows, tabulo-bulk and sqlite3 only: the
      time against case 1's tabulo-bulk time of the same run (at most 10.5
      times) and the same peak memory (at most 1.1 times case 1's + 2 MiB)
   8  200 columns (integer, real and text in turn, after an integer key) x
      100,000 rows: tabulo-bulk at most 1.5 times the shell
   9  2,000 tables x 100 rows of case 1's columns as one tables-to-tables
-     session: tabulo-bulk at most 10 times the shell copying the tables one
+     session: tabulo-bulk at most 4 times the shell copying the tables one
      by one in one transaction
   10 a database copied whole, "tabulo copy SOURCE NEW.db" (no table named):
      1,000,000 rows in four tables joined by foreign keys (one WITHOUT ROWID
@@ -46,6 +47,9 @@ tool creates ("new"); cases 7-9 into pre-created tables only.
      tables with the source's SQL, copies them with INSERT ... SELECT and
      makes the index, view and trigger, in one transaction. sqlite3-backup
      (the shell's ".backup", a copy of the pages) is shown beside it
+  11 with --wizard-run PATH (bench_wizard_run): the window's run of a
+     1,000,000-row session against the command line's run of the same file,
+     at most 1.1 times, the window answering within 100 ms throughout
 
 --scale scales the rows of every case (case 9: its number of tables).
 
@@ -82,12 +86,18 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 PASSWORD = "bench-Pa55word"
 BULK_ROWS = 1000000000
 CONTENDERS = ["tabulo-1000", "tabulo-bulk", "sqlite3", "python-1000", "python-bulk"]
-ALL_CASES = "1,2,3,4,5,6,7,8,9,10"
+ALL_CASES = "1,2,3,4,5,6,7,8,9,10,11"
 MIB = 1024 * 1024
 GIB = 1024 * MIB
 
 # The goals: tabulo-bulk / sqlite3 at most this, per case.
-BULK_GOALS = {"1": 1.3, "2": 2.0, "8": 1.5, "9": 10.0, "10": 1.3}
+BULK_GOALS = {"1": 1.3, "2": 2.0, "8": 1.5, "9": 4.0, "10": 1.3}
+# Case 6: verify on at most this times the same copy without it.
+VERIFY_GOAL = 1.35
+VERIFY_PATHS = ("inside SQLite 1000", "inside SQLite all", "row by row 1000", "row by row all")
+# Case 11: the window's run at most this times the command line's, and the
+# longest gap between two rounds of the window's events in milliseconds.
+WINDOW_GOAL, WINDOW_GAP_MS = 1.1, 100
 # Case 7: the 10-times-larger copy takes at most this many times case 1's.
 GROWTH_GOAL = 10.5
 # Case 7: its peak memory is at most this factor of case 1's plus this slack.
@@ -293,6 +303,7 @@ class Bench:
         self.tabulo = os.path.abspath(args.tabulo)
         self.tabulo_b = os.path.abspath(args.tabulo_b) if args.tabulo_b else None
         self.encrypt = os.path.abspath(args.encrypt)
+        self.wizard_run = os.path.abspath(args.wizard_run) if args.wizard_run else None
         self.data = os.path.abspath(args.data)
         os.makedirs(self.data, exist_ok=True)
         self.dir = args.keep or tempfile.mkdtemp(prefix="tabulo-convert-bench-")
@@ -356,6 +367,8 @@ class Bench:
                 files.append((secret, size))
 
         for key in case_keys:
+            if key == "11":
+                continue
             if key == "6":
                 add(cases["1"])
                 files.append((self.wal_name(cases["1"]), cases["1"].file_bytes))
@@ -377,7 +390,8 @@ class Bench:
         for path, size in self.data_files(case_keys, cases):
             if not os.path.exists(path):
                 missing[path] = size
-        target = max(cases[k if k != "6" else "1"].file_bytes for k in case_keys)
+        target = max([cases[k if k != "6" else "1"].file_bytes for k in case_keys if k != "11"]
+                     + [MIB])
         margin = 200 * MIB
         need_data = sum(missing.values())
         data_dev, run_dev = os.stat(self.data).st_dev, os.stat(self.dir).st_dev
@@ -662,8 +676,9 @@ class Bench:
         return {c: (statistics.median(times[c]), max(peaks[c])) for c in contenders}
 
     def verify_cost(self, case):
-        """Median seconds and peak MiB of tabulo-1000 on case 1 ("pre"), verify
-        off and on, inside SQLite and row by row."""
+        """Median seconds and peak MiB of tabulo on case 1 ("pre"), verify off
+        and on, inside SQLite and row by row, at 1000 rows per commit and in
+        one transaction (commit=all)."""
         plain, source = self.make_source(case)
         wal = self.wal_name(case)
 
@@ -674,26 +689,48 @@ class Bench:
             db.close()
 
         produce(wal, copy_in_wal_mode)
-        runs = [(path, verify) for path in ("inside SQLite", "row by row")
-                for verify in ("false", "true")]
+        runs = [(path, verify) for path in VERIFY_PATHS for verify in ("false", "true")]
         times = {r: [] for r in runs}
         peaks = {r: [] for r in runs}
         for rep in range(self.args.repeats):
             for path, verify in runs[rep % len(runs):] + runs[:rep % len(runs)]:
-                src = plain if path == "inside SQLite" else wal
+                src = plain if path.startswith("inside SQLite") else wal
                 target = self.fresh_target(self.make_template(case, "pre", False))
                 session = self.session_file(case, "pre", src, target)
                 env = dict(os.environ)
                 env["XDG_CONFIG_HOME"] = self.configs["1000"]
+                commit = ["commit=all"] if path.endswith("all") else []
                 elapsed, peak, code = self.timed(
                     [self.tabulo, "session=" + session, "verify=" + verify,
-                     "logfile=" + self.path("tabulo.log")], env)
+                     "logfile=" + self.path("tabulo.log")] + commit, env)
                 if code != 0:
                     raise SystemExit("verify=%s %s ended with exit code %d:\n%s"
                                      % (verify, path, code, self.run_output()))
                 peaks[(path, verify)].append(peak)
                 times[(path, verify)].append(elapsed)
         return {r: (statistics.median(times[r]), max(peaks[r])) for r in runs}
+
+    def window_run(self, rows):
+        """bench_wizard_run's figures: command line and window seconds
+        (medians of 3), events per second and the longest gap in ms."""
+        out = subprocess.run([self.wizard_run, self.tabulo, str(rows)], capture_output=True,
+                             text=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        if out.returncode != 0:
+            raise SystemExit("bench_wizard_run ended with exit code %d:\n%s"
+                             % (out.returncode, (out.stdout + out.stderr)[-2000:]))
+        figures = {}
+        for line in out.stdout.splitlines():
+            if line.startswith("command line:"):
+                figures["cmd"] = float(line.split()[2])
+            elif line.startswith("window:"):
+                figures["window"] = float(line.split()[1])
+            elif line.startswith("window events handled:"):
+                words = line.split()
+                figures["rate"] = float(words[3])
+                figures["gap"] = float(words[8])
+        if len(figures) != 4:
+            raise SystemExit("bench_wizard_run printed no figures:\n" + out.stdout[-2000:])
+        return figures
 
     def memory_growth(self, case):
         """Peak memory of tabulo-1000 on case 1 at a tenth of the rows and at all of them."""
@@ -790,6 +827,7 @@ def main():
     parser.add_argument("--tabulo", required=True)
     parser.add_argument("--encrypt", required=True)
     parser.add_argument("--tabulo-b", help="a second tabulo program measured beside the first")
+    parser.add_argument("--wizard-run", help="bench_wizard_run, for case 11")
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cases", default=ALL_CASES)
@@ -801,7 +839,7 @@ def main():
     args = parser.parse_args()
     cases = make_cases(args.scale)
     keys = args.cases.split(",")
-    unknown = [k for k in keys if k not in cases and k != "6"]
+    unknown = [k for k in keys if k not in cases and k not in ("6", "11")]
     if unknown:
         raise SystemExit("Unknown case %s: the cases are %s" % (",".join(unknown), ALL_CASES))
     for program in filter(None, (args.tabulo, args.tabulo_b)):
@@ -829,11 +867,29 @@ def main():
                       % (cases["1"].title, time.perf_counter() - start))
                 print("  %-14s %10s %10s %9s %9s" % ("copy", "off s", "on s", "on/off",
                                                      "peak MiB"))
-                for path in ("inside SQLite", "row by row"):
+                for path in VERIFY_PATHS:
                     off, on = res[(path, "false")], res[(path, "true")]
-                    print("  %-14s %10.3f %10.3f %9.2f %9.1f  (<= 1.35 %s)" % (
-                        path, off[0], on[0], on[0] / off[0], max(off[1], on[1]),
-                        "met" if on[0] / off[0] <= 1.35 else "MISSED"))
+                    print("  %-18s %10.3f %10.3f %9.2f %9.1f  (<= %g %s)" % (
+                        path, off[0], on[0], on[0] / off[0], max(off[1], on[1]), VERIFY_GOAL,
+                        "met" if on[0] / off[0] <= VERIFY_GOAL else "MISSED"))
+                sys.stdout.flush()
+                continue
+            if key == "11":
+                if not bench.wizard_run:
+                    print()
+                    print("Case 11 skipped: no --wizard-run (bench_wizard_run is built with "
+                          "the window)")
+                    continue
+                start = time.perf_counter()
+                rows = max(1000, int(1000000 * args.scale))
+                w = bench.window_run(rows)
+                print()
+                print("Case 11 (%d rows, a query into a table; window against command line)"
+                      "   [%.0f s]" % (rows, time.perf_counter() - start))
+                print("  command line %.2f s, window %.2f s: %s; events %.0f per second, %s"
+                      % (w["cmd"], w["window"],
+                         ratio_line("window/command line", w["window"] / w["cmd"], WINDOW_GOAL),
+                         w["rate"], ratio_line("longest gap ms", w["gap"], WINDOW_GAP_MS)))
                 sys.stdout.flush()
                 continue
             case = cases[key]

@@ -109,6 +109,14 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "                     is no number in a number column): reject their rows to\n"
          "                     the bad file, or keep them as SQLite stores them;\n"
          "                     overrides the session's TypeMismatch option\n"
+         "  commit=N|all       rows written per transaction: N, or all for every row of\n"
+         "                     an item in one transaction (faster; a failure then\n"
+         "                     rolls back the whole item, and a Replace stays\n"
+         "                     all-or-nothing); overrides the session's RowsPerCommit\n"
+         "                     option and [DBWrite] RowsPerTransaction\n"
+         "                       " +
+         e +
+         " session=orders.uld commit=all\n"
          "  -h, --help         print this text and exit\n"
          "  --version          print the version and exit\n"
          "\n"

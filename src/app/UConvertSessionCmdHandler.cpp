@@ -39,6 +39,8 @@ TConvertRunResult TConvertSessionCmdHandler::Run(const std::string& sessionFile,
   auto* loaded = TRttiUtil::CheckedCast<TConvertSession>(session.get());
   if (FVerifySet && loaded) loaded->MiscOptions().Verify = FVerify;
   if (!FTypeMismatch.empty() && loaded) loaded->MiscOptions().TypeMismatch = FTypeMismatch;
+  if (FRowsPerCommit != TConvertMiscOptions::kCommitBySetting && loaded)
+    loaded->MiscOptions().RowsPerCommit = FRowsPerCommit;
   std::unique_ptr<TOutputer> logOutputer = FFactory->CreateOutputer(sessionFile, logFile);
   TCmdLineConvertOutputer outputer(TRttiUtil::CheckedCast<TConvertOutputer>(logOutputer.get()),
                                    FProgress, FReport);

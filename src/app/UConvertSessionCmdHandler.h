@@ -36,6 +36,10 @@ class TConvertSessionCmdHandler {
   // ("Reject" or "Keep").
   void SetTypeMismatch(std::string word) { FTypeMismatch = std::move(word); }
 
+  // Runs the next sessions with their "RowsPerCommit" option set to rows
+  // (a count, or TConvertMiscOptions::kCommitAll).
+  void SetRowsPerCommit(int rows) { FRowsPerCommit = rows; }
+
   // Loads and runs the session. Exceptions while loading or running leave
   // Run for the caller to report.
   TConvertRunResult Run(const std::string& sessionFile, const std::string& logFile);
@@ -51,4 +55,5 @@ class TConvertSessionCmdHandler {
   bool FVerify = false;
   bool FVerifySet = false;
   std::string FTypeMismatch;
+  int FRowsPerCommit = 0;
 };

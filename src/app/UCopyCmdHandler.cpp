@@ -351,6 +351,7 @@ bool TCopyCmdHandler::WriteSession(const std::string& fileName, const std::strin
                                             : std::string();
   session->MiscOptions().CopyViewsAndTriggers = IsWholeDatabase();
   session->MiscOptions().Verify = FCmd.Verify;
+  session->MiscOptions().RowsPerCommit = FCmd.RowsPerCommit;
   session->SaveOptions(fileName);
 
   // The logon sections as the window writes them.

@@ -30,6 +30,7 @@ constexpr TValueOption kValueOptions[] = {
     {"--report", &TCopyCmdLine::Report, nullptr},
     {"--password-env", &TCopyCmdLine::PasswordEnv, nullptr},
     {"--mismatch", &TCopyCmdLine::Mismatch, nullptr},
+    {"--commit", &TCopyCmdLine::Commit, nullptr},
 };
 
 const TValueOption* FindValueOption(const std::string& name) {
@@ -138,6 +139,10 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
     Tables.emplace_back(from, to);
   }
 
+  if (!Commit.empty() && !TConvertMiscOptions::ParseRowsPerCommit(Commit, RowsPerCommit))
+    throw Exception("--commit takes a count of rows per transaction from 1 to 2147483647, or "
+                    "all, not \"" +
+                    Commit + "\".");
   if (!Mismatch.empty()) {
     const std::string mismatch = TConvertMiscOptions::TypeMismatchWord(Mismatch);
     if (mismatch.empty())
@@ -264,6 +269,11 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "                     the bad file, or keep them as SQLite stores them (default:\n"
          "                     keep in a table the copy creates, reject in an existing\n"
          "                     one; a STRICT table refuses them either way)\n"
+         "  --commit N|all     rows written per transaction (default: [DBWrite]\n"
+         "                     RowsPerTransaction of config.ini, 1000); all: every row\n"
+         "                     of a table in one transaction, faster, and a failure\n"
+         "                     rolls back the whole table (a replace stays\n"
+         "                     all-or-nothing) instead of the open batch only\n"
          "  --log FILE         append the run's messages to FILE\n"
          "  --report FILE.json write a summary of the run as JSON\n"
          "  --verify           check every table after its rows are written: the counts,\n"

@@ -66,6 +66,10 @@ class TCopyCmdLine {
   std::string PasswordEnv;
   // "--mismatch reject|keep": "Reject" or "Keep"; empty when not given.
   std::string Mismatch;
+  // "--commit N|all" as given, and the rows per transaction as TConvertMiscOptions::
+  // RowsPerCommit holds them (0: the setting of config.ini).
+  std::string Commit;
+  int RowsPerCommit = 0;
   bool DryRun = false;
   bool NoCreate = false;
   // Check every table after its rows are written, as verify=true does for

@@ -75,7 +75,7 @@ std::string FullPath(const std::string& name) { return TSessionIniFile::Absolute
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
   static const char* const kNames[] = {"session", "workspace", "source_sql", "dest_sql",
-                                       "sql",     "verify",    "mismatch"};
+                                       "sql",     "verify",    "mismatch", "commit"};
   for (const char* n : kNames)
     if (SameText(name, n)) return true;
   return IsLogonParam(name) || TCmdLineProcessor::IsKnownParam(name);
@@ -107,6 +107,14 @@ bool TDBConvertCmdLineProcessor::Execute() {
       Fail("mismatch=" + mismatch + ": give mismatch=reject or mismatch=keep.");
       return false;
     }
+  }
+  FRowsPerCommit = TConvertMiscOptions::kCommitBySetting;
+  if (const std::string commit = ParamValue("commit");
+      !commit.empty() && !TConvertMiscOptions::ParseRowsPerCommit(commit, FRowsPerCommit)) {
+    Fail("commit=" + commit +
+         ": give commit=N (rows per transaction, from 1 to 2147483647) or commit=all (every "
+         "row of an item in one transaction).");
+    return false;
   }
   if (!TakeGivenPassword()) return false;
   FSession = FullPath(ParamValue("session"));
@@ -302,6 +310,7 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
   handler.SetReport(Report(), reportName);
   if (FVerify >= 0) handler.SetVerify(FVerify == 1);
   if (!FMismatch.empty()) handler.SetTypeMismatch(FMismatch);
+  handler.SetRowsPerCommit(FRowsPerCommit);
   TConvertRunResult r;
   try {
     r = handler.Run(fileName, FLogFile);

@@ -64,6 +64,8 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // "mismatch=reject|keep": overrides the sessions' TypeMismatch option
   // for the run ("Reject" or "Keep"; empty: not given).
   std::string FMismatch;
+  // "commit=": TConvertMiscOptions::RowsPerCommit's values (0: not given).
+  int FRowsPerCommit = 0;
   std::string FSqlFile;
   std::string FSqlTarget;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;

@@ -511,15 +511,37 @@ void TCopyVerifier::BeforeDirectBatch() {
   });
 }
 
-void TCopyVerifier::DirectBatch(const std::string& sentSql, int64_t from, TRowCount rows) {
-  Guard([&] { CheckDirectBatch(sentSql, from, rows); });
+void TCopyVerifier::DirectBatch(const std::string& sentSql, int64_t from, TRowCount rows,
+                                const TSentDigest* sent) {
+  Guard([&] { CheckDirectBatch(sentSql, from, rows, sent); });
 }
 
-void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, TRowCount rows) {
+bool TCopyVerifier::DigestFields(std::vector<int>& fields, int& aliasField) const {
+  if (!FActive || FFind != TFind::ByRowid || !FLookup || !FStoredDigest) return false;
+  fields.clear();
+  for (const TColumn& c : FColumns) fields.push_back(c.Field);
+  aliasField = FRowidColumn >= 0 ? FColumns[size_t(FRowidColumn)].Field : -1;
+  return true;
+}
+
+void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, TRowCount rows,
+                                     const TSentDigest* given) {
   if (rows <= 0) return;
   FStored += rows;
   FOutcome.Rows += rows;
   if (!FLookup) return;
+  if (given && FFind == TFind::ByRowid) {
+    // The rows SQLite gave rowids lie above the greatest before the batch.
+    int64_t lo = FRowidBase + 1;
+    int64_t hi = std::max<int64_t>(sqlite3_last_insert_rowid(FConnection->Handle()), lo);
+    if (given->HasAlias) {
+      lo = std::min(lo, given->Lo);
+      hi = std::max(hi, given->Hi);
+    }
+    if (given->Digest.Rows() == rows && StoredDigestEquals(lo, hi, given->Digest)) return;
+    CompareSentRows(sentSql, from, rows);
+    return;
+  }
   std::string args;
   for (const TColumn& c : FColumns)
     args += (args.empty() ? "" : ", ") + (c.Field < 0 ? std::string("null") : "v" + IntToStr(int64_t(c.Field)));
@@ -551,6 +573,10 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
     sent.Close();
   }
   if (equal) return;
+  CompareSentRows(sentSql, from, rows);
+}
+
+void TCopyVerifier::CompareSentRows(const std::string& sentSql, int64_t from, TRowCount rows) {
   // Row by row: the batch's values again, each row found where SQLite put
   // it (the rowid sent, or the next one after the greatest so far).
   TUniQuery sent(FConnection);

@@ -59,9 +59,19 @@ class TCopyVerifier : public TWriteObserver {
   void RowWritten(const TValueBinder& values) override;
   // Around one statement of the copy inside SQLite: sentSql gives the
   // values the statement sent, in the writer's field order, from the
-  // parameters :from and :count; rows is how many it stored.
+  // parameters :from and :count; rows is how many it stored. sent, when
+  // given, is the digest the statement made of the values it sent (in the
+  // order DigestFields tells): the batch is then read once more, for the
+  // stored rows' digest, instead of twice; sentSql is read again only for a
+  // batch whose digests differ.
   void BeforeDirectBatch();
-  void DirectBatch(const std::string& sentSql, int64_t from, TRowCount rows);
+  void DirectBatch(const std::string& sentSql, int64_t from, TRowCount rows,
+                   const TSentDigest* sent = nullptr);
+  // After BeginItem: true when the batches of the copy inside SQLite are
+  // compared by digest; fields then gets, per value of the digest's rows,
+  // the writer's field sent into it (-1: NULL), and aliasField the field of
+  // the rowid alias (-1: none).
+  bool DigestFields(std::vector<int>& fields, int& aliasField) const;
   // Ends the item's check: the last batch, the counts. rowsCounted is the
   // number of rows the copy reports as stored.
   void EndItem(TRowCount rowsCounted);
@@ -97,7 +107,10 @@ class TCopyVerifier : public TWriteObserver {
   void Guard(F step);
   void Begin(TUniDBWriter& writer, const std::string& folder, bool emptied);
   void AddRow(const TValueBinder& values);
-  void CheckDirectBatch(const std::string& sentSql, int64_t from, TRowCount rows);
+  void CheckDirectBatch(const std::string& sentSql, int64_t from, TRowCount rows,
+                        const TSentDigest* given);
+  // Reads the batch's sent values again and compares each row.
+  void CompareSentRows(const std::string& sentSql, int64_t from, TRowCount rows);
   void End(TRowCount rowsCounted);
   void ReadTable();
   // The digest function is there (made before, while SQLite refused to make

@@ -43,6 +43,7 @@ class TStoppableWrite {
 
 constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
+constexpr const char* kSentFunction = "tabulo_sent";
 // Virtual-machine steps between two progress calls of a whole-table copy.
 constexpr int kPulseSteps = 100000;
 // Fewer rows go in one statement without progress.
@@ -142,8 +143,13 @@ bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter,
   if (!IsFile(source->Database()) || !IsFile(target->Database()))
     return Decline("not two database files");
   if (SameFile(source->Database(), target->Database())) return Decline("one file");
-  // In WAL mode other programs may add rows between two statements.
-  if (source->JournalMode() == "wal") return Decline("the source is in WAL mode");
+  // In WAL mode other programs may add rows between two statements. A
+  // source read as one instant tells its mode by its hold (a snapshot only
+  // in WAL mode) without asking the file once per item.
+  const TUniConnection::TReadHold hold = source->ReadInstantHold();
+  if (hold == TUniConnection::TReadHold::None ? source->JournalMode() == "wal"
+                                              : hold == TUniConnection::TReadHold::Snapshot)
+    return Decline("the source is in WAL mode");
   // Held by a shared lock only, the file can get a writer waiting to
   // commit, which would keep the attachment from starting to read it.
   if (source->ReadInstantHold() == TUniConnection::TReadHold::Shared)
@@ -312,15 +318,19 @@ bool TDirectTableCopy::Start() {
       if (!*self) throw Exception("no copy is running");
       (*self)->CountRow(call);
     });
+    if (!FDigestFields.empty())
+      FTarget->CreateFunction(kSentFunction, -1, [self = FSelf](TUniFunctionCall& call) {
+        if (!*self) throw Exception("no copy is running");
+        (*self)->DigestRow(call);
+      });
     FFunctionMade = true;
   } catch (const std::exception& e) {
     return DeclineAfter(e, "");
   }
-  FTypedSql = FWriter->InsertFromSelectSql(typed, from + kRowFunction + "(" + FRowid + ")" + order);
+  FTypedSql = InsertSql(typed, from + kRowFunction + "(" + FRowid + ")" + order);
   // Functions take a limited number of arguments.
   FQuickSql = !FCheckedKinds.empty() && FCheckedKinds.size() < 100
-                   ? FWriter->InsertFromSelectSql(
-                         quick, from + kRowFunction + "(" + FRowid + checked + ")" + order)
+                   ? InsertSql(quick, from + kRowFunction + "(" + FRowid + checked + ")" + order)
                    : std::string();
   std::vector<std::string> ranged;
   if (ScanSource(typed, ranged)) {
@@ -359,6 +369,54 @@ bool TDirectTableCopy::PrepareRowStatements() {
     return DeclineAfter(e, "");
   }
   return true;
+}
+
+void TDirectTableCopy::SetSentDigest(std::vector<int> fields, int aliasField) {
+  FDigestFields = std::move(fields);
+  FDigestAlias = aliasField;
+}
+
+// With the digest, the select that reads the source becomes a subquery whose
+// rows the outer select hands to the digest function and to the insert
+// alike. Its limit keeps SQLite from merging it into the outer select
+// (which would compute each value twice, the rules' functions included)
+// and from moving the digest's call into it.
+std::string TDirectTableCopy::InsertSql(const std::vector<std::string>& values,
+                                        const std::string& tail) const {
+  if (FDigestFields.empty()) return FWriter->InsertFromSelectSql(values, tail);
+  std::string inner = "select ";
+  std::vector<std::string> outer;
+  for (size_t i = 0; i < values.size(); ++i) {
+    outer.push_back("v" + IntToStr(int64_t(i)));
+    inner += (i ? ", " : "") + values[i] + " as " + outer.back();
+  }
+  return FWriter->InsertFromSelectSql(
+      outer, "from (" + inner + " " + tail + ") where " + kSentFunction + "(" + Join(outer, ", ") +
+                 ")");
+}
+
+void TDirectTableCopy::DigestRow(TUniFunctionCall& call) {
+  uint64_t row = TVerifyDigest::RowSeed();
+  std::string_view bytes;
+  int64_t integer = 0;
+  double real = 0;
+  for (size_t c = 0; c < FDigestFields.size(); ++c) {
+    const int field = FDigestFields[c];
+    TStorageClass storageClass = TStorageClass::Null;
+    bytes = {};
+    integer = 0;
+    real = 0;
+    if (field >= 0 && field < call.ArgCount()) storageClass = call.Read(field, bytes, integer, real);
+    row = TVerifyDigest::AddValue(row, int(c), storageClass, bytes, integer, real);
+  }
+  FSentDigest.Digest.AddRow(row);
+  if (FDigestAlias >= 0 && FDigestAlias < call.ArgCount()) {
+    // A rowid that is no integer is not where the range looks: the digests
+    // then differ, and the batch is compared row by row.
+    const TStorageClass storageClass = call.Read(FDigestAlias, bytes, integer, real);
+    if (storageClass == TStorageClass::Integer) FSentDigest.AddAlias(integer);
+  }
+  call.SetResult(true);
 }
 
 void TDirectTableCopy::CountRow(TUniFunctionCall& call) {
@@ -421,6 +479,8 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount m
     FStatement->ParamByName("count").SetInt64(limit);
     FRowsRead = 0;
     FWrongKind = false;
+    FSentDigest.Clear();
+    FDigested = !FDigestFields.empty();
     try {
       TStoppableWrite stoppable(*FTarget, *FWriter);
       copied = FWriter->WriteRows(*FStatement, [this] { return FRowsRead; });
@@ -508,11 +568,13 @@ void TDirectTableCopy::Finish() {
   FTyped.reset();
   FQuick.reset();
   FMemo.Reset(0);
+  FDigested = false;
   if (FTarget && FTarget->Connected()) {
     if (FFunctionMade) {
       try {
         FTarget->CreateFunction(kFunction, 2, nullptr);
         FTarget->CreateFunction(kRowFunction, -1, nullptr);
+        FTarget->CreateFunction(kSentFunction, -1, nullptr);
       } catch (const std::exception&) {
         // Closing the connection removes it.
       }
@@ -568,12 +630,15 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
         allPlain = false;
       }
     }
+    // A table copied whole (SQLite copies each record as it is) has no
+    // statement of its own to digest what it sends: its verify reads the
+    // source once more.
     FWhole = allPlain && SameColumnsAsTarget();
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
-                           : FWriter->InsertFromSelectSql(
-                                 ranged, "from " + FQualifiedSource + " where " + FRowid +
-                                             " between :from and :to order by " + FRowid));
+                           : InsertSql(ranged, "from " + FQualifiedSource + " where " + FRowid +
+                                                   " between :from and :to order by " + FRowid +
+                                                   (FDigestFields.empty() ? "" : " limit -1")));
     FRanged->Prepare();
     FStepsPerRow = 0;
     if (FWhole && FScan.Rows >= kProgressRows) {
@@ -738,6 +803,8 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
       FProgress(std::min<TRowCount>(count, steps / FStepsPerRow));
     });
   TRowCount copied = 0;
+  FSentDigest.Clear();
+  FDigested = !FDigestFields.empty() && !FWhole;
   try {
     TStoppableWrite stoppable(*FTarget, *FWriter);
     copied = FWriter->WriteRows(*FRanged, [count] { return count; });

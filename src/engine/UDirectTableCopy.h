@@ -17,6 +17,7 @@
 #include "UFieldTypes.h"
 #include "URowCount.h"
 #include "USqliteTableScan.h"
+#include "UVerifyDigest.h"
 
 class TDataReader;
 class TDataWriter;
@@ -117,6 +118,13 @@ class TDirectTableCopy {
   }
   int64_t NextFrom() const { return FFrom; }
 
+  // Before Start: the statements also digest the values they send, for the
+  // verify (TCopyVerifier::DigestFields tells fields and aliasField); an
+  // empty fields turns it off. The digest of the last CopyBatch, or null
+  // when its statement made none.
+  void SetSentDigest(std::vector<int> fields, int aliasField);
+  const TSentDigest* SentDigest() const { return FDigested ? &FSentDigest : nullptr; }
+
   // Told while one statement copies the whole table, with the rows it has
   // copied so far (an estimate), to show progress and keep a window
   // answering; it must not use the target connection.
@@ -140,6 +148,11 @@ class TDirectTableCopy {
   const TUniParam& Converted(int field, TStorageClass storageClass, std::string_view bytes,
                              int64_t integer, double real);
   void CountRow(TUniFunctionCall& call);
+  // Adds one row of sent values to the batch's digest.
+  void DigestRow(TUniFunctionCall& call);
+  // The insert of a form of the statement: values after "select", then
+  // tail (which ends in a limit when the statement digests what it sends).
+  std::string InsertSql(const std::vector<std::string>& values, const std::string& tail) const;
   void Detach(TUniConnection& target);
   // The scan and the statements that follow it; false (and nothing
   // changed) when the table is copied as before.
@@ -213,6 +226,12 @@ class TDirectTableCopy {
   std::function<void(TRowCount)> FProgress;
   // This object for the functions it makes; null once it is gone.
   std::shared_ptr<TDirectTableCopy*> FSelf;
+  // The sent values' digest: the values of each digest row (fields, -1 for
+  // NULL), the rowid alias's field, and the digest of the last statement.
+  std::vector<int> FDigestFields;
+  int FDigestAlias = -1;
+  TSentDigest FSentDigest;
+  bool FDigested = false;
   // What the rules made of date texts met before, for the scan's checks
   // and the statement's function alike.
   TConvertedTextMemo FMemo;

@@ -149,6 +149,13 @@ void TGridDataConverter::StartConvert() {
     ReportError(e);
     throw Exception(e.what());
   }
+  if (direct) {
+    // A verified copy inside SQLite digests what it sends as it sends it.
+    std::vector<int> fields;
+    int alias = -1;
+    if (!FVerifying || !FVerifier->DigestFields(fields, alias)) fields.clear();
+    FDirect->SetSentDigest(std::move(fields), alias);
+  }
   if (direct && FDirect->Start()) {
     // A count the reader gives is kept; otherwise the rowids bound it.
     if (FStatus->TotalRows < 0) FStatus->TotalRows = FDirect->RowsAtMost();
@@ -178,7 +185,7 @@ void TGridDataConverter::CopyDirect() {
     const int64_t from = FDirect->NextFrom();
     FVerifier->BeforeDirectBatch();
     const TDirectTableCopy::TStep step = FDirect->CopyBatch(rows, left);
-    FVerifier->DirectBatch(FDirect->SentRowsSql(), from, rows);
+    FVerifier->DirectBatch(FDirect->SentRowsSql(), from, rows, FDirect->SentDigest());
     FDirectRows += rows;
     FDirectRowsTotal += rows;
     FStatus->ConvertedRows = FDirectRows;

@@ -58,7 +58,7 @@ void TUniDBWriter::CommitCarried() {
 
 void TUniDBWriter::BeforeWork() {
   if (!FConnection || !FDBHelper) throw Exception("TUniDBWriter: no connection");
-  FTransaction.SetInterval(FDBHelper->GetCommitInterval());
+  FTransaction.SetInterval(FRowsPerCommit > 0 ? FRowsPerCommit : FDBHelper->GetCommitInterval());
   FTransaction.SetUseTransactions(FDBHelper->UseTransactions());
   if (GetFieldCount() == 0) throw Exception("FieldNames is not init.");
   SetJournalModeOutsideTransaction();
@@ -133,10 +133,13 @@ void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique, bool& isStrict) 
   keyIsUnique = false;
   isStrict = false;
   if (isTable) {
+    // Asked by name: the list of every table of every schema (the attached
+    // source's too) grows with the tables, and a run of many items would
+    // read it once per item.
     TUniQuery strict(FConnection);
+    strict.SetKeepStatement(true);
     strict.SetSQL(
-        "select 1 from pragma_table_list where name = :t collate nocase and strict and schema in "
-        "('main', 'temp')");
+        "select 1 from pragma_table_list(:t) where strict and schema in ('main', 'temp')");
     strict.ParamByName("t").SetText(table);
     strict.Open();
     isStrict = !strict.Eof();

@@ -78,6 +78,10 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   TWriteTransaction& Transaction() { return FTransaction; }
   const TWriteTransaction& Transaction() const { return FTransaction; }
   void SetCarryTransaction(bool on) { FTransaction.SetCarry(on); }
+  // Rows per transaction from the next BeforeWork on: 0 for the setting
+  // ([DBWrite] RowsPerTransaction), TWriteTransaction::kAllRows for a run's
+  // rows in one transaction, else the count.
+  void SetRowsPerCommit(TRowCount rows) { FRowsPerCommit = rows; }
   bool HasCarriedRows() const { return FTransaction.HasCarriedRows(); }
   // Ends a run that stopped without AfterWork (see
   // TWriteTransaction::AbandonRun); BeforeWork does it for a run left
@@ -161,7 +165,7 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
 
   // Rows executed in this run, the failed ones included.
   TRowCount WriteCount() const { return FTransaction.RunRows(); }
-  int CommitCount() const { return FTransaction.Interval(); }
+  TRowCount CommitCount() const { return FTransaction.Interval(); }
   const std::string& Sql() const;
 
  protected:
@@ -212,4 +216,5 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   bool FLogDates = false;
   TWriteObserver* FObserver = nullptr;
   bool FKeepMismatches = false;
+  TRowCount FRowsPerCommit = 0;
 };

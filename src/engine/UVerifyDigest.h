@@ -50,3 +50,24 @@ class TVerifyDigest {
   uint64_t FSum = 0;
   TRowCount FRows = 0;
 };
+
+// The digest of the values one statement of the copy inside SQLite sent,
+// made by the statement itself (TDirectTableCopy::SetSentDigest), with the
+// least and greatest value it sent for the table's rowid alias.
+struct TSentDigest {
+  TVerifyDigest Digest;
+  bool HasAlias = false;
+  int64_t Lo = 0;
+  int64_t Hi = 0;
+
+  void Clear() {
+    Digest.Clear();
+    HasAlias = false;
+    Lo = Hi = 0;
+  }
+  void AddAlias(int64_t rowid) {
+    Lo = HasAlias ? (rowid < Lo ? rowid : Lo) : rowid;
+    Hi = HasAlias ? (rowid > Hi ? rowid : Hi) : rowid;
+    HasAlias = true;
+  }
+};

@@ -5,6 +5,14 @@
 #include "UException.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
+#include "UUniQuery.h"
+
+void TWriteTransaction::Exec(const char* sql) {
+  TUniQuery statement(FConnection);
+  statement.SetKeepStatement(true);
+  statement.SetSQL(sql);
+  statement.ExecSQL();
+}
 
 bool TWriteTransaction::InTransaction() const {
   return FConnection && FConnection->InTransaction();
@@ -43,8 +51,11 @@ void TWriteTransaction::Commit(TOnFailure onFailure) {
     // the transaction rolled back and every earlier batch intact.
     RollbackAll();
     if (onFailure == TOnFailure::RaiseAsIs) throw;
-    throw EDatabaseStorageError(std::string(e.what()) + " (the rows since the last commit, up to " +
-                                IntToStr(FInterval) + ", are not stored)");
+    throw EDatabaseStorageError(
+        std::string(e.what()) +
+        (FInterval == kAllRows ? std::string(" (the rows since the last commit are not stored)")
+                               : " (the rows since the last commit, up to " +
+                                     IntToStr(FInterval) + ", are not stored)"));
   }
   ++FCommits;
   FRunCommitted = FRunStored;
@@ -63,7 +74,7 @@ void TWriteTransaction::BeginRun() {
   if (FCarry && HasCarriedRows()) {
     // The rows of earlier runs wait in the open transaction: this run's
     // own work can be undone alone.
-    FConnection->ExecSQL("SAVEPOINT tabulo_run");
+    Exec("SAVEPOINT tabulo_run");
     FSavepoint = true;
     FOpenRows = FCarriedRows;
     return;
@@ -109,7 +120,7 @@ void TWriteTransaction::EndRun() {
     return;
   }
   if (FSavepoint) {
-    FConnection->ExecSQL("RELEASE tabulo_run");
+    Exec("RELEASE tabulo_run");
     FSavepoint = false;
   }
   // Fewer rows than a batch wait for the next run's rows; a full batch is
@@ -139,7 +150,8 @@ void TWriteTransaction::AbandonRun() {
     return;
   }
   try {
-    FConnection->ExecSQL("ROLLBACK TO tabulo_run; RELEASE tabulo_run");
+    Exec("ROLLBACK TO tabulo_run");
+    Exec("RELEASE tabulo_run");
     FSavepoint = false;
     FOpenRows = FCarriedRows;
   } catch (const Exception&) {

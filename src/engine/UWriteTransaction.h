@@ -42,9 +42,11 @@ class TWriteTransaction {
 
   // The connection is not owned.
   void SetConnection(TUniConnection* connection) { FConnection = connection; }
-  // Rows per batch; 0 or less gives 1000.
-  void SetInterval(int rows) { FInterval = rows > 0 ? rows : 1000; }
-  int Interval() const { return FInterval; }
+  // Rows per batch; 0 or less gives 1000; kAllRows: a run's rows in one
+  // transaction.
+  static constexpr TRowCount kAllRows = INT64_MAX;
+  void SetInterval(TRowCount rows) { FInterval = rows > 0 ? rows : 1000; }
+  TRowCount Interval() const { return FInterval; }
   // Without transactions (the dialect's choice) every statement is its own.
   void SetUseTransactions(bool on) { FUseTransactions = on; }
   bool UsesTransactions() const { return FUseTransactions; }
@@ -121,9 +123,12 @@ class TWriteTransaction {
   // or lost, and its counters cleared.
   void ForgetTransaction(bool stored);
   bool InTransaction() const;
+  // Runs a savepoint statement; the connection keeps it prepared, as a run
+  // of many small items runs the same ones for each.
+  void Exec(const char* sql);
 
   TUniConnection* FConnection = nullptr;
-  int FInterval = 1000;
+  TRowCount FInterval = 1000;
   bool FUseTransactions = true;
   bool FCarry = false;
   bool FInRun = false;

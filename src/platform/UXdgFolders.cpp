@@ -1,10 +1,12 @@
 #include "UXdgFolders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 
 #include "UStrUtils.h"
 
@@ -17,8 +19,8 @@ std::string WithoutTrailingSlash(std::string path) {
 
 // The value of one "XDG_<NAME>_DIR=..." line of user-dirs.dirs, expanded;
 // empty when the line is missing or its value is not "$HOME/..." or absolute.
-std::string ReadUserDir(const std::string& name) {
-  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
+std::string ParseUserDir(const std::string& file, const std::string& name) {
+  std::ifstream in(file);
   std::string line, found;
   const std::string prefix = "XDG_" + name + "_DIR=";
   while (std::getline(in, line)) {
@@ -33,6 +35,32 @@ std::string ReadUserDir(const std::string& name) {
     // The last valid line wins, as when the file is sourced by a shell.
   }
   return found.empty() ? found : WithoutTrailingSlash(found);
+}
+
+// The bad file of every item of a run is named in the documents folder:
+// the file is read again only when it is another one or has changed.
+std::string ReadUserDir(const std::string& name) {
+  struct TKnown {
+    std::string File, Name, Home, Value;
+    struct stat Info {};
+    bool Exists = false;
+  };
+  static std::mutex lock;
+  static TKnown known;
+  const std::string file = XdgConfigHome() + "/user-dirs.dirs";
+  const std::string home = UserHomeFolder();
+  struct stat info {};
+  const bool exists = ::stat(file.c_str(), &info) == 0;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (!known.File.empty() && known.File == file && known.Name == name && known.Home == home &&
+      known.Exists == exists &&
+      (!exists || (known.Info.st_ino == info.st_ino && known.Info.st_dev == info.st_dev &&
+                   known.Info.st_size == info.st_size &&
+                   known.Info.st_mtim.tv_sec == info.st_mtim.tv_sec &&
+                   known.Info.st_mtim.tv_nsec == info.st_mtim.tv_nsec)))
+    return known.Value;
+  known = {file, name, home, ParseUserDir(file, name), info, exists};
+  return known.Value;
 }
 
 }  // namespace

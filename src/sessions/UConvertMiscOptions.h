@@ -10,6 +10,10 @@
 // "CopyViewsAndTriggers": after a tables-to-tables run that created every
 // table, the source's views and triggers on the copied tables are made in
 // the target (off by default).
+// "RowsPerCommit": rows written per transaction, a count or "all" (every
+// row of a run in one transaction); empty for [DBWrite] RowsPerTransaction
+// of config.ini, so files without the key read as before. Written only when
+// set.
 #pragma once
 
 #include <string>
@@ -29,6 +33,16 @@ class TConvertMiscOptions : public TDataConvertModel {
   bool Verify = false;
   std::string TypeMismatch;
   bool CopyViewsAndTriggers = false;
+  // Rows per transaction: kCommitBySetting, kCommitAll or a count from 1.
+  int RowsPerCommit = kCommitBySetting;
+
+  static constexpr int kCommitBySetting = 0;
+  static constexpr int kCommitAll = -1;
+  // "all" in any case gives kCommitAll, a whole number from 1 to
+  // 2147483647 itself; false for anything else (rows untouched).
+  static bool ParseRowsPerCommit(const std::string& text, int& rows);
+  // The key's text: "" for kCommitBySetting, "all", or the count.
+  static std::string RowsPerCommitText(int rows);
 
   static constexpr const char* kReject = "Reject";
   static constexpr const char* kKeep = "Keep";

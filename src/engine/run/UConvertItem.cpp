@@ -62,9 +62,11 @@ void TConvertItem::Prepare() {
     FDataWriter = FDestOptions->DataWriter;
   }
   if (!FDataWriter) throw Exception("TConvertItem.Prepare: no data writer");
-  if (TUniDBWriter* writer = DatabaseWriter())
+  if (TUniDBWriter* writer = DatabaseWriter()) {
     writer->SetKeepMismatches(FMiscOptions &&
                               FMiscOptions->KeepsMismatches(FDestOptions->CreatedFromDefinition));
+    writer->SetRowsPerCommit(RowsPerCommit());
+  }
   SetUpCarrying();
 
   LogDebug("ConfigDataReaderWithConvertRowsSelectOptions");
@@ -191,6 +193,14 @@ void TConvertItem::DoAfterDataReaderOpen() {
 }
 
 int TConvertItem::ErrorsToAllow() const { return FMiscOptions ? FMiscOptions->ErrorsToAllow : 0; }
+
+TRowCount TConvertItem::RowsPerCommit() const {
+  if (!FMiscOptions || FMiscOptions->RowsPerCommit == TConvertMiscOptions::kCommitBySetting)
+    return 0;
+  if (FMiscOptions->RowsPerCommit == TConvertMiscOptions::kCommitAll)
+    return TWriteTransaction::kAllRows;
+  return FMiscOptions->RowsPerCommit;
+}
 
 bool TConvertItem::Verify() const { return FMiscOptions && FMiscOptions->Verify; }
 

@@ -57,6 +57,8 @@ class TConvertItem : public TRecordLoopItem {
   bool IsLastItem() const override;
   // The session's "Verify" option.
   bool Verify() const override;
+  // The session's "RowsPerCommit" as TUniDBWriter::SetRowsPerCommit takes it.
+  TRowCount RowsPerCommit() const;
 
   // With carrying on, the database writer of a session of separate items
   // (not N-to-1) leaves an item's last rows in the open transaction when

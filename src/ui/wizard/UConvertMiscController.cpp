@@ -28,6 +28,9 @@ void TConvertMiscController::SaveViewToOptions() {
           ? TConvertMiscUIPackage::kTypeMismatchWords[mismatch]
           : "";
   options.CopyViewsAndTriggers = p.chkCopyViewsAndTriggers->isChecked();
+  if (p.edtRowsPerCommit && p.chkCommitAll)
+    options.RowsPerCommit = p.chkCommitAll->isChecked() ? TConvertMiscOptions::kCommitAll
+                                                        : p.edtRowsPerCommit->value();
 }
 
 void TConvertMiscController::LoadOptionsToView() {
@@ -42,4 +45,10 @@ void TConvertMiscController::LoadOptionsToView() {
     if (options.TypeMismatch == TConvertMiscUIPackage::kTypeMismatchWords[i]) mismatch = i;
   p.cbbTypeMismatch->setCurrentIndex(mismatch);
   p.chkCopyViewsAndTriggers->setChecked(options.CopyViewsAndTriggers);
+  if (p.edtRowsPerCommit && p.chkCommitAll) {
+    const bool all = options.RowsPerCommit == TConvertMiscOptions::kCommitAll;
+    p.chkCommitAll->setChecked(all);
+    p.edtRowsPerCommit->setValue(all ? 0 : options.RowsPerCommit);
+    p.edtRowsPerCommit->setEnabled(!all);
+  }
 }

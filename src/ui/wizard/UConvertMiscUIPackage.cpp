@@ -7,4 +7,6 @@ void TConvertMiscUIPackage::InitByForm(QWidget* form) {
   chkVerify = FindControl<QCheckBox>(form, "chkVerify");
   cbbTypeMismatch = FindControl<QComboBox>(form, "cbbTypeMismatch");
   chkCopyViewsAndTriggers = FindControl<QCheckBox>(form, "chkCopyViewsAndTriggers");
+  edtRowsPerCommit = FindControl<QSpinBox>(form, "edtRowsPerCommit", false);
+  chkCommitAll = FindControl<QCheckBox>(form, "chkCommitAll", false);
 }

@@ -20,6 +20,9 @@ class TConvertMiscUIPackage : public TUIPackage {
   QCheckBox* chkVerify = nullptr;
   QComboBox* cbbTypeMismatch = nullptr;
   QCheckBox* chkCopyViewsAndTriggers = nullptr;
+  // Rows per transaction (0: the setting) and every row in one; optional.
+  QSpinBox* edtRowsPerCommit = nullptr;
+  QCheckBox* chkCommitAll = nullptr;
   // The "TypeMismatch" word of each entry of cbbTypeMismatch, in order.
   static constexpr const char* kTypeMismatchWords[] = {"", "Reject", "Keep"};
 };

@@ -42,6 +42,17 @@ TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage& package) : FPackage(pa
                    [this] { NotifyChange(FPackage.edtErrorsToAllow); });
   QObject::connect(FPackage.chkVerify, &QCheckBox::toggled, Context(),
                    [this] { NotifyChange(FPackage.chkVerify); });
+  if (FPackage.edtRowsPerCommit && FPackage.chkCommitAll) {
+    RegisterEvent(FPackage.edtRowsPerCommit, "OnChange");
+    RegisterEvent(FPackage.chkCommitAll, "OnClick");
+    QObject::connect(FPackage.edtRowsPerCommit, &QSpinBox::valueChanged, Context(),
+                     [this] { NotifyChange(FPackage.edtRowsPerCommit); });
+    // A count means nothing while every row goes in one transaction.
+    QObject::connect(FPackage.chkCommitAll, &QCheckBox::toggled, Context(), [this](bool all) {
+      FPackage.edtRowsPerCommit->setEnabled(!all);
+      NotifyChange(FPackage.chkCommitAll);
+    });
+  }
   if (FPackage.btnLogFile)
     QObject::connect(FPackage.btnLogFile, &QToolButton::clicked, Context(), [this] {
       const std::string current = FPackage.edtLogFile->text().toStdString();

@@ -112,6 +112,29 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   mismatch->addStretch(1);
   grid->addWidget(lblTypeMismatch, 3, 0);
   grid->addLayout(mismatch, 3, 1);
+
+  lblRowsPerCommit = new QLabel("Rows per commit", work);
+  lblRowsPerCommit->setObjectName("lblRowsPerCommit");
+  edtRowsPerCommit = new QSpinBox(work);
+  edtRowsPerCommit->setObjectName("edtRowsPerCommit");
+  edtRowsPerCommit->setRange(0, INT_MAX);
+  edtRowsPerCommit->setSpecialValueText("Setting of config.ini");
+  edtRowsPerCommit->setToolTip(
+      "Rows written per transaction: more rows copy faster, and a failure rolls back the rows "
+      "since the last commit");
+  lblRowsPerCommit->setBuddy(edtRowsPerCommit);
+  chkCommitAll = new QCheckBox("All rows in one transaction", work);
+  chkCommitAll->setObjectName("chkCommitAll");
+  chkCommitAll->setToolTip(
+      "Each item's rows in one transaction: the fastest copy; a failure leaves the target "
+      "table as it was, and a Replace stays all-or-nothing");
+  auto* commit = new QHBoxLayout();
+  commit->addWidget(edtRowsPerCommit);
+  commit->addSpacing(12);
+  commit->addWidget(chkCommitAll);
+  commit->addStretch(1);
+  grid->addWidget(lblRowsPerCommit, 4, 0);
+  grid->addLayout(commit, 4, 1);
   grid->setColumnStretch(1, 1);
   WorkLayout()->addLayout(grid);
 }

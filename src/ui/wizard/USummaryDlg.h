@@ -4,7 +4,9 @@
 // (edtErrorsToAllow), the check after each item (chkVerify) and the log file (edtLogFile with its browse button),
 // what becomes of values their column's type does not fit (cbbTypeMismatch)
 // and, for tables to tables, the copy of views and triggers
-// (chkCopyViewsAndTriggers).
+// (chkCopyViewsAndTriggers), and the rows per transaction (edtRowsPerCommit,
+// whose least value stands for the setting of config.ini, and
+// chkCommitAll for every row of an item in one transaction).
 #pragma once
 
 #include "UWizardDlg.h"
@@ -44,4 +46,7 @@ class TSummaryDlg : public TWizardDlg {
   QLabel* lblTypeMismatch;
   QComboBox* cbbTypeMismatch;
   QCheckBox* chkCopyViewsAndTriggers;
+  QLabel* lblRowsPerCommit;
+  QSpinBox* edtRowsPerCommit;
+  QCheckBox* chkCommitAll;
 };

@@ -199,6 +199,52 @@ TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction
   EXPECT_EQ(Target->GetConnection().AttachedFile(TDirectTableCopy::kSchema), "");
 }
 
+// With Verify the statements also digest the values they send: the rows,
+// rejects, bad file and counts stay those of the copy without it, each
+// value passes its rules once (a date text kept as it came is counted
+// once), and the clean copy verifies equal; in batches (quick and typed
+// statements, a hand-over to the record loop at a rejected row) and in one
+// transaction (rowid ranges after the scan).
+TEST_F(DirectCopyTest, AVerifiedCopyDigestsWhatItSendsAndStoresTheSame) {
+  const std::string plain = Session();
+  const std::string verified = WriteSession(
+      "verified.uld", "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                      "SourceTable=src\r\nDestTable=dst\r\nLoadType=Append\r\n"
+                      "ErrorsToAllow=0\r\nVerify=True\r\n");
+  // In batches a rejected row hands the rest over to the record loop; in
+  // one transaction the scan sends the columns the rules change through
+  // them, in rowid ranges.
+  const struct {
+    int PerTransaction;
+    int BadAt;
+    int64_t DirectRows;
+  } cases[] = {{7, 60 + 9 * 30 + 2, 329}, {1000000, 0, 420}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.PerTransaction);
+    SourceSql("drop table if exists src");
+    MakeSource(40, c.BadAt, 60);
+    SetRowsPerTransaction(c.PerTransaction);
+    MakeTarget();
+    const TRun without = Run(plain);
+    MakeTarget();
+    Sink.Clear();
+    const TRun with = Run(verified);
+    EXPECT_THAT(LogText(), HasSubstr("tabulo_sent("));
+    EXPECT_EQ(with.Stored, without.Stored);
+    EXPECT_EQ(with.BadFile, without.BadFile);
+    EXPECT_EQ(with.Result.TotalRows, without.Result.TotalRows);
+    EXPECT_EQ(with.DirectRows, c.DirectRows);
+    EXPECT_EQ(without.DirectRows, c.DirectRows);
+    EXPECT_EQ(with.Unconverted, without.Unconverted);
+    ASSERT_EQ(with.Result.Items.size(), 1u);
+    EXPECT_EQ(with.Result.Items[0].Status, without.Result.Items[0].Status);
+    const TVerifyOutcome& v = with.Result.Items[0].Verify;
+    EXPECT_TRUE(v.Done);
+    EXPECT_TRUE(v.Equal()) << v.Summary();
+    EXPECT_EQ(v.Rows, with.Result.TotalRows);
+  }
+}
+
 TEST_F(DirectCopyTest, CleanColumnsGoByTheQuickStatementAlone) {
   MakeSource(0, 0, 500);
   SetRowsPerTransaction(100);

@@ -19,6 +19,7 @@
 #include "UConvertRowsSelectController.h"
 #include "UConvertRowsSelectOptions.h"
 #include "UConvertRowsSelectUIPackage.h"
+#include "UException.h"
 #include "USummaryDlg.h"
 
 using namespace tabulo::test;
@@ -170,6 +171,60 @@ TEST_F(SummaryStepTest, TypeMismatchAndViewsAndTriggersLoadSaveAndGoToTheSession
   WriteFile(file, "[Load]\r\nTypeMismatch=reject\r\n");
   loaded.LoadFromFile(file, "Load");
   EXPECT_FALSE(loaded.KeepsMismatches(true));
+}
+
+// Rows per commit: the spin box's least value is the setting of config.ini,
+// "All rows in one transaction" turns the count off; each choice loads and
+// saves, and the session file holds the key only for a choice.
+TEST_F(SummaryStepTest, RowsPerCommitLoadsSavesAndIsWrittenOnlyWhenChosen) {
+  dialog.show();
+  ASSERT_NE(miscPackage.edtRowsPerCommit, nullptr);
+  ASSERT_NE(miscPackage.chkCommitAll, nullptr);
+  EXPECT_EQ(dialog.findChild<QLabel*>("lblRowsPerCommit")->buddy(), miscPackage.edtRowsPerCommit);
+  EXPECT_EQ(miscPackage.chkCommitAll->text().remove(QChar('&')), "All rows in one transaction");
+  const struct {
+    int Rows;
+    int Shown;
+    bool All;
+    const char* Key;
+  } cases[] = {{5000, 5000, false, "RowsPerCommit=5000"},
+               {TConvertMiscOptions::kCommitAll, 0, true, "RowsPerCommit=all"},
+               {TConvertMiscOptions::kCommitBySetting, 0, false, nullptr}};
+  TempDir dir;
+  const std::string file = dir.File("s.uld");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rows);
+    miscOptions.RowsPerCommit = c.Rows;
+    misc.LoadSessionOptions();
+    EXPECT_EQ(miscPackage.edtRowsPerCommit->value(), c.Shown);
+    EXPECT_EQ(miscPackage.chkCommitAll->isChecked(), c.All);
+    EXPECT_EQ(miscPackage.edtRowsPerCommit->isEnabled(), !c.All);
+    miscOptions.RowsPerCommit = 7;
+    misc.SaveSessionOptions();
+    EXPECT_EQ(miscOptions.RowsPerCommit, c.Rows);
+    miscOptions.SaveToFile(file, "Load");
+    const size_t key = ReadFile(file).find("RowsPerCommit");
+    if (c.Key) {
+      EXPECT_NE(ReadFile(file).find(c.Key), std::string::npos);
+    } else {
+      EXPECT_EQ(key, std::string::npos);
+    }
+    TConvertMiscOptions loaded;
+    loaded.LoadFromFile(file, "Load");
+    EXPECT_TRUE(loaded.IsEqual(miscOptions));
+  }
+  EXPECT_EQ(changes, 0);
+  miscPackage.chkCommitAll->click();
+  EXPECT_FALSE(miscPackage.edtRowsPerCommit->isEnabled());
+  miscPackage.chkCommitAll->click();
+  miscPackage.edtRowsPerCommit->setValue(250);
+  EXPECT_EQ(changes, 3);
+  misc.SaveSessionOptions();
+  EXPECT_EQ(miscOptions.RowsPerCommit, 250);
+  // A value that is no count is refused when the file is read.
+  WriteFile(file, "[Load]\r\nRowsPerCommit=0\r\n");
+  TConvertMiscOptions loaded;
+  EXPECT_THROW(loaded.LoadFromFile(file, "Load"), Exception);
 }
 
 TEST_F(SummaryStepTest, NewSessionShowsTodaysLogFileStoresNoneAndAnUnwritableOneIsRefused) {
