@@ -60,6 +60,8 @@ class TCmdLineRunReport : public TBatchOutputer {
     std::string IncrementalColumn;
     std::string WatermarkBefore;
     std::string WatermarkAfter;
+    // The item's plan as a JSON object; empty when the run did not plan.
+    std::string Plan;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
@@ -91,6 +93,7 @@ class TCmdLineRunReport : public TBatchOutputer {
       const std::vector<std::pair<std::string, TRowCount>>& perColumn) override;
   void SetItemIncremental(const std::string& column, const TWatermark& before,
                           const TWatermark& after) override;
+  void SetItemPlan(const TCopyPlan& plan) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
   void Finish(TRowCount) override {}
@@ -106,6 +109,9 @@ class TCmdLineRunReport : public TBatchOutputer {
   void Write(int exitCode) const;
 
   static std::string JsonString(const std::string& text);
+  // {"rows", "rows_rejected", "rows_insert", "rows_update",
+  // "rows_unmatched", "rejected_rows", "columns": [...]} of a plan.
+  static std::string PlanJson(const TCopyPlan& plan);
 
  private:
   TItem& NewItem();

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "UConvertRunResult.h"
 
 class TCmdLineRunReport;
 class TSessionObjectFactory;
+class TUniConnection;
 
 class TConvertSessionCmdHandler {
  public:
@@ -36,6 +38,13 @@ class TConvertSessionCmdHandler {
   // ("Reject" or "Keep").
   void SetTypeMismatch(std::string word) { FTypeMismatch = std::move(word); }
 
+  // Runs the next sessions as plans (TConvertSessionExecutor::SetPlanning);
+  // planBegun, when given, runs once the target rehearses.
+  void SetPlanning(bool on, std::function<void(TUniConnection&)> planBegun = nullptr) {
+    FPlanning = on;
+    FPlanBegun = std::move(planBegun);
+  }
+
   // Loads and runs the session. Exceptions while loading or running leave
   // Run for the caller to report.
   TConvertRunResult Run(const std::string& sessionFile, const std::string& logFile);
@@ -51,4 +60,6 @@ class TConvertSessionCmdHandler {
   bool FVerify = false;
   bool FVerifySet = false;
   std::string FTypeMismatch;
+  bool FPlanning = false;
+  std::function<void(TUniConnection&)> FPlanBegun;
 };

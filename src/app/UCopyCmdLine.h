@@ -57,6 +57,9 @@ class TCopyCmdLine {
   // "--mismatch reject|keep": "Reject" or "Keep"; empty when not given.
   std::string Mismatch;
   bool DryRun = false;
+  // "--plan": every row goes through the copy's rules and nothing is
+  // written; what the copy would do is printed (and reported).
+  bool Plan = false;
   bool NoCreate = false;
   // Check every table after its rows are written, as verify=true does for
   // session= runs.

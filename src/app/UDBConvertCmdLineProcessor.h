@@ -4,10 +4,13 @@
 // file, and keeps the run's outcome for the exit code.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "UCmdLineProcessor.h"
 
+struct TConvertRunResult;
+class TUniConnection;
 class TDBObjectFactory;
 class TDBConvertObjectFactory;
 
@@ -30,7 +33,8 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   bool Execute() override;
   // "copy SOURCE.db TARGET.db ...": a copy without a session file.
   bool RunCommand(bool& result) override;
-  // "session", "workspace", the SQL-file parameters, "verify", and every
+  // "session", "workspace", the SQL-file parameters, "verify", "mismatch",
+  // "plan", and every
   // logon parameter (a name containing "database", "server", "password" or
   // "unicode").
   bool IsKnownParam(const std::string& name) const override;
@@ -55,6 +59,10 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // reportName in the report.
   void RunSessionFileAs(const std::string& fileName, const std::string& name,
                         const std::string& reportName);
+  // Prints the plans of a planning run and counts its outcome: a plan that
+  // could not run, or an item that could not be planned, fails the run.
+  void ReportPlan(const std::string& name, const TConvertRunResult& r,
+                  const std::string& firstFailure);
 
   std::string FWorkspace;
   std::string FSession;
@@ -64,6 +72,10 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // "mismatch=reject|keep": overrides the sessions' TypeMismatch option
   // for the run ("Reject" or "Keep"; empty: not given).
   std::string FMismatch;
+  // "plan=true" or "copy --plan": the sessions are planned, not run; what
+  // the plan makes before the first item (a copy's missing table).
+  bool FPlan = false;
+  std::function<void(TUniConnection&)> FPlanBegun;
   std::string FSqlFile;
   std::string FSqlTarget;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;

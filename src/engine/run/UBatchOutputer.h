@@ -27,6 +27,8 @@ class TBatchOutputer : public TObject {
   // of it before and after the item (only called for incremental items).
   virtual void SetItemIncremental(const std::string& /*column*/, const TWatermark& /*before*/,
                                   const TWatermark& /*after*/) {}
+  // The selected item's plan, in a run that only plans.
+  virtual void SetItemPlan(const TCopyPlan& /*plan*/) {}
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
   virtual void Finish(TRowCount totalRows) = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "UCopyPlan.h"
 #include "URowCount.h"
 #include "UVerifyOutcome.h"
 
@@ -67,6 +68,9 @@ struct TItemResult {
   std::string IncrementalColumn;
   TWatermark WatermarkBefore;
   TWatermark WatermarkAfter;
+  // The item's plan, in a run that only plans (Done once it reached the
+  // item's end).
+  TCopyPlan Plan;
 };
 
 struct TConvertRunResult {
@@ -93,6 +97,8 @@ struct TConvertRunResult {
   bool Completed = false;
   // The run was stopped before its last item.
   bool Stopped = false;
+  // The run only planned: the target is as it was.
+  bool Planned = false;
   // The settled items, in session order.
   std::vector<TItemResult> Items;
 

@@ -56,6 +56,23 @@ class TStatusBinding {
   TConvertStatus& FStatus;
 };
 
+// Ends the target's rehearsal of a plan however the run ends: whatever the
+// plan wrote goes back.
+class TRehearsal {
+ public:
+  explicit TRehearsal(TUniConnection* target) : FTarget(target) {
+    if (FTarget) FTarget->BeginRehearsal();
+  }
+  ~TRehearsal() {
+    if (FTarget) FTarget->EndRehearsal();
+  }
+  TRehearsal(const TRehearsal&) = delete;
+  TRehearsal& operator=(const TRehearsal&) = delete;
+
+ private:
+  TUniConnection* FTarget;
+};
+
 }  // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor()
@@ -75,6 +92,11 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
   FConverter->SetConvertItem(FConvertSession ? &FConvertSession->ConvertItem() : nullptr);
 }
 
+void TConvertSessionExecutor::SetPlanning(bool on) {
+  FPlanning = on;
+  FConverter->SetPlanning(on);
+}
+
 void TConvertSessionExecutor::Output(const std::string& text) {
   FOutputer->Output(text);
   LogDebug(text);
@@ -84,7 +106,8 @@ bool TConvertSessionExecutor::Execute() {
   FResult = TConvertRunResult();
   FStopRequested = false;
   FConverter->ClearStop();
-  DumpRecentSession();
+  FResult.Planned = FPlanning;
+  if (!FPlanning) DumpRecentSession();
   TStatusBinding binding(FConverter->Status());
   try {
     if (!FConvertSession) throw Exception("TConvertSessionExecutor.Execute: no session");
@@ -137,7 +160,13 @@ void TConvertSessionExecutor::Convert() {
   // Items of a few rows each share transactions instead of committing one
   // by one; every commit still holds whole items or whole batches.
   item.SetCarryTransaction(FItemCount > 1);
-  Output("Start Convert");
+  TUniConnection* target =
+      TargetDBConvertObjectFactory ? TargetDBConvertObjectFactory->GetConnection() : nullptr;
+  if (FPlanning && (!target || !target->Connected()))
+    throw Exception("The plan cannot run: the target database is not open. Log on to it first.");
+  TRehearsal rehearsal(FPlanning ? target : nullptr);
+  if (FPlanning && OnPlanBegun) OnPlanBegun(*target);
+  Output(FPlanning ? "Start Plan" : "Start Convert");
   // Every item reads the source as it was at this moment.
   TSourceInstant instant(
       SourceDBConvertObjectFactory ? SourceDBConvertObjectFactory->GetConnection() : nullptr,
@@ -153,7 +182,7 @@ void TConvertSessionExecutor::Convert() {
   FConverter->EndSession();
   instant.Release();
   item.SetCarryTransaction(false);
-  if (!FStopRequested) {
+  if (!FStopRequested && !FPlanning) {
     try {
       for (const std::string& line : FConvertSession->AfterConvertAll()) Output(line);
     } catch (const Exception& e) {
@@ -169,7 +198,9 @@ void TConvertSessionExecutor::Convert() {
   std::stable_sort(FResult.Items.begin(), FResult.Items.end(),
                    [](const TItemResult& a, const TItemResult& b) { return a.Index < b.Index; });
   PrintSummary(word);
+  if (FPlanning) Output("Plan only: nothing was written to the target.");
   if (FBatchOutputer) FBatchOutputer->Finish(FResult.TotalRows);
+  if (FPlanning) return;
   TStringList succeededNames;
   for (const TItemResult& r : FResult.Items)
     if (r.Status == TItemStatus::Success) succeededNames.Add(r.Name);
@@ -216,6 +247,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
                " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
       ReportItemFailure(e, "GridDataConverter.Execute");
       TItemResult result = CurrentItem(index, name, TItemStatus::Failed);
+      if (FPlanning) result.Plan = FConverter->Plan();
       TakeIncremental(result);
       // Only a run of this item has committed rows of it.
       dbWriter = item.DatabaseWriter();
@@ -232,6 +264,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
     LogDebug("ConvertSession.AfterConvertOne(" + IntToStr(index) + "): " + e.what());
   }
   TItemResult result = CurrentItem(index, name, TItemStatus::Success);
+  if (FPlanning) result.Plan = FConverter->Plan();
   if (needConvertData) {
     TakeIncremental(result);
     const TConvertStatus& s = FConverter->Status();
@@ -307,6 +340,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       FBatchOutputer->SetItemRows(result.Rows);
     FBatchOutputer->SetItemDest(result.DestItem);
     if (result.Verify.Done) FBatchOutputer->SetItemVerify(result.Verify);
+    if (FPlanning) FBatchOutputer->SetItemPlan(result.Plan);
     if (!result.KeptAsStored.empty()) FBatchOutputer->SetItemKeptAsStored(result.KeptAsStored);
     if (!result.IncrementalColumn.empty())
       FBatchOutputer->SetItemIncremental(result.IncrementalColumn, result.WatermarkBefore,
