@@ -59,9 +59,7 @@ std::string TCmdLinePlanText::Text(const std::string& name, const TCopyPlan& pla
     for (const TPlanExample& e : c.Examples) {
       if (!examples) text += "  Examples:\n";
       examples = true;
-      text += "    " + c.Name + ": \"" + e.From + "\" -> " +
-              (e.To == "NULL" || e.To.rfind("rejected: ", 0) == 0 ? e.To : "\"" + e.To + "\"") +
-              "\n";
+      text += "    " + c.Name + ": \"" + e.From + "\" -> " + e.To + "\n";
     }
   if (!plan.RejectedRows.empty()) {
     text += "  Rejected rows (first " + IntToStr(int64_t(plan.RejectedRows.size())) + " of " +

@@ -110,8 +110,10 @@ void TCopyPlan::Value(int c, std::string_view sourceText, TStorageClass sourceCl
     same = BoundText(bound) == sourceText;
   if (same) return;
   ++column.Converted;
-  Example(column, kConverted, Shown(sourceText, sourceClass),
-          Shown(BoundText(bound), boundClass));
+  // A number that came as a text says so: "1.5" becomes 1.5 (real).
+  std::string to = Shown(BoundText(bound), boundClass);
+  if (boundClass != sourceClass) to += " (" + std::string(ClassWord(boundClass)) + ")";
+  Example(column, kConverted, Shown(sourceText, sourceClass), std::move(to));
 }
 
 void TCopyPlan::ValueRejected(int c, std::string_view sourceText, TStorageClass sourceClass,

@@ -85,6 +85,7 @@ void TGridDataConverter::Init() {
   // A plan writes no bad file: it keeps the first rejected rows itself.
   FBadFileCreator = FPlanning ? nullptr : FConvertItem->BadFileCreator();
   FErrorsToAllow = FConvertItem->ErrorsToAllow();
+  FPlanWriter = nullptr;
   if (FPlanning) FPlan = TCopyPlan();
   if (!FDataReader) throw Exception("TGridDataConverter: no data reader");
   if (!FDataWriter) throw Exception("TGridDataConverter: no data writer");
@@ -321,11 +322,9 @@ void TGridDataConverter::ConvertOneRecord() {
       SetValueError(e, c, value.Text());
       return;
     }
-    if (FPlanning) {
-      auto* writer = static_cast<TUniDBWriter*>(FDataWriter);
-      FPlan.Value(c, value.Text(), value.StorageClass, writer->BoundValue(c),
-                  writer->LastFormat());
-    }
+    if (FPlanWriter)
+      FPlan.Value(c, value.Text(), value.StorageClass, FPlanWriter->BoundValue(c),
+                  FPlanWriter->LastFormat());
   }
   try {
     FDataWriter->Write();
@@ -374,7 +373,10 @@ void TGridDataConverter::WriteError(const std::exception& e) {
   if (FBadFileCreator) FBadFileCreator->AddBadRow();
   if (FPlanning) {
     const int c = FPlan.ColumnNamedIn(e.what());
-    if (c >= 0) FPlan.ValueRefused(c, FDataReader->GetFieldValue(c).Text(), e.what());
+    if (c >= 0) {
+      const TFieldValue value = FDataReader->GetFieldValue(c);
+      FPlan.ValueRefused(c, value.IsNull() ? std::string_view("NULL") : value.Text(), e.what());
+    }
     FPlan.RowRejected(e.what(), BadFileLine());
   }
   ReportRowError(text, e);
@@ -400,8 +402,8 @@ void TGridDataConverter::BeginPlan() {
   for (int c = 0; c < FColumnCount; ++c) columns.push_back(FDataReader->GetFieldName(c));
   const TStringList& fields = FDataWriter->GetFieldNames();
   FPlan.Begin(columns, std::vector<std::string>(fields.Items().begin(), fields.Items().end()));
-  auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
-  FPlanTableRows = writer ? writer->TableRows() : -1;
+  FPlanWriter = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  FPlanTableRows = FPlanWriter ? FPlanWriter->TableRows() : -1;
 }
 
 void TGridDataConverter::EndPlan() {
@@ -421,4 +423,5 @@ void TGridDataConverter::EndPlan() {
     }
   }
   FPlan.SetDone(true);
+  FPlanWriter = nullptr;
 }

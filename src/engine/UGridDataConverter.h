@@ -18,6 +18,7 @@ class TDataReader;
 class TDirectTableCopy;
 class TDataWriter;
 class TRecordLoopItem;
+class TUniDBWriter;
 
 // Per item: Init (item prepared, reader opened, bad file started) ->
 // StartConvert (counters cleared, writer started, reader on row 1) -> one
@@ -129,6 +130,8 @@ class TGridDataConverter : public TIterativeConverter {
   bool FWriterStarted = false;
   bool FPlanning = false;
   TCopyPlan FPlan;
+  // Planning: the item's database writer, from BeginPlan to EndPlan.
+  TUniDBWriter* FPlanWriter = nullptr;
   // Planning: rows of the target table when the item began (-1: unknown).
   TRowCount FPlanTableRows = -1;
 };

@@ -7,6 +7,8 @@
 // (chkCopyViewsAndTriggers).
 #pragma once
 
+#include <functional>
+
 #include "UWizardDlg.h"
 
 class QCheckBox;
@@ -14,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QToolButton;
 class TConvertSession;
@@ -26,6 +29,10 @@ class TSummaryDlg : public TWizardDlg {
   // "From : " + source set description + "\r\n" + "To : " + destination
   // set description.
   void ShowSummary(const TConvertSession& session);
+
+  // The "Plan" button (btnPlan): what the session would do, found without
+  // writing; the wizard runs it.
+  std::function<void(TSummaryDlg* dialog)> OnPlan;
 
  private:
   QLabel* lblSummary;
@@ -44,4 +51,5 @@ class TSummaryDlg : public TWizardDlg {
   QLabel* lblTypeMismatch;
   QComboBox* cbbTypeMismatch;
   QCheckBox* chkCopyViewsAndTriggers;
+  QPushButton* btnPlan;
 };

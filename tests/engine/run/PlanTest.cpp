@@ -139,20 +139,21 @@ TEST_F(PlanTest, AppendPlanCountsWhatTheRunThenDoesAndLeavesTheTargetAsItWas) {
     EXPECT_EQ(census, rows.front()) << c.Name;
   }
 
-  // The number texts become numbers, "N/A" and the empty text NULL.
+  // The number texts become numbers, "N/A" NULL; an empty text stays one.
   const TColumnPlan& n = Column(p, "n");
-  EXPECT_EQ(n.ToNull, 2);
+  EXPECT_EQ(n.ToNull, 1);
   EXPECT_EQ(n.Rejected, 1);
   EXPECT_EQ(n.Format(), "nfNormal");
   bool sawBrackets = false;
-  for (const TPlanExample& e : n.Examples) sawBrackets |= e.From == "(42)" && e.To == "42";
+  for (const TPlanExample& e : n.Examples) sawBrackets |= e.From == "(42)" && e.To == "42 (integer)";
   EXPECT_TRUE(sawBrackets);
   // The dates of several notations are rewritten, each counted by its own.
   const TColumnPlan& d = Column(p, "d");
   EXPECT_GE(d.Formats.size(), 2u);
   EXPECT_GE(d.Converted, 2);
   bool sawDate = false;
-  for (const TPlanExample& e : d.Examples) sawDate |= e.From == "17.11.2005" && e.To == "2005-11-17";
+  for (const TPlanExample& e : d.Examples)
+    sawDate |= e.From == "17.11.2005" && e.To.rfind("2005-11-17", 0) == 0;
   EXPECT_TRUE(sawDate);
 }
 
