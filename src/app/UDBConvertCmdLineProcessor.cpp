@@ -24,6 +24,7 @@
 #include "USessionIniFile.h"
 #include "USessionObjectFactory.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 #include "UUniSqlExecutor.h"
 
 namespace {
@@ -312,7 +313,7 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
   handler.SetReport(Report(), reportName);
   if (FVerify >= 0) handler.SetVerify(FVerify == 1);
   if (!FMismatch.empty()) handler.SetTypeMismatch(FMismatch);
-  if (FPlan) handler.SetPlanning(true, FPlanBegun);
+  if (FPlan) handler.SetPlanning(true);
   TConvertRunResult r;
   try {
     r = handler.Run(fileName, FLogFile);
@@ -506,6 +507,7 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
   }
   std::string runFile;
   std::string tempFolder;
+  TUniConnection* rehearsal = nullptr;
   try {
     TCopyCmdHandler copy(cmd, *sessions, *FSourceDBObjectFactory, *FDestDBObjectFactory);
     copy.CheckFiles();
@@ -534,8 +536,12 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
                             " does not exist: planned against an empty database.");
         copy.PlanIntoScratch(tempFolder + "/target.db");
       }
+      // The table is made inside the target's rehearsal, which the plan's
+      // run goes on in; it ends (rolled back) with this copy.
+      rehearsal = &FDestDBObjectFactory->GetConnection();
+      rehearsal->BeginRehearsal();
+      copy.CreateMissingTable();
       FPlan = true;
-      FPlanBegun = [&copy](TUniConnection&) { copy.CreateMissingTable(); };
     } else {
       if (copy.TargetIsNew()) {
         copy.CreateTarget();
@@ -558,7 +564,7 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
   } catch (const Exception& e) {
     Fail("copy: " + e.Message());
   }
-  FPlanBegun = nullptr;
+  if (rehearsal) rehearsal->EndRehearsal();
   FPlan = false;
   if (!tempFolder.empty()) {
     std::error_code ec;

@@ -4,13 +4,11 @@
 // file, and keeps the run's outcome for the exit code.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "UCmdLineProcessor.h"
 
 struct TConvertRunResult;
-class TUniConnection;
 class TDBObjectFactory;
 class TDBConvertObjectFactory;
 
@@ -72,10 +70,8 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // "mismatch=reject|keep": overrides the sessions' TypeMismatch option
   // for the run ("Reject" or "Keep"; empty: not given).
   std::string FMismatch;
-  // "plan=true" or "copy --plan": the sessions are planned, not run; what
-  // the plan makes before the first item (a copy's missing table).
+  // "plan=true" or "copy --plan": the sessions are planned, not run.
   bool FPlan = false;
-  std::function<void(TUniConnection&)> FPlanBegun;
   std::string FSqlFile;
   std::string FSqlTarget;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;

@@ -57,10 +57,12 @@ class TStatusBinding {
 };
 
 // Ends the target's rehearsal of a plan however the run ends: whatever the
-// plan wrote goes back.
+// plan wrote goes back. A rehearsal its caller began (to make what the run
+// would find made) is the caller's to end.
 class TRehearsal {
  public:
-  explicit TRehearsal(TUniConnection* target) : FTarget(target) {
+  explicit TRehearsal(TUniConnection* target)
+      : FTarget(target && !target->InRehearsal() ? target : nullptr) {
     if (FTarget) FTarget->BeginRehearsal();
   }
   ~TRehearsal() {
