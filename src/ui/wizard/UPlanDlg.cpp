@@ -149,6 +149,10 @@ QTableWidget* TPlanDlg::ColumnGrid(const TCopyPlan& plan, QWidget* parent) {
     for (const TClassShown& k : kClasses) counts << qlonglong(c.Classes[size_t(k.Class)]);
     QTableWidgetItem* bar = Cell(QString());
     bar->setData(Qt::UserRole, counts);
+    bar->setToolTip(Text("integer (dark blue) " + IntToStr(c.Classes[1]) + ", real (cyan) " +
+                         IntToStr(c.Classes[2]) + ", text (green) " + IntToStr(c.Classes[3]) +
+                         ", blob (magenta) " + IntToStr(c.Classes[4]) + ", null (grey) " +
+                         IntToStr(c.Classes[0])));
     grid->setItem(r, colClasses, bar);
     for (int k = 0; k < int(std::size(kClasses)); ++k)
       grid->setItem(r, colInteger + k, Count(c.Classes[size_t(kClasses[k].Class)]));
