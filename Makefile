@@ -122,6 +122,9 @@ bench: configure
 	  $(if $(BENCH_TABULO_B),--tabulo-b $(BENCH_TABULO_B)) $(BENCH_ARGS)
 	@python3 bench/convert/incremental_bench.py --tabulo $(BUILD_DIR)/src/tabulo \
 	  --scale $(BENCH_SCALE) --repeats $(BENCH_REPEATS) --data $(BENCH_DATA)
+	@python3 bench/plan/plan_bench.py --tabulo $(BUILD_DIR)/src/tabulo \
+	  --rows $$(python3 -c "print(max(10000, int(1000000 * $(BENCH_SCALE))))") \
+	  --repeats $(BENCH_REPEATS) --data $(BENCH_DATA)
 
 # Every window and dialog of window mode as PNG files in $(BUILD_DIR)/screenshots
 # (and at 200% scaling in its folder "200").

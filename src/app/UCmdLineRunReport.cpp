@@ -170,6 +170,42 @@ void TCmdLineRunReport::SetItemDeleted(TRowCount rows) {
   if (FSelected >= 0) FItems[size_t(FSelected)].RowsDeleted = rows;
 }
 
+void TCmdLineRunReport::SetItemPlan(const TCopyPlan& plan) {
+  if (FSelected >= 0) FItems[size_t(FSelected)].Plan = PlanJson(plan);
+}
+
+std::string TCmdLineRunReport::PlanJson(const TCopyPlan& plan) {
+  const auto n = [](TRowCount v) { return std::to_string(v); };
+  std::string j = "{\"done\": " + std::string(plan.Done() ? "true" : "false") +
+                  ", \"rows\": " + n(plan.Rows) + ", \"rows_rejected\": " + n(plan.RowsRejected) +
+                  ", \"rows_insert\": " + n(plan.RowsInsert) +
+                  ", \"rows_update\": " + n(plan.RowsUpdate) +
+                  ", \"rows_unmatched\": " + n(plan.RowsUnmatched) + ", \"rejected_rows\": [";
+  for (size_t i = 0; i < plan.RejectedRows.size(); ++i)
+    j += (i ? ", " : "") + std::string("{\"reason\": ") + JsonString(plan.RejectedRows[i].Reason) +
+         ", \"row\": " + JsonString(plan.RejectedRows[i].Line) + "}";
+  j += "], \"columns\": [";
+  for (size_t i = 0; i < plan.Columns.size(); ++i) {
+    const TColumnPlan& c = plan.Columns[i];
+    j += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(c.Name) + ", \"classes\": {";
+    for (int k : {1, 2, 3, 4, 0})
+      j += std::string(k == 1 ? "" : ", ") + "\"" +
+           std::string(TCopyPlan::ClassWord(TStorageClass(k))) + "\": " + n(c.Classes[size_t(k)]);
+    const std::string format = c.Format();
+    j += "}, \"format\": " + (format.empty() ? std::string("null") : JsonString(format)) +
+         ", \"formats\": {";
+    for (size_t f = 0; f < c.Formats.size(); ++f)
+      j += (f ? ", " : "") + JsonString(c.Formats[f].first) + ": " + n(c.Formats[f].second);
+    j += "}, \"converted\": " + n(c.Converted) + ", \"to_null\": " + n(c.ToNull) +
+         ", \"rejected\": " + n(c.Rejected) + ", \"examples\": [";
+    for (size_t e = 0; e < c.Examples.size(); ++e)
+      j += (e ? ", " : "") + std::string("{\"from\": ") + JsonString(c.Examples[e].From) +
+           ", \"to\": " + JsonString(c.Examples[e].To) + "}";
+    j += "]}";
+  }
+  return j + "]}";
+}
+
 std::string TCmdLineRunReport::JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -235,7 +271,7 @@ std::string TCmdLineRunReport::ToJson(int exitCode) const {
          ", \"watermark_before\": " + (t.WatermarkBefore.empty() ? "null" : t.WatermarkBefore) +
          ", \"watermark_after\": " + (t.WatermarkAfter.empty() ? "null" : t.WatermarkAfter) +
          ", \"rows_deleted\": " + (t.RowsDeleted < 0 ? "null" : std::to_string(t.RowsDeleted)) +
-         "}";
+         (t.Plan.empty() ? std::string() : ", \"plan\": " + t.Plan) + "}";
   }
   j += FItems.empty() ? "],\n" : "\n  ],\n";
   j += "  \"errors\": [";

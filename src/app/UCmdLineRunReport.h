@@ -62,6 +62,8 @@ class TCmdLineRunReport : public TBatchOutputer {
     std::string WatermarkAfter;
     // Rows deleted as gone from the source; -1 when the item deletes none.
     TRowCount RowsDeleted = -1;
+    // The item's plan as a JSON object; empty when the run did not plan.
+    std::string Plan;
   };
 
   TCmdLineRunReport(std::string fileName, std::string command);
@@ -94,6 +96,7 @@ class TCmdLineRunReport : public TBatchOutputer {
   void SetItemIncremental(const std::string& column, const TWatermark& before,
                           const TWatermark& after) override;
   void SetItemDeleted(TRowCount rows) override;
+  void SetItemPlan(const TCopyPlan& plan) override;
   void ClearResults() override {}
   void SetItemCount(int) override {}
   void Finish(TRowCount) override {}
@@ -109,6 +112,9 @@ class TCmdLineRunReport : public TBatchOutputer {
   void Write(int exitCode) const;
 
   static std::string JsonString(const std::string& text);
+  // {"rows", "rows_rejected", "rows_insert", "rows_update",
+  // "rows_unmatched", "rejected_rows", "columns": [...]} of a plan.
+  static std::string PlanJson(const TCopyPlan& plan);
 
  private:
   TItem& NewItem();

@@ -117,6 +117,12 @@ std::string TCmdLineUsage::HelpText(const std::string& e) {
          "                       " +
          e +
          " session=orders.uld commit=all\n"
+         "  plan=true          plan the session instead of running it: every row goes\n"
+         "                     through every rule of the copy and nothing is written;\n"
+         "                     prints per item the rows to copy and to reject, and per\n"
+         "                     column the storage classes, notation and values\n"
+         "                     rewritten, turned to NULL or rejected (with report=, in\n"
+         "                     each item's \"plan\"); exit status 0 when the plan ran\n"
          "  -h, --help         print this text and exit\n"
          "  --version          print the version and exit\n"
          "\n"

@@ -46,6 +46,8 @@ TConvertRunResult TConvertSessionCmdHandler::Run(const std::string& sessionFile,
                                    FProgress, FReport);
   std::unique_ptr<TSessionExecutor> executor = FFactory->CreateSessionExecutor();
   auto* convertExecutor = TRttiUtil::CheckedCast<TConvertSessionExecutor>(executor.get());
+  convertExecutor->SetPlanning(FPlanning);
+  convertExecutor->OnPlanBegun = FPlanBegun;
   executor->SetSession(session.get());
   executor->SetOutputer(&outputer);
   if (FReport) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "UConvertRunResult.h"
 
 class TCmdLineRunReport;
 class TSessionObjectFactory;
+class TUniConnection;
 
 class TConvertSessionCmdHandler {
  public:
@@ -39,6 +41,12 @@ class TConvertSessionCmdHandler {
   // Runs the next sessions with their "RowsPerCommit" option set to rows
   // (a count, or TConvertMiscOptions::kCommitAll).
   void SetRowsPerCommit(int rows) { FRowsPerCommit = rows; }
+  // Runs the next sessions as plans (TConvertSessionExecutor::SetPlanning);
+  // planBegun, when given, runs once the target rehearses.
+  void SetPlanning(bool on, std::function<void(TUniConnection&)> planBegun = nullptr) {
+    FPlanning = on;
+    FPlanBegun = std::move(planBegun);
+  }
 
   // Loads and runs the session. Exceptions while loading or running leave
   // Run for the caller to report.
@@ -56,4 +64,6 @@ class TConvertSessionCmdHandler {
   bool FVerifySet = false;
   std::string FTypeMismatch;
   int FRowsPerCommit = 0;
+  bool FPlanning = false;
+  std::function<void(TUniConnection&)> FPlanBegun;
 };

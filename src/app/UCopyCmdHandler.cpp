@@ -298,6 +298,11 @@ void TCopyCmdHandler::CreateTarget() {
   FTargetOpen = true;
 }
 
+void TCopyCmdHandler::PlanIntoScratch(const std::string& file) {
+  FTargetFile = file;
+  CreateTarget();
+}
+
 bool TCopyCmdHandler::IsWholeDatabase() const {
   return FTargetIsNew && FCmd.Tables.empty() && !IsSingleTable();
 }

@@ -49,6 +49,9 @@ class TCopyCmdHandler {
   std::string DryRunText();
   // Creates the missing target file (without a cipher) and logs on to it.
   void CreateTarget();
+  // For a plan of a copy into a missing file: the copy goes into file, a
+  // new empty database (created and logged on to) that stands for it.
+  void PlanIntoScratch(const std::string& file);
   // Makes the one missing table of a query or an upsert (a set of tables
   // makes its own while it runs): like the source table, or with the
   // query's columns; an upsert's key becomes its primary key.

@@ -85,6 +85,10 @@ void TCopyCmdLine::Parse(const std::vector<std::string>& args) {
       DryRun = true;
       continue;
     }
+    if (arg == "--plan") {
+      Plan = true;
+      continue;
+    }
     if (arg == "--no-create") {
       NoCreate = true;
       continue;
@@ -283,6 +287,12 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "                     both files, for session= and the window (a password is\n"
          "                     stored enciphered, the file readable by its owner only)\n"
          "  --dry-run          print what would be copied where, and change nothing\n"
+         "  --plan             read every row through every rule of the copy and print\n"
+         "                     what it would do: rows to copy and to reject (with the\n"
+         "                     reasons), new and updated rows, and per column the\n"
+         "                     storage classes met, the date or number notation, and\n"
+         "                     the values rewritten, turned to NULL or rejected; nothing\n"
+         "                     is written (with --report, each item gets a \"plan\")\n"
          "  --no-create        fail instead of creating a missing target file\n"
          "  --password-env NAME\n"
          "                     take the password of enciphered files from the\n"
@@ -300,6 +310,7 @@ std::string TCopyCmdLine::HelpText(const std::string& e) {
          "  " + e + " copy shop.db report.db orders --save nightly.uld\n" + "  " + e +
          " copy shop.db report.db orders --incremental id\n" + "  " + e +
          " copy shop.db report.db orders --load upsert --key id --delete-missing\n" +
+         " copy shop.db report.db orders --load upsert --key id --plan\n" +
          "\n"
          "Exit status: 0 when every table was copied whole; 1 when something failed;\n"
          "2 when some rows were rejected, a table stopped early or --verify found a\n"

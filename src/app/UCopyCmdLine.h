@@ -71,6 +71,9 @@ class TCopyCmdLine {
   std::string Commit;
   int RowsPerCommit = 0;
   bool DryRun = false;
+  // "--plan": every row goes through the copy's rules and nothing is
+  // written; what the copy would do is printed (and reported).
+  bool Plan = false;
   bool NoCreate = false;
   // Check every table after its rows are written, as verify=true does for
   // session= runs.

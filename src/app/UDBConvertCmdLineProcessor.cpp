@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "UConvertMiscOptions.h"
+#include "UCmdLinePlanText.h"
 #include "UConvertSessionCmdHandler.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertSessionObjectFactory.h"
@@ -23,6 +24,7 @@
 #include "USessionIniFile.h"
 #include "USessionObjectFactory.h"
 #include "UStrUtils.h"
+#include "UUniConnection.h"
 #include "UUniSqlExecutor.h"
 
 namespace {
@@ -75,7 +77,8 @@ std::string FullPath(const std::string& name) { return TSessionIniFile::Absolute
 
 bool TDBConvertCmdLineProcessor::IsKnownParam(const std::string& name) const {
   static const char* const kNames[] = {"session", "workspace", "source_sql", "dest_sql",
-                                       "sql",     "verify",    "mismatch", "commit"};
+                                       "sql",     "verify",    "mismatch", "commit",
+                                       "plan"};
   for (const char* n : kNames)
     if (SameText(name, n)) return true;
   return IsLogonParam(name) || TCmdLineProcessor::IsKnownParam(name);
@@ -97,6 +100,15 @@ bool TDBConvertCmdLineProcessor::Execute() {
       FVerify = 0;
     } else {
       Fail("verify=" + verify + ": give verify=true or verify=false.");
+      return false;
+    }
+  }
+  FPlan = false;
+  if (const std::string plan = ParamValue("plan"); !plan.empty()) {
+    if (SameText(plan, "true")) {
+      FPlan = true;
+    } else if (!SameText(plan, "false")) {
+      Fail("plan=" + plan + ": give plan=true or plan=false.");
       return false;
     }
   }
@@ -311,6 +323,7 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
   if (FVerify >= 0) handler.SetVerify(FVerify == 1);
   if (!FMismatch.empty()) handler.SetTypeMismatch(FMismatch);
   handler.SetRowsPerCommit(FRowsPerCommit);
+  if (FPlan) handler.SetPlanning(true);
   TConvertRunResult r;
   try {
     r = handler.Run(fileName, FLogFile);
@@ -318,6 +331,7 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
     Fail(name + ": " + e.Message());
     return;
   }
+  if (FPlan) return ReportPlan(name, r, handler.FirstFailure());
   FOutcome.AddItems(r.Failed, r.Partly);
   const std::string items = " of " + IntToStr(r.ItemCount) + " items ";
   if (r.Failed > 0) {
@@ -350,6 +364,31 @@ void TDBConvertCmdLineProcessor::RunSessionFileAs(const std::string& fileName,
       r.TotalUnmatched > 0 ? IntToStr(r.TotalUnmatched) + " rows matched nothing, " : "";
   FCmdLineLogger.Info(name + ": " + IntToStr(r.TotalRows) + " rows copied, " + unmatched +
                       IntToStr(r.Succeeded) + items + "succeeded." + verify);
+}
+
+void TDBConvertCmdLineProcessor::ReportPlan(const std::string& name, const TConvertRunResult& r,
+                                            const std::string& firstFailure) {
+  TRowCount rows = 0;
+  TRowCount rejected = 0;
+  for (const TItemResult& item : r.Items) {
+    std::fputs(TCmdLinePlanText::Text(item.Name, item.Plan).c_str(), FOut);
+    rows += item.Plan.Rows;
+    rejected += item.Plan.RowsRejected;
+  }
+  std::fflush(FOut);
+  const std::string items = " of " + IntToStr(r.ItemCount) + " items ";
+  if (!r.Completed) {
+    Fail(name + ": the plan could not run: " + firstFailure);
+    return;
+  }
+  if (r.Failed > 0) {
+    FOutcome.AddItems(r.Failed, 0);
+    FCmdLineLogger.Error(name + ": " + IntToStr(r.Failed) + items +
+                         "could not be planned: " + firstFailure);
+    return;
+  }
+  FCmdLineLogger.Info(name + ": plan: " + IntToStr(rows) + " rows to copy, " + IntToStr(rejected) +
+                      " rows to reject; nothing was written.");
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {
@@ -478,6 +517,7 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
   }
   std::string runFile;
   std::string tempFolder;
+  TUniConnection* rehearsal = nullptr;
   try {
     TCopyCmdHandler copy(cmd, *sessions, *FSourceDBObjectFactory, *FDestDBObjectFactory);
     copy.CheckFiles();
@@ -490,11 +530,6 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
       std::fputs(copy.DryRunText().c_str(), FOut);
       return true;
     }
-    if (copy.TargetIsNew()) {
-      copy.CreateTarget();
-      FCmdLineLogger.Info("created " + copy.TargetFile());
-    }
-    copy.CreateMissingTable();
     // The session goes into a private folder first: a --save file is
     // replaced whole, never merged with what it held before.
     std::string tmpl =
@@ -502,6 +537,28 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
     tmpl += "/tabulo-copy-XXXXXX";
     if (!::mkdtemp(tmpl.data())) throw Exception("Cannot create a temporary folder in " + tmpl);
     tempFolder = tmpl;
+    const std::string targetName = copy.TargetFile();
+    if (cmd.Plan) {
+      // A plan makes nothing: a missing target is planned as an empty
+      // database of the private folder, a missing table inside the plan.
+      if (copy.TargetIsNew()) {
+        FCmdLineLogger.Info(copy.TargetFile() +
+                            " does not exist: planned against an empty database.");
+        copy.PlanIntoScratch(tempFolder + "/target.db");
+      }
+      // The table is made inside the target's rehearsal, which the plan's
+      // run goes on in; it ends (rolled back) with this copy.
+      rehearsal = &FDestDBObjectFactory->GetConnection();
+      rehearsal->BeginRehearsal();
+      copy.CreateMissingTable();
+      FPlan = true;
+    } else {
+      if (copy.TargetIsNew()) {
+        copy.CreateTarget();
+        FCmdLineLogger.Info("created " + copy.TargetFile());
+      }
+      copy.CreateMissingTable();
+    }
     runFile = tempFolder + "/copy." + sessions->GetFileSetting(cmd.SessionKind()).DefaultExt;
     const bool secret = copy.WriteSession(runFile, password);
     if (!cmd.Save.empty()) {
@@ -510,12 +567,15 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
       AtomicWriteFile(cmd.Save, ReadTextFile(runFile));
       FCmdLineLogger.Info("session saved to " + FullPath(cmd.Save));
     }
-    FCmdLineLogger.Info("copy " + copy.SourceFile() + " -> " + copy.TargetFile());
-    RunSessionFileAs(runFile, "copy " + copy.SourceFile() + " -> " + copy.TargetFile(),
-                     cmd.Save.empty() ? std::string() : FullPath(cmd.Save));
+    const std::string what =
+        (cmd.Plan ? "plan of copy " : "copy ") + copy.SourceFile() + " -> " + targetName;
+    FCmdLineLogger.Info(what);
+    RunSessionFileAs(runFile, what, cmd.Save.empty() ? std::string() : FullPath(cmd.Save));
   } catch (const Exception& e) {
     Fail("copy: " + e.Message());
   }
+  if (rehearsal) rehearsal->EndRehearsal();
+  FPlan = false;
   if (!tempFolder.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tempFolder, ec);

@@ -8,6 +8,7 @@
 
 #include "UCmdLineProcessor.h"
 
+struct TConvertRunResult;
 class TDBObjectFactory;
 class TDBConvertObjectFactory;
 
@@ -30,7 +31,8 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   bool Execute() override;
   // "copy SOURCE.db TARGET.db ...": a copy without a session file.
   bool RunCommand(bool& result) override;
-  // "session", "workspace", the SQL-file parameters, "verify", and every
+  // "session", "workspace", the SQL-file parameters, "verify", "mismatch",
+  // "plan", and every
   // logon parameter (a name containing "database", "server", "password" or
   // "unicode").
   bool IsKnownParam(const std::string& name) const override;
@@ -55,6 +57,10 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   // reportName in the report.
   void RunSessionFileAs(const std::string& fileName, const std::string& name,
                         const std::string& reportName);
+  // Prints the plans of a planning run and counts its outcome: a plan that
+  // could not run, or an item that could not be planned, fails the run.
+  void ReportPlan(const std::string& name, const TConvertRunResult& r,
+                  const std::string& firstFailure);
 
   std::string FWorkspace;
   std::string FSession;
@@ -66,6 +72,8 @@ class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
   std::string FMismatch;
   // "commit=": TConvertMiscOptions::RowsPerCommit's values (0: not given).
   int FRowsPerCommit = 0;
+  // "plan=true" or "copy --plan": the sessions are planned, not run.
+  bool FPlan = false;
   std::string FSqlFile;
   std::string FSqlTarget;
   TDBObjectFactory* FSourceDBObjectFactory = nullptr;

@@ -95,3 +95,23 @@ void TBadFileCreator::EndCreate() {
     std::filesystem::remove(FFileName, ec);  // a failed deletion is ignored
   }
 }
+
+std::string TBadFileCreator::LineOf(TDataReader& reader, int columns) {
+  // As the file's writer quotes: every value between double quotes, inner
+  // ones doubled, a CR a blank and a LF dropped.
+  std::string line;
+  for (int i = 0; i < columns; ++i) {
+    if (i) line += ',';
+    line += '"';
+    for (char c : reader.GetFieldValue(i).Text()) {
+      if (c == '"')
+        line += "\"\"";
+      else if (c == '\r')
+        line += ' ';
+      else if (c != '\n')
+        line += c;
+    }
+    line += '"';
+  }
+  return line;
+}

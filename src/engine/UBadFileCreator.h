@@ -32,6 +32,9 @@ class TBadFileCreator : public TObject {
   void AddBadRow();
   bool HasBadRows() const { return FHasBadRows; }
   const std::string& FileName() const { return FFileName; }
+  // The reader's current row (its first columns values) as a line of the
+  // file holds it, without the line break.
+  static std::string LineOf(TDataReader& reader, int columns);
   // Closes the file; deletes it when no row was written.
   void EndCreate();
 

@@ -238,13 +238,16 @@ const std::string& TDateFormatParser::ConvertDate(const TDatePlan& plan, std::st
   FValue.assign(text);
   FConverted = false;
   FUnread = false;
+  FLastFormat = {};
   if (FValue.empty()) return FValue;
   int index = plan.Index;
   bool serial = plan.Serial;
+  FLastFormat = plan.Format;
   if (plan.PerRecord) {
     const std::string& detected = FDetector->Detect(text);
     index = TDateFormatDetector::IndexOfFormat(detected);
     serial = IsSerialFormat(detected);
+    FLastFormat = detected;
   }
   if (index >= 0 && FConvertibleRows[size_t(index)])
     ConvertValue(index);

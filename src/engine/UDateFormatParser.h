@@ -101,6 +101,10 @@ class TDateFormatParser : public TObject {
   // (a notation it does not fit, a day that does not exist). False for an
   // empty or blank text and for formats that keep every text.
   bool LastValueUnread() const { return FUnread; }
+  // The notation the last ConvertDate read its text by (per record: the
+  // one detected for it); empty when none read it. Valid until the next
+  // ConvertDate.
+  std::string_view LastFormat() const { return FUnread ? std::string_view() : FLastFormat; }
 
   // Forgets which formats needed regional month or morning/afternoon word
   // translation (the writer calls it when it builds its statement).
@@ -154,6 +158,7 @@ class TDateFormatParser : public TObject {
 
   // The plan of the last format named to ConvertDate; invalid once the
   // tables are rebuilt.
+  std::string_view FLastFormat;
   TDatePlan FLastPlan;
   bool FLastPlanValid = false;
   // The value being converted (its buffer is reused).

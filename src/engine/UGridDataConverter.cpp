@@ -1,5 +1,7 @@
 #include "UGridDataConverter.h"
 
+#include <algorithm>
+
 #include "UAppHooks.h"
 #include "UBadFileCreator.h"
 #include "UCopyVerifier.h"
@@ -80,8 +82,11 @@ void TGridDataConverter::Init() {
   LogDebug("TGridDataConverter.Init DataWriter");
   FDataWriter = FConvertItem->DataWriter();
   LogDebug("TGridDataConverter.Init BadFileCreator");
-  FBadFileCreator = FConvertItem->BadFileCreator();
+  // A plan writes no bad file: it keeps the first rejected rows itself.
+  FBadFileCreator = FPlanning ? nullptr : FConvertItem->BadFileCreator();
   FErrorsToAllow = FConvertItem->ErrorsToAllow();
+  FPlanWriter = nullptr;
+  if (FPlanning) FPlan = TCopyPlan();
   if (!FDataReader) throw Exception("TGridDataConverter: no data reader");
   if (!FDataWriter) throw Exception("TGridDataConverter: no data writer");
   FStatus->SourceDesc = FDataReader->GetDesc();
@@ -92,7 +97,7 @@ void TGridDataConverter::Init() {
   auto* dbReader = dynamic_cast<TUniDBReader*>(FDataReader);
   if (dbReader)
     dbReader->SetCountOnOpen(
-        !TDirectTableCopy::MayCopy(FDataReader, FDataWriter, FConvertItem->IsNTo1()));
+        FPlanning || !TDirectTableCopy::MayCopy(FDataReader, FDataWriter, FConvertItem->IsNTo1()));
   LogDebug("TGridDataConverter.Init DataReader.Open");
   FDataReader->Open();
   if (dbReader) dbReader->SetCountOnOpen(true);
@@ -129,7 +134,9 @@ void TGridDataConverter::StartConvert() {
   FDirectRowsTotal = 0;
   FDirectDone = false;
   // The source is attached before the writer opens the item's transaction.
-  const bool direct = FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1());
+  // A plan looks at every value: it goes row by row.
+  const bool direct =
+      !FPlanning && FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1());
   try {
     if (WriterStartsHere()) {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
@@ -139,7 +146,10 @@ void TGridDataConverter::StartConvert() {
       FConvertItem->AfterWriterStart();
     }
     FUnmatchedBefore = FDataWriter->UnmatchedRows();
-    StartVerify();
+    if (FPlanning)
+      BeginPlan();
+    else
+      StartVerify();
     LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
     FDataReader->GotoIndex(1);
     LogDebug("TGridDataConverter.StartConvert Done");
@@ -242,6 +252,7 @@ void TGridDataConverter::EndConvert() {
     FStatus->Finish();
     return;
   }
+  if (FPlanning) EndPlan();
   try {
     // A stopped run ends here, also in the middle of several items into
     // one table: what was written is committed.
@@ -313,9 +324,16 @@ void TGridDataConverter::ConvertOneRecord() {
       TLogger& log = Log();
       if (log.IsEnabled(llDebug))
         log.Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + IntToStr(c) + ")");
+      if (FPlanning) {
+        FPlan.ValueRejected(c, value.Text(), value.StorageClass, e.what());
+        PlanUnreadColumns(c + 1);
+      }
       SetValueError(e, c, value.Text());
       return;
     }
+    if (FPlanWriter)
+      FPlan.Value(c, value.Text(), value.StorageClass, FPlanWriter->BoundValue(c),
+                  FPlanWriter->LastFormat());
   }
   try {
     FDataWriter->Write();
@@ -338,6 +356,7 @@ void TGridDataConverter::ConvertOneRecord() {
 
 void TGridDataConverter::ReadError(const std::exception& e) {
   ++FStatus->ErrorCount;
+  if (FPlanning) FPlan.RowRejected(e.what(), std::string());
   ReportRowError("Read Data Error, at: " + FDataReader->GetPositionText(), e);
 }
 
@@ -348,6 +367,7 @@ void TGridDataConverter::SetValueError(const std::exception& e, int column,
                            ", Col: " + IntToStr(column) + " [" + FDataReader->GetFieldName(column) +
                            "]" + ", Value: " + std::string(value);
   if (FBadFileCreator) FBadFileCreator->AddBadRow();
+  if (FPlanning) FPlan.RowRejected(e.what(), BadFileLine());
   ReportRowError(text, e);
 }
 
@@ -360,5 +380,57 @@ void TGridDataConverter::WriteError(const std::exception& e) {
             "  Length: " + IntToStr(int64_t(Utf8Length(v))) + "\r\n";
   }
   if (FBadFileCreator) FBadFileCreator->AddBadRow();
+  if (FPlanning) {
+    const int c = FPlan.ColumnNamedIn(e.what());
+    if (c >= 0) {
+      const TFieldValue value = FDataReader->GetFieldValue(c);
+      FPlan.ValueRefused(c, value.IsNull() ? std::string_view("NULL") : value.Text(), e.what());
+    }
+    FPlan.RowRejected(e.what(), BadFileLine());
+  }
   ReportRowError(text, e);
+}
+
+std::string TGridDataConverter::BadFileLine() {
+  return TBadFileCreator::LineOf(*FDataReader, FColumnCount);
+}
+
+void TGridDataConverter::PlanUnreadColumns(int from) {
+  for (int c = from; c < FColumnCount; ++c) {
+    try {
+      const TFieldValue value = FDataReader->FilteredFieldValue(c);
+      ++FPlan.Columns[size_t(c)].Classes[size_t(value.StorageClass)];
+    } catch (const Exception&) {
+      // The run does not read it either: it stays out of the census.
+    }
+  }
+}
+
+void TGridDataConverter::BeginPlan() {
+  std::vector<std::string> columns;
+  for (int c = 0; c < FColumnCount; ++c) columns.push_back(FDataReader->GetFieldName(c));
+  const TStringList& fields = FDataWriter->GetFieldNames();
+  FPlan.Begin(columns, std::vector<std::string>(fields.Items().begin(), fields.Items().end()));
+  FPlanWriter = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  FPlanTableRows = FPlanWriter ? FPlanWriter->TableRows() : -1;
+}
+
+void TGridDataConverter::EndPlan() {
+  FPlan.Rows = FStatus->ConvertedRows;
+  FPlan.RowsUnmatched = ItemUnmatchedRows();
+  FPlan.RowsInsert = FPlan.Rows;
+  FPlan.RowsUpdate = 0;
+  auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter);
+  const std::string loadType =
+      writer && writer->TableStruct() ? writer->TableStruct()->LoadType() : std::string();
+  if (SameText(loadType, "Update") || SameText(loadType, "Upsert")) {
+    // New rows are those the table gained; the others changed a row.
+    const TRowCount after = writer->TableRows();
+    if (FPlanTableRows >= 0 && after >= 0) {
+      FPlan.RowsInsert = std::clamp<TRowCount>(after - FPlanTableRows, 0, FPlan.Rows);
+      FPlan.RowsUpdate = FPlan.Rows - FPlan.RowsInsert;
+    }
+  }
+  FPlan.SetDone(true);
+  FPlanWriter = nullptr;
 }

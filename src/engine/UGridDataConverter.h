@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "UCopyPlan.h"
 #include "UIterativeConverter.h"
 
 class TBadFileCreator;
@@ -17,6 +18,7 @@ class TDataReader;
 class TDirectTableCopy;
 class TDataWriter;
 class TRecordLoopItem;
+class TUniDBWriter;
 
 // Per item: Init (item prepared, reader opened, bad file started) ->
 // StartConvert (counters cleared, writer started, reader on row 1) -> one
@@ -51,6 +53,16 @@ class TGridDataConverter : public TIterativeConverter {
   // not verified (Verify off, or the item did not reach its end).
   const TVerifyOutcome* VerifyOutcome() const;
 
+  // Planning: the items run row by row through every rule of the copy
+  // while the caller keeps the target from changing (a rehearsal of its
+  // connection); no bad file is written and nothing is verified. Each
+  // item's plan is taken from its start to its end; the work of a normal
+  // run does not change.
+  void SetPlanning(bool on) { FPlanning = on; }
+  bool Planning() const { return FPlanning; }
+  // The plan of the last item (Done once the item reached its end).
+  const TCopyPlan& Plan() const { return FPlan; }
+
  protected:
   void Init() override;
   void StartConvert() override;
@@ -69,6 +81,14 @@ class TGridDataConverter : public TIterativeConverter {
   void ReadError(const std::exception& e);
   void SetValueError(const std::exception& e, int column, std::string_view value);
   void WriteError(const std::exception& e);
+  // Planning: the item's plan begins after the writer started, and ends
+  // with the rows the item leaves in the target table.
+  void BeginPlan();
+  void EndPlan();
+  // Planning: the census of the columns a failed value left unread.
+  void PlanUnreadColumns(int from);
+  // The reader's current row as the bad file holds it.
+  std::string BadFileLine();
   bool WriterStartsHere() const;
   bool WriterEndsHere() const;
   // Copies what SQLite can copy itself; see the class comment.
@@ -108,4 +128,10 @@ class TGridDataConverter : public TIterativeConverter {
   // The writer's run is going (BeforeWork done, here or by an earlier item
   // into the same table).
   bool FWriterStarted = false;
+  bool FPlanning = false;
+  TCopyPlan FPlan;
+  // Planning: the item's database writer, from BeginPlan to EndPlan.
+  TUniDBWriter* FPlanWriter = nullptr;
+  // Planning: rows of the target table when the item began (-1: unknown).
+  TRowCount FPlanTableRows = -1;
 };

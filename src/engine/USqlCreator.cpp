@@ -243,6 +243,10 @@ bool TSqlCreator::RewritesDates(int i) const {
   return FTableStruct->DateFormatParser().Rewrites(FDatePlans[size_t(i)]);
 }
 
+std::string_view TSqlCreator::LastDateFormat() const {
+  return FTableStruct->DateFormatParser().LastFormat();
+}
+
 bool TSqlCreator::LastDateUnread() const {
   return FTableStruct->DateFormatParser().LastValueUnread();
 }

@@ -90,6 +90,8 @@ class TSqlCreator : public TObject {
   // The last FormatDate gave its text back because the field's format
   // could not read it (TDateFormatParser::LastValueUnread).
   bool LastDateUnread() const;
+  // The notation that read the last FormatDate's text; empty when none did.
+  std::string_view LastDateFormat() const;
 
   // The literal that stands for field i in a SQL-file statement. A value
   // flagged NULL (isNull) is "null". A value that came with its NULL flag

@@ -313,6 +313,20 @@ std::string TUniDBWriter::InsertFromSelectSql(const std::vector<std::string>& va
          " " + rest;
 }
 
+TRowCount TUniDBWriter::TableRows() {
+  if (!FConnection || !FSqlCreator) return -1;
+  try {
+    TUniQuery q(FConnection);
+    q.SetSQL("select count(*) from " + FSqlCreator->GetQualifiedTableName());
+    q.Open();
+    const TRowCount rows = q.Eof() ? 0 : q.AsInt64(0);
+    q.Close();
+    return rows;
+  } catch (const Exception&) {
+    return -1;  // a view or a table gone: the split is not known
+  }
+}
+
 std::string TUniDBWriter::InsertAllFromTableSql(const std::string& table) const {
   return "insert into " + FSqlCreator->GetQualifiedTableName() + " select * from " + table;
 }

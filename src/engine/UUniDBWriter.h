@@ -157,6 +157,13 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // The last ConvertedValue was such a value.
   bool LastValueKept() const { return FBinder.ValueKept(); }
 
+  // For a plan of the copy: the value the last SetValue of field index
+  // bound, the notation that read it (TValueBinder::LastFormat), and the
+  // rows the target table holds now (-1 when they cannot be counted).
+  const TUniParam& BoundValue(int index) const { return FBinder.Param(index); }
+  std::string_view LastFormat() const { return FBinder.LastFormat(); }
+  TRowCount TableRows();
+
   // Told of every row Write stores (not owned; nullptr for none).
   void SetWriteObserver(TWriteObserver* observer) { FObserver = observer; }
 

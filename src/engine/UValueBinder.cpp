@@ -156,6 +156,7 @@ bool TValueBinder::KeepsValue(int index, TStorageClass storageClass) const {
 void TValueBinder::SetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FKept = false;
   FLastUnread = false;
+  FLastFormat = {};
   try {
     if (index < 0 || index >= FieldCount()) throw Exception("Field index out of range");
     Bind(index, FFields[size_t(index)], value, hasNullFlag);
@@ -265,6 +266,7 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
     if (!hasNullFlag && TSqlCreator::IsNullDate(text)) return;
     p.SetText(FSql->FormatDate(index, text));
     FLastUnread = FSql->LastDateUnread();
+    FLastFormat = FSql->LastDateFormat();
     return;
   }
   p.SetText(text);
@@ -314,6 +316,7 @@ void TValueBinder::SetNumber(int index, TUniParam& p, std::string_view text, boo
     if (IsNumberNullText(t)) return;
   }
   FScratch = FSql->ParseNumber(index, t, "DB");
+  FLastFormat = NumberFormatName(FSql->NumberFormat(index));
   // The "DB" text carries the regional decimal separator.
   const std::string& sep = TRegionalSettings::Current().DecimalSeparator;
   if (sep != "." && FScratch.find(sep) != std::string::npos)

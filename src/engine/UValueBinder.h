@@ -88,6 +88,10 @@ class TValueBinder {
   // The last SetValue bound a text that its number or Boolean field's type
   // does not fit, as it is (Keep, or a STRICT table).
   bool ValueKept() const { return FKept; }
+  // The date or number notation that read the last SetValue's text (a
+  // static or the structure's text; valid until the next SetValue); empty
+  // when no notation read it.
+  std::string_view LastFormat() const { return FLastFormat; }
 
   // The date texts of the current row, "name=>"text"    " per date field,
   // collected while LogDates is on, for the log line of a failed row.
@@ -116,6 +120,7 @@ class TValueBinder {
   bool FStrict = false;
   bool FKept = false;
   bool FLastUnread = false;
+  std::string_view FLastFormat;
   std::string FRowDates;
   // Reused per value.
   std::string FScratch;

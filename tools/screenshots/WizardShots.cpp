@@ -19,6 +19,7 @@
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UEngineRegistration.h"
+#include "UPlanDlg.h"
 #include "USessionManager.h"
 #include "USqlEditor.h"
 #include "UT1To1Wizard.h"
@@ -72,6 +73,19 @@ void SaveTableToTableShots(TClonaroSessionObjectFactory& names, TSessionManager&
   SaveShot(*steps[1], "ttt_target");
   Find<QPushButton>(steps[1].get(), "btnNext")->click();
   SaveShot(*steps[2], "ttt_summary");
+  // Plan: the plan view is shot once it shows, then Back returns to the
+  // summary.
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&poll] {
+    auto* view = qobject_cast<TPlanDlg*>(QApplication::activeModalWidget());
+    if (!view) return;
+    poll.stop();
+    SaveShot(*view, "ttt_plan");
+    view->reject();
+  });
+  poll.start();
+  Find<QPushButton>(steps[2].get(), "btnPlan")->click();
   Find<QPushButton>(steps[2].get(), "btnNext")->click();
   SaveShot(*steps[3], "ttt_run_done");
 }

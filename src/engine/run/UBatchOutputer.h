@@ -30,6 +30,8 @@ class TBatchOutputer : public TObject {
   // The selected item's rows deleted as gone from the source (only called
   // for items that delete them).
   virtual void SetItemDeleted(TRowCount /*rows*/) {}
+  // The selected item's plan, in a run that only plans.
+  virtual void SetItemPlan(const TCopyPlan& /*plan*/) {}
   virtual void ClearResults() = 0;
   virtual void SetItemCount(int n) = 0;
   virtual void Finish(TRowCount totalRows) = 0;

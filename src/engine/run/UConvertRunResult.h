@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "UCopyPlan.h"
 #include "URowCount.h"
 #include "UVerifyOutcome.h"
 
@@ -70,6 +71,9 @@ struct TItemResult {
   // Target rows deleted as gone from the source and kept so; -1 when the
   // item does not delete them.
   TRowCount RowsDeleted = -1;
+  // The item's plan, in a run that only plans (Done once it reached the
+  // item's end).
+  TCopyPlan Plan;
 };
 
 struct TConvertRunResult {
@@ -99,6 +103,8 @@ struct TConvertRunResult {
   bool Completed = false;
   // The run was stopped before its last item.
   bool Stopped = false;
+  // The run only planned: the target is as it was.
+  bool Planned = false;
   // The settled items, in session order.
   std::vector<TItemResult> Items;
 

@@ -57,6 +57,25 @@ class TStatusBinding {
   TConvertStatus& FStatus;
 };
 
+// Ends the target's rehearsal of a plan however the run ends: whatever the
+// plan wrote goes back. A rehearsal its caller began (to make what the run
+// would find made) is the caller's to end.
+class TRehearsal {
+ public:
+  explicit TRehearsal(TUniConnection* target)
+      : FTarget(target && !target->InRehearsal() ? target : nullptr) {
+    if (FTarget) FTarget->BeginRehearsal();
+  }
+  ~TRehearsal() {
+    if (FTarget) FTarget->EndRehearsal();
+  }
+  TRehearsal(const TRehearsal&) = delete;
+  TRehearsal& operator=(const TRehearsal&) = delete;
+
+ private:
+  TUniConnection* FTarget;
+};
+
 }  // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor()
@@ -76,6 +95,11 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
   FConverter->SetConvertItem(FConvertSession ? &FConvertSession->ConvertItem() : nullptr);
 }
 
+void TConvertSessionExecutor::SetPlanning(bool on) {
+  FPlanning = on;
+  FConverter->SetPlanning(on);
+}
+
 void TConvertSessionExecutor::Output(const std::string& text) {
   FOutputer->Output(text);
   LogDebug(text);
@@ -85,7 +109,8 @@ bool TConvertSessionExecutor::Execute() {
   FResult = TConvertRunResult();
   FStopRequested = false;
   FConverter->ClearStop();
-  DumpRecentSession();
+  FResult.Planned = FPlanning;
+  if (!FPlanning) DumpRecentSession();
   TStatusBinding binding(FConverter->Status());
   try {
     if (!FConvertSession) throw Exception("TConvertSessionExecutor.Execute: no session");
@@ -138,7 +163,13 @@ void TConvertSessionExecutor::Convert() {
   // Items of a few rows each share transactions instead of committing one
   // by one; every commit still holds whole items or whole batches.
   item.SetCarryTransaction(FItemCount > 1);
-  Output("Start Convert");
+  TUniConnection* target =
+      TargetDBConvertObjectFactory ? TargetDBConvertObjectFactory->GetConnection() : nullptr;
+  if (FPlanning && (!target || !target->Connected()))
+    throw Exception("The plan cannot run: the target database is not open. Log on to it first.");
+  TRehearsal rehearsal(FPlanning ? target : nullptr);
+  if (FPlanning && OnPlanBegun) OnPlanBegun(*target);
+  Output(FPlanning ? "Start Plan" : "Start Convert");
   // Every item reads the source as it was at this moment.
   TSourceInstant instant(
       SourceDBConvertObjectFactory ? SourceDBConvertObjectFactory->GetConnection() : nullptr,
@@ -154,7 +185,7 @@ void TConvertSessionExecutor::Convert() {
   FConverter->EndSession();
   instant.Release();
   item.SetCarryTransaction(false);
-  if (!FStopRequested) {
+  if (!FStopRequested && !FPlanning) {
     try {
       for (const std::string& line : FConvertSession->AfterConvertAll()) Output(line);
     } catch (const Exception& e) {
@@ -170,7 +201,9 @@ void TConvertSessionExecutor::Convert() {
   std::stable_sort(FResult.Items.begin(), FResult.Items.end(),
                    [](const TItemResult& a, const TItemResult& b) { return a.Index < b.Index; });
   PrintSummary(word);
+  if (FPlanning) Output("Plan only: nothing was written to the target.");
   if (FBatchOutputer) FBatchOutputer->Finish(FResult.TotalRows);
+  if (FPlanning) return;
   TStringList succeededNames;
   for (const TItemResult& r : FResult.Items)
     if (r.Status == TItemStatus::Success) succeededNames.Add(r.Name);
@@ -217,6 +250,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
                " , DataIndex: " + IntToStr(FConverter->DataIndex()) + ". ");
       ReportItemFailure(e, "GridDataConverter.Execute");
       TItemResult result = CurrentItem(index, name, TItemStatus::Failed);
+      if (FPlanning) result.Plan = FConverter->Plan();
       TakeIncremental(result);
       TakeDeletes(result, true);
       item.MissingRows().Finish();
@@ -236,6 +270,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
   }
   TItemResult result = CurrentItem(index, name, TItemStatus::Success);
   bool deletesWaiting = false;
+  if (FPlanning) result.Plan = FConverter->Plan();
   if (needConvertData) {
     TakeIncremental(result);
     deletesWaiting = TakeDeletes(result, false);
@@ -337,6 +372,7 @@ void TConvertSessionExecutor::Settle(TItemResult result) {
       FBatchOutputer->SetItemRows(result.Rows);
     FBatchOutputer->SetItemDest(result.DestItem);
     if (result.Verify.Done) FBatchOutputer->SetItemVerify(result.Verify);
+    if (FPlanning) FBatchOutputer->SetItemPlan(result.Plan);
     if (!result.KeptAsStored.empty()) FBatchOutputer->SetItemKeptAsStored(result.KeptAsStored);
     if (!result.IncrementalColumn.empty())
       FBatchOutputer->SetItemIncremental(result.IncrementalColumn, result.WatermarkBefore,

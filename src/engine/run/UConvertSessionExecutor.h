@@ -20,6 +20,7 @@ class TConvertOutputer;
 class TConvertSession;
 class TGridDataConverter;
 class TUniDBWriter;
+class TUniConnection;
 
 class TConvertSessionExecutor : public TSessionExecutor {
  public:
@@ -43,6 +44,20 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // that a stop request of its connection ends); no further item starts.
   // "Stopped" is output when the run has ended.
   void Stop() override;
+
+  // Planning (off by default): the run reads every selected row and
+  // applies every rule of the copy, and the target is left byte for byte
+  // as it was: the target connection rehearses (TUniConnection::
+  // BeginRehearsal) from before the first item to after the last, so
+  // tables to be made, rows and commits all go back; no bad file is
+  // written, nothing is verified, views and triggers are not made, and the
+  // session's items are not marked done. Each item's result carries its
+  // plan. The result is true when every item's plan reached its end.
+  void SetPlanning(bool on);
+  bool Planning() const { return FPlanning; }
+  // Planning: called once the target rehearses, before the first item
+  // (a caller makes there what the run would find made).
+  std::function<void(TUniConnection& target)> OnPlanBegun;
 
   // Called after each item (its index) has ended, before the next one
   // starts; the source is still read as one instant then. For tests that
@@ -116,6 +131,7 @@ class TConvertSessionExecutor : public TSessionExecutor {
 
   int FItemCount = 0;
   bool FStopRequested = false;
+  bool FPlanning = false;
   TConvertSession* FConvertSession = nullptr;
   std::unique_ptr<TGridDataConverter> FConverter;
   TConvertOutputer* FConvertOutputer = nullptr;

@@ -84,6 +84,13 @@ void TUniConnection::CheckIsDatabase() {
   RaiseError(rc, "Cannot open database " + Quoted(Database_));
 }
 
+namespace {
+
+// Every commit of a rehearsing connection becomes a rollback.
+int RefuseCommit(void*) { return 1; }
+
+}  // namespace
+
 void TUniConnection::Connect() {
   if (Db_) return;
   const bool create = OptionIsTrue(SpecificOptions_, "ForceCreateDatabase");
@@ -99,6 +106,11 @@ void TUniConnection::Connect() {
     OpenPlain(openPath, flags);
   else
     OpenEnciphered(openPath, flags, key);
+  if (!Rehearsal_) return;
+  // A rehearsal goes on over a new connection to the file.
+  sqlite3_commit_hook(Db_, RefuseCommit, nullptr);
+  RehearsalSavepoint_ = false;
+  EnsureRehearsalTransaction();
 }
 
 // An enciphered file is refused before SQLite sees it: read as plain text it
@@ -155,6 +167,7 @@ void TUniConnection::Disconnect() {
   }
   OriginalJournalMode_.clear();
   ReadHold_ = TReadHold::None;
+  RehearsalSavepoint_ = false;
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
   Functions_.clear();
@@ -436,13 +449,63 @@ void TUniConnection::Exec(const char* sql, std::string_view context) {
   if (rc != SQLITE_OK) RaiseError(rc, context);
 }
 
-void TUniConnection::StartTransaction() { Exec("BEGIN", "Cannot start a transaction"); }
+void TUniConnection::StartTransaction() {
+  if (!Rehearsal_) return Exec("BEGIN", "Cannot start a transaction");
+  if (InTransaction())
+    throw Exception("Cannot start a transaction: cannot start a transaction within a transaction");
+  EnsureRehearsalTransaction();
+  Exec("SAVEPOINT tabulo_rehearsal", "Cannot start a transaction");
+  RehearsalSavepoint_ = true;
+}
 
-void TUniConnection::Commit() { Exec("COMMIT", "Cannot commit"); }
+void TUniConnection::Commit() {
+  if (!Rehearsal_) return Exec("COMMIT", "Cannot commit");
+  if (!InTransaction()) throw Exception("Cannot commit: no transaction is active");
+  RehearsalSavepoint_ = false;
+  Exec("RELEASE tabulo_rehearsal", "Cannot commit");
+}
 
-void TUniConnection::Rollback() { Exec("ROLLBACK", "Cannot roll back"); }
+void TUniConnection::Rollback() {
+  if (!Rehearsal_) return Exec("ROLLBACK", "Cannot roll back");
+  if (!InTransaction()) throw Exception("Cannot roll back: no transaction is active");
+  RehearsalSavepoint_ = false;
+  Exec("ROLLBACK TO tabulo_rehearsal; RELEASE tabulo_rehearsal", "Cannot roll back");
+}
 
-bool TUniConnection::InTransaction() const { return Db_ && !sqlite3_get_autocommit(Db_); }
+bool TUniConnection::InTransaction() const {
+  if (!Db_ || sqlite3_get_autocommit(Db_)) return false;
+  return !Rehearsal_ || RehearsalSavepoint_;
+}
+
+void TUniConnection::EnsureRehearsalTransaction() {
+  if (!sqlite3_get_autocommit(Db_)) return;
+  RehearsalSavepoint_ = false;
+  Exec("BEGIN IMMEDIATE", "Cannot begin the plan");
+}
+
+void TUniConnection::BeginRehearsal() {
+  if (!Db_) throw Exception("Cannot begin the plan: the connection is not open.");
+  if (Rehearsal_) return;
+  if (InTransaction()) throw Exception("Cannot begin the plan: a transaction is open.");
+  sqlite3_commit_hook(Db_, RefuseCommit, nullptr);
+  Rehearsal_ = true;
+  RehearsalSavepoint_ = false;
+  try {
+    EnsureRehearsalTransaction();
+  } catch (...) {
+    EndRehearsal();
+    throw;
+  }
+}
+
+void TUniConnection::EndRehearsal() {
+  if (!Rehearsal_) return;
+  Rehearsal_ = false;
+  RehearsalSavepoint_ = false;
+  if (!Db_) return;
+  if (!sqlite3_get_autocommit(Db_)) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_commit_hook(Db_, nullptr, nullptr);
+}
 
 std::string TUniConnection::JournalMode() {
   if (!Db_) throw Exception("Cannot read the journal mode: the connection is not open.");
@@ -517,6 +580,8 @@ std::string TUniConnection::SetWriteJournalMode(std::string_view mode) {
     throw Exception("Unknown journal mode \"" + std::string(mode) +
                     "\"; use DELETE, TRUNCATE, PERSIST, WAL or KEEP.");
   if (!Db_) throw Exception("Cannot set the journal mode: the connection is not open.");
+  // A rehearsal changes nothing of the file, its mode included.
+  if (Rehearsal_) return JournalMode();
   // The encryption layer of enciphered files works with a rollback journal
   // of its own choosing.
   if (!SpecificOptions_.Values("EncryptionKey").empty()) return JournalMode();

@@ -146,6 +146,22 @@ class TUniConnection {
   void Rollback();
   bool InTransaction() const;
 
+  // A rehearsal: from BeginRehearsal to EndRehearsal nothing written
+  // through this connection reaches the file. Everything runs inside one
+  // transaction (holding the file's write lock) that EndRehearsal rolls
+  // back, so the file keeps every byte: StartTransaction, Commit and
+  // Rollback become a savepoint inside it, its release and its rollback,
+  // InTransaction tells whether that savepoint is open, and the journal
+  // mode is never switched. A commit hook refuses every commit meanwhile:
+  // should SQLite end the outer transaction itself, a write fails rather
+  // than reach the file. The rehearsal outlives a reconnection (it begins
+  // again). Raises when a transaction is open or the write lock cannot be
+  // taken.
+  void BeginRehearsal();
+  // Rolls back everything since BeginRehearsal; never raises.
+  void EndRehearsal();
+  bool InRehearsal() const { return Rehearsal_; }
+
   // Journal handling for a write run. SetWriteJournalMode switches the
   // open file to mode ("DELETE", "TRUNCATE", "PERSIST" or "WAL", any letter
   // case) and remembers the file's own mode; "KEEP" does nothing. An empty
@@ -295,6 +311,8 @@ class TUniConnection {
   void OpenPlain(const std::string& openPath, int flags);
   void OpenEnciphered(const std::string& openPath, int flags, const std::string& key);
   void Exec(const char* sql, std::string_view context);
+  // Opens the rehearsal's outer transaction when none is open.
+  void EnsureRehearsalTransaction();
 
   std::string ProviderName_;
   std::string Database_;
@@ -309,6 +327,10 @@ class TUniConnection {
   sqlite3* Db_ = nullptr;
   std::vector<TUniQuery*> Queries_;
   std::string OriginalJournalMode_;
+  // See BeginRehearsal: the rehearsal is on; its savepoint standing for a
+  // transaction is open.
+  bool Rehearsal_ = false;
+  bool RehearsalSavepoint_ = false;
   TReadHold ReadHold_ = TReadHold::None;
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.

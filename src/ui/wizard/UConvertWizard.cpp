@@ -7,6 +7,7 @@
 #include "UConvertDlg.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
+#include "UConvertSessionExecutor.h"
 #include "UConvertSessionObjectFactory.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UConvertTypeOptions.h"
@@ -14,6 +15,7 @@
 #include "UItemMapController.h"
 #include "ULog.h"
 #include "UMessageDlg.h"
+#include "UPlanDlg.h"
 #include "USummaryDlg.h"
 #include "UWizardObjectFactory.h"
 
@@ -55,6 +57,7 @@ void TConvertWizard::Build() {
 
   FTargetDlg->OnNext = [this](TWizardDlg*) { Guarded([this] { TargetNext(); }); };
   FSummaryDlg->OnNext = [this](TWizardDlg*) { Guarded([this] { StartConvert(); }); };
+  FSummaryDlg->OnPlan = [this](TSummaryDlg*) { Guarded([this] { RunPlan(); }); };
   for (const auto& dialog : FDialogs) {
     dialog->OnBack = [this](TWizardDlg* d) { GoBack(d); };
     dialog->OnClose = [this](TWizardDlg* d) { CloseWizard(d); };
@@ -186,6 +189,36 @@ void TConvertWizard::RunConvert() {
     FConvertDlg->hide();
     CloseWizard(FConvertDlg);
   }
+}
+
+void TConvertWizard::RunPlan() {
+  ShowStep(FConvertDlg, FSummaryDlg);
+  FCloseAfterRun = false;
+  FConvertDlg->StartState();
+  TConvertSessionExecuteController& controller = FViewConfiguration->ExecuteController();
+  controller.Executor().SetPlanning(true);
+  try {
+    FViewConfiguration->FormMapper().SaveFromControls();
+    controller.Execute();
+  } catch (...) {
+    controller.Executor().SetPlanning(false);
+    FConvertDlg->EndState();
+    throw;
+  }
+  controller.Executor().SetPlanning(false);
+  FConvertDlg->EndState();
+  if (FCloseAfterRun) {
+    FConvertDlg->hide();
+    CloseWizard(FConvertDlg);
+    return;
+  }
+  TPlanDlg view(controller.Executor().LastResult(), FConvertDlg);
+  view.exec();
+  if (view.RunChosen()) {
+    RunConvert();
+    return;
+  }
+  ShowStep(FSummaryDlg, FConvertDlg);
 }
 
 bool TConvertWizard::ConvertCloseQuery() {

@@ -56,6 +56,10 @@ class TConvertWizard {
   // The controls into the options, the run step's start state, the run,
   // then (whatever happened) its end state.
   void RunConvert();
+  // "Plan" on the summary: the run step shows the plan's progress (Stop
+  // ends it), then the plan view (TPlanDlg); Back there returns to the
+  // summary, Next runs the session. The target is left as it was.
+  void RunPlan();
 
   TConvertSession& Session() const { return *FSession; }
   TConvertSessionViewConfiguration& ViewConfiguration() const { return *FViewConfiguration; }

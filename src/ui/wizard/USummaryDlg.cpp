@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,6 +138,16 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   grid->addLayout(commit, 4, 1);
   grid->setColumnStretch(1, 1);
   WorkLayout()->addLayout(grid);
+
+  btnPlan = new QPushButton("&Plan", this);
+  btnPlan->setObjectName("btnPlan");
+  btnPlan->setToolTip(
+      "Read every row through the copy's rules and show what the run would do, writing "
+      "nothing");
+  BottomLayout()->insertWidget(1, btnPlan);
+  connect(btnPlan, &QPushButton::clicked, this, [this] {
+    if (OnPlan) OnPlan(this);
+  });
 }
 
 void TSummaryDlg::ShowSummary(const TConvertSession& session) {

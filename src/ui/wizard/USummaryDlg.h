@@ -9,6 +9,8 @@
 // chkCommitAll for every row of an item in one transaction).
 #pragma once
 
+#include <functional>
+
 #include "UWizardDlg.h"
 
 class QCheckBox;
@@ -16,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QToolButton;
 class TConvertSession;
@@ -28,6 +31,10 @@ class TSummaryDlg : public TWizardDlg {
   // "From : " + source set description + "\r\n" + "To : " + destination
   // set description.
   void ShowSummary(const TConvertSession& session);
+
+  // The "Plan" button (btnPlan): what the session would do, found without
+  // writing; the wizard runs it.
+  std::function<void(TSummaryDlg* dialog)> OnPlan;
 
  private:
   QLabel* lblSummary;
@@ -49,4 +56,5 @@ class TSummaryDlg : public TWizardDlg {
   QLabel* lblRowsPerCommit;
   QSpinBox* edtRowsPerCommit;
   QCheckBox* chkCommitAll;
+  QPushButton* btnPlan;
 };

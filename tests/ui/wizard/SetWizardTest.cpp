@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include "UMapFieldsDlg.h"
 #include "UNItemConvertSessionExecuteController.h"
 #include "UNTo1Wizard.h"
+#include "UPlanDlg.h"
 #include "UNToNItemMapController.h"
 #include "UNToNItemMapOptions.h"
 #include "UNToNWizard.h"
@@ -360,3 +362,37 @@ TEST_F(SetWizardTest, ALoadedMapShowsItsUnselectedRowsAsNotCopied) {
 }
 
 }  // namespace
+
+TEST_F(SetWizardTest, PlanOfSimilarTablesShowsOnePagePerItemAndWritesNothing) {
+  TargetSql("create table orders(id integer primary key, amount real, note text);"
+            "insert into orders values (3, 1, 'old');");
+  NewNTo1Wizard().Start();
+  Click(kSource, "btnSelectAll");
+  Check(kSource, "grdTableList", 0, false);
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget);
+  Choose(kTarget, "cbbDestTable", "orders");
+  Choose(kTarget, "cbbLoadType", "Append");
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kSummary) << TakeMessage();
+  int pages = 0;
+  QString second;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* view = qobject_cast<TPlanDlg*>(QApplication::activeModalWidget());
+    if (!view) return;
+    poll.stop();
+    auto* tabs = view->findChild<QTabWidget*>("tabItems");
+    pages = tabs->count();
+    if (pages > 1) second = tabs->widget(1)->findChild<QLabel*>("lblRows")->text();
+    view->findChild<QPushButton*>("btnBack")->click();
+  });
+  poll.start();
+  Click(kSummary, "btnPlan");
+  EXPECT_EQ(Current(), kSummary);
+  EXPECT_EQ(pages, 2);
+  // Row 3 of orders_2024 finds its key taken.
+  EXPECT_EQ(second.toStdString(), "0 rows to copy, 1 rows to reject.");
+  EXPECT_EQ(TargetCount("orders"), 1);
+}
