@@ -343,6 +343,14 @@ def table_to_table(t):
         target = t.step("Target")
         pick_target_table(t, target, "people")
         t.next(target)
+        summary = t.step("Summary")
+        # A plan first: it shows its window, Back returns to the summary, and
+        # the run that follows finds the target as it was (the comparison
+        # would see any row the plan had written).
+        t.x.key(summary, "alt+p")
+        plan = t.x.window("Plan")
+        t.x.key(plan, "alt+b")
+        t.x.gone(plan)
         return t.step("Summary")
 
     def build_slow(convert):

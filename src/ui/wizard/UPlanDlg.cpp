@@ -1,15 +1,17 @@
 #include "UPlanDlg.h"
 
 #include <QHBoxLayout>
-#include <iterator>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "UMnemonics.h"
 #include "UStrUtils.h"
@@ -140,6 +142,12 @@ QTableWidget* TPlanDlg::ColumnGrid(const TCopyPlan& plan, QWidget* parent) {
   grid->setHorizontalHeaderLabels({"Column", "Classes", "Integer", "Real", "Text", "Blob", "Null",
                                    "Format", "Converted", "To NULL", "Rejected", "Examples"});
   grid->setItemDelegateForColumn(colClasses, new TClassBarDelegate(grid));
+  // Each count's heading carries its bar colour: the heading is the legend.
+  for (int k = 0; k < int(std::size(kClasses)); ++k) {
+    QPixmap swatch(10, 10);
+    swatch.fill(kClasses[k].Colour);
+    grid->horizontalHeaderItem(colInteger + k)->setIcon(QIcon(swatch));
+  }
   grid->verticalHeader()->hide();
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (int r = 0; r < int(plan.Columns.size()); ++r) {

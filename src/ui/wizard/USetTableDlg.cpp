@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -74,6 +75,8 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   cbbIncrementalColumn = new QComboBox(target);
   cbbIncrementalColumn->setObjectName("cbbIncrementalColumn");
   cbbIncrementalColumn->setEditable(true);
+  cbbIncrementalColumn->setMinimumContentsLength(14);
+  cbbIncrementalColumn->lineEdit()->setPlaceholderText("(every row)");
   cbbIncrementalColumn->setToolTip(
       "Copy only the source rows past the target's largest value of this column, so that a "
       "run goes on where the last one stopped; empty: every row");
