@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "CliFixture.h"
@@ -102,6 +103,45 @@ TEST_F(FaultTest, KilledMidCopyLeavesWholeBatchesAndARerunCompletesIt) {
     EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
     Sql(Target, "delete from big");
   }
+}
+
+// An incremental append killed again and again at random points: each
+// rerun goes on from the target's largest id, so that when one finally ends
+// every source row is there exactly once, none rejected as a repeat.
+TEST_F(FaultTest, IncrementalAppendKilledAtRandomPointsEndsWithEveryRowOnce) {
+  MakeBig(kRows);
+  const std::string session = Session(
+      "big-incremental.uld",
+      "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
+      "SourceTable=big\nDestTable=big\nLoadType=Append\nIncrementalColumn=id\n",
+      Source, Target);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  long long before = 0;
+  for (int kill = 0; kill < 3; ++kill) {
+    // Somewhere in the rows this run still has to copy.
+    const long long at =
+        before + std::uniform_int_distribution<long long>(kBatch, (kRows - before) / 3)(random);
+    if (!KillCopyAfter(session, ConfigHome(), [&] { return TargetRows(); }, at)) break;
+    EXPECT_EQ(QueryText(Target, "pragma integrity_check"), "ok");
+    before = TargetRows();
+    EXPECT_EQ(QueryInt(Target, "select max(id) from big"), before)
+        << "the rows kept are not the first ones";
+  }
+  // (A run that ended before its kill leaves every row already.)
+  before = TargetRows();
+  const std::string report = Dir.File("last.json");
+  RunResult r = Run({"session=" + session, "logfile=" + Log, "report=" + report});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << ReadFile(Log);
+  EXPECT_EQ(Json(report, "[(i['rows_stored'], i['rows_rejected']) for i in r['items']]"),
+            "[(" + std::to_string(kRows - before) + ", 0)]\n");
+  EXPECT_EQ(TargetRows(), kRows);
+  EXPECT_EQ(QueryInt(Target, "select sum(id) from big"), (long long)kRows * (kRows + 1) / 2);
+  EXPECT_EQ(QueryInt(Target,
+                     "select count(*) from big where name = 'name ' || id and "
+                     "amount = id * 1.5"),
+            kRows);
 }
 
 TEST_F(FaultTest, FullDiskFailsTheItemWithAClearMessageAndKeepsTheTargetSound) {
