@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,74 @@ TEST_F(CarriedTransactionTest, ALostTransactionTakesOnlyTheRowsThatWaitedInIt) {
   EXPECT_EQ(Committed("pragma integrity_check"), "ok");
   EXPECT_THAT(Log(), HasSubstr("5 rows are not stored; 20 rows committed before stay in the "
                                "target"));
+}
+
+// A stop while a later item runs: what the run reports is what the target
+// holds, in one table for all items as in one table per item.
+TEST_F(CarriedTransactionTest, AStopDuringALaterItemReportsWhatTheTargetHolds) {
+  MakeTables({"part_a", "part_b"}, 150);
+  // Its first row takes a long sort over many steps: the stop ends it.
+  SourceSql(
+      "create view slow as select x as id, 'v' as v from (with recursive c(x) as (select 1 "
+      "union all select x + 1 from c where x < 50000000) select x from c order by x desc)");
+  struct Case {
+    const char* Name;
+    int Interval;
+    bool OneTable;
+  } cases[] = {{"one table, one transaction", 1000000, true},
+               {"one table, batches of 100", 100, true},
+               {"tables, one transaction", 1000000, false},
+               {"tables, batches of 100", 100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const std::string t : {"parts", "part_a", "part_b", "slow"})
+      TargetSql("drop table if exists " + t);
+    TargetSql("create table parts (id integer, v text)");
+    SetRowsPerTransaction(c.Interval);
+    std::remove(Dir.File("run.log").c_str());
+    const std::string file =
+        c.OneTable ? WriteSession("sim.uls",
+                                  "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                  "DestType=Table\r\nSelectedItems=part_a,part_b,slow\r\n"
+                                  "DestTable=parts\r\nLoadType=0\r\n")
+                   : TableSession({"part_a", "part_b", "slow"});
+    // The stop comes as the window's Stop button gives it, from a progress
+    // check while the third item's statement runs.
+    bool third = false;
+    Executor.OnItemEnd = [&third](int index) { third = index == 1; };
+    TUniConnection& source = Source->GetConnection();
+    source.SetProgressWatch([&] {
+      if (!third) return;
+      third = false;
+      Executor.Stop();
+      source.RequestStop();
+      Target->GetConnection().RequestStop();
+    });
+    Run(file);
+    source.SetProgressWatch(nullptr);
+    source.ClearStopRequest();
+    Target->GetConnection().ClearStopRequest();
+    Executor.OnItemEnd = nullptr;
+    EXPECT_TRUE(Result.Stopped);
+    const std::string held =
+        c.OneTable ? Committed("select count(*) from parts")
+                   : IntToStr(std::stoi(Committed("select count(*) from part_a")) +
+                              std::stoi(Committed("select count(*) from part_b")));
+    EXPECT_EQ(IntToStr(Result.TotalRows), held);
+    EXPECT_THAT(Log(), HasSubstr("Total Convert Records: " + held));
+    int stored = 0;
+    for (const TItemResult& r : Result.Items) {
+      if (r.Index < 2 && r.Status == TItemStatus::Success) ++stored;
+      if (r.Status == TItemStatus::Success) {
+        EXPECT_EQ(r.Rows, 150) << r.Name;
+      }
+    }
+    EXPECT_EQ(stored * 150, std::stoi(held));
+    EXPECT_THAT(Log(), HasSubstr("Succeeded " + IntToStr(Result.Succeeded) + " tables"));
+    EXPECT_EQ(Committed("pragma integrity_check"), "ok");
+    Session.reset();
+    Outputer.reset();
+  }
 }
 
 TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
