@@ -562,9 +562,13 @@ bool TDBConvertCmdLineProcessor::RunCopy() {
     runFile = tempFolder + "/copy." + sessions->GetFileSetting(cmd.SessionKind()).DefaultExt;
     const bool secret = copy.WriteSession(runFile, password);
     if (!cmd.Save.empty()) {
-      // A stored password, even enciphered, is for its owner's eyes only.
-      if (secret) RestrictToOwner(cmd.Save);
-      AtomicWriteFile(cmd.Save, ReadTextFile(runFile));
+      // A stored password, even enciphered, is for its owner's eyes only;
+      // a save that fails leaves no file where there was none.
+      const std::string bytes = ReadTextFile(runFile);
+      AtomicRewriteFile(cmd.Save, [&](const std::string& copy) {
+        if (secret) RestrictToOwner(copy);
+        AtomicWriteFile(copy, bytes);
+      });
       FCmdLineLogger.Info("session saved to " + FullPath(cmd.Save));
     }
     const std::string what =

@@ -113,6 +113,47 @@ void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
   }
 }
 
+void AtomicRewriteFile(const std::string& fileName,
+                       const std::function<void(const std::string& copy)>& write) {
+  std::string dir = ExtractFileDir(fileName);
+  std::string tmpl =
+      (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(fileName) + ".tmp-XXXXXX";
+  const bool exists = FileExists(fileName);
+  const std::string old = exists ? ReadTextFile(fileName) : std::string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) RaiseCreate(fileName, errno);
+  struct stat st;
+  mode_t mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, old);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    RaiseCreate(fileName, err);
+  }
+  try {
+    write(tmpl);
+  } catch (...) {
+    ::unlink(tmpl.c_str());
+    throw;
+  }
+  fd = ::open(tmpl.c_str(), O_RDONLY | O_CLOEXEC);
+  ok = fd >= 0 && ::fsync(fd) == 0;
+  err = errno;
+  if (fd >= 0) ::close(fd);
+  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    RaiseCreate(fileName, err);
+  }
+}
+
 void RestrictToOwner(const std::string& fileName) {
   int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) RaiseCreate(fileName, errno);

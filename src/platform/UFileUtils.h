@@ -3,6 +3,7 @@
 // (reading), followed by the file name in double quotes and the reason.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,16 @@ void WriteTextLine(const std::string& fileName, std::string_view text);
 // same folder, are flushed to disk, and the temporary file is renamed over
 // the target. An existing file keeps its permission bits.
 void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
+
+// Rewrites the file in one go through writers that take a file name (an
+// ini file written section by section): write gets a temporary copy of the
+// file (empty when there is none) in the same folder and writes into it;
+// the copy is then flushed to disk and renamed over the file. When write
+// raises, or the copy cannot be made or put in place, the file stays as it
+// was and the copy is removed. The copy starts with the file's permission
+// bits (0644 for a new file); write may narrow them (RestrictToOwner).
+void AtomicRewriteFile(const std::string& fileName,
+                       const std::function<void(const std::string& copy)>& write);
 
 // Makes the file readable and writable by its owner only, creating it
 // empty when missing, so that secrets written to it afterwards (also through

@@ -37,8 +37,7 @@ bool TSessionManager::SaveSessionAs(TManagedSession& session) {
   std::string name = request.FileName.empty() ? session.GetDescription() : request.FileName;
   request.Description = "Save Session (" + ReplaceAll(name, "\r\n", "  ") + ")";
   if (ShowSaveDialog && ShowSaveDialog(request) && !request.ChosenFileName.empty()) {
-    session.SaveToFile(request.ChosenFileName);
-    if (SaveLogonSections) SaveLogonSections(request.ChosenFileName);
+    session.SaveToFileWith(request.ChosenFileName, SaveLogonSections);
     TSessionFile::ProtectIfPassword(request.ChosenFileName);
     saver.MakeBatchFile = request.MakeBatchFile;
   }

@@ -19,6 +19,11 @@ class TManagedSession {
   virtual std::string GetDefaultExt() const = 0;
   // Backup, recent-files entry, all option objects.
   virtual void SaveToFile(const std::string& fileName) = 0;
+  // As SaveToFile, and more writes further sections (the logon sections)
+  // into the file before it takes the old one's place: the file is
+  // replaced in one go, and a failure leaves the old one as it was.
+  virtual void SaveToFileWith(const std::string& fileName,
+                              const std::function<void(const std::string& file)>& more) = 0;
   // Whether a new session of the same kind loaded from the session's file
   // equals this one.
   virtual bool EqualsItsFile() const = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "UFileUtils.h"
 #include "ULog.h"
 #include "URegUtils.h"
 
@@ -35,9 +36,18 @@ void TTaskSession::ApplyFileSetting(const TSessionFileSetting& setting) {
   FSectionName = setting.SectionName;
 }
 
-void TTaskSession::SaveToFile(const std::string& fileName) {
-  FFileName = fileName;
+void TTaskSession::SaveToFile(const std::string& fileName) { SaveToFileWith(fileName, nullptr); }
+
+void TTaskSession::SaveToFileWith(const std::string& fileName,
+                                  const std::function<void(const std::string& file)>& more) {
   BackUp(fileName);
+  // A command-line run started meanwhile, or a crash, never finds the file
+  // half written.
+  AtomicRewriteFile(fileName, [&](const std::string& copy) {
+    SaveOptions(copy);
+    if (more) more(copy);
+  });
+  FFileName = fileName;
   FMruList->Add(fileName);
 }
 

@@ -3,6 +3,7 @@
 // session holds and how it runs belongs to the derived classes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,14 @@ class TTaskSession : public TObject, public TManagedSession {
   TTaskSession();
   ~TTaskSession() override;
 
-  // Keeps the file name; when the file exists it is first copied to the
-  // same name + ".bak" (replacing an older backup; a failed copy is logged
-  // and does not stop the save); then the name goes into the recent files.
+  // When the file exists it is first copied to the same name + ".bak"
+  // (replacing an older backup; a failed copy is logged and does not stop
+  // the save); then the options (SaveOptions) and what more writes go into
+  // a copy of the file that replaces it in one go (AtomicRewriteFile); then
+  // the file name is kept and goes into the recent files.
   void SaveToFile(const std::string& fileName) override;
+  void SaveToFileWith(const std::string& fileName,
+                      const std::function<void(const std::string& file)>& more) override;
   // Keeps the file name and adds it to the recent files.
   virtual void LoadFromFile(const std::string& fileName);
   virtual bool IsEqual(const TTaskSession& other) const = 0;

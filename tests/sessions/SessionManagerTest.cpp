@@ -31,6 +31,11 @@ class PartsSession : public TManagedSession {
     TSessionFile::Backup(f);
     Parts.Save(f);
   }
+  void SaveToFileWith(const std::string& f,
+                      const std::function<void(const std::string&)>& more) override {
+    SaveToFile(f);
+    if (more) more(f);
+  }
   bool EqualsItsFile() const override {
     SessionParts fresh(Kind);
     fresh.Load(FileName);

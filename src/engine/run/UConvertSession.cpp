@@ -68,11 +68,6 @@ const std::string& TConvertSession::Section() {
   return FSectionName;
 }
 
-void TConvertSession::SaveToFile(const std::string& fileName) {
-  TTaskSession::SaveToFile(fileName);
-  SaveOptions(fileName);
-}
-
 void TConvertSession::SaveOptions(const std::string& fileName) {
   const std::string& section = Section();
   for (auto& model : FModels) model->SaveToFile(fileName, section);

@@ -25,8 +25,6 @@ class TConvertSession : public TTaskSession {
   explicit TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions);
   ~TConvertSession() override;
 
-  // Backup and recent-files entry, then every option object into the file.
-  void SaveToFile(const std::string& fileName) override;
   // Every option object reads its keys and prepares itself, in the fixed
   // order; a file without "ConvertType" takes the kind registered for its
   // extension. One that fails does not stop the others: the first failure

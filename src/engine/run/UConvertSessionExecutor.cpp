@@ -156,6 +156,7 @@ void TConvertSessionExecutor::RestoreJournalMode() {
 void TConvertSessionExecutor::Convert() {
   const std::string word = ItemsWord(FConvertSession->ConvertTypeOptions().SourceType);
   FWaiting.clear();
+  FOneTable.clear();
   TConvertItem& item = FConvertSession->ConvertItem();
   // An enciphered source attached again for a later item (after a commit
   // let it go) reuses the key its first attachment derived.
@@ -182,6 +183,7 @@ void TConvertSessionExecutor::Convert() {
     if (OnItemEnd) OnItemEnd(i);
   }
   CommitCarried();
+  EndOneTable();
   FConverter->EndSession();
   instant.Release();
   item.SetCarryTransaction(false);
@@ -260,6 +262,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
         result.Rows = ReportCommittedRowsOfFailedItem(name);
       Settle(std::move(result));
       SettleWaiting(kRolledBack);
+      SettleOneTable();
       return true;
     }
   }
@@ -296,6 +299,11 @@ bool TConvertSessionExecutor::RunItem(int index) {
       if (!result.Verify.Equal()) result.Status = TItemStatus::Partly;
     }
     item.MissingRows().Finish();
+  }
+  if (item.IsNTo1() && item.DatabaseWriter()) {
+    FOneTable.push_back(std::move(result));
+    SettleOneTable();
+    return true;
   }
   TUniDBWriter* writer = item.CarryingWriter();
   if (writer && writer->Transaction().LastRunCarried()) {
@@ -428,6 +436,60 @@ void TConvertSessionExecutor::CommitCarried() {
   // Nothing of the run is left waiting.
   for (TWaitingItem& w : FWaiting) Settle(std::move(w.Result));
   FWaiting.clear();
+}
+
+void TConvertSessionExecutor::SettleOneTable() {
+  if (FOneTable.empty()) return;
+  const TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
+  if (writer && writer->Transaction().InRun()) return;
+  std::vector<TItemResult> results = std::move(FOneTable);
+  FOneTable.clear();
+  const TWriteTransaction& transaction = writer->Transaction();
+  if (!transaction.UsesTransactions() || transaction.RunCommitted() >= transaction.RunStored()) {
+    for (TItemResult& r : results) Settle(std::move(r));
+    return;
+  }
+  // The run's committed rows are those of its first items, in order.
+  TRowCount left = transaction.RunCommitted();
+  bool told = false;
+  for (TItemResult& r : results) {
+    const TRowCount kept = std::min(r.Rows, left);
+    left -= kept;
+    if (kept < r.Rows) {
+      if (!told) {
+        FOutputer->Output("Convert Failed");
+        FOutputer->Output(kRolledBack);
+        Log().Error(std::string("In DataWriter.Commit, ") + kRolledBack);
+        told = true;
+      }
+      if (kept > 0)
+        FOutputer->Output(r.Name + ": " + IntToStr(r.Rows - kept) + " rows are not stored; " +
+                          IntToStr(kept) +
+                          " rows committed before stay in the target. Copy this item again with "
+                          "load type Replace or Upsert.");
+      else
+        FOutputer->Output(r.Name + ": " + IntToStr(r.Rows) +
+                          " rows are not stored. Copy this item again.");
+      r.Status = TItemStatus::Failed;
+      r.Rows = kept;
+    }
+    Settle(std::move(r));
+  }
+}
+
+void TConvertSessionExecutor::EndOneTable() {
+  TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
+  if (writer && FConvertSession->ConvertItem().IsNTo1() && writer->Transaction().InRun()) {
+    try {
+      writer->AfterWork();
+    } catch (const Exception& e) {
+      ReportItemFailure(e, "DataWriter.AfterWork");
+    }
+  }
+  SettleOneTable();
+  // Nothing of the run is left waiting.
+  for (TItemResult& r : FOneTable) Settle(std::move(r));
+  FOneTable.clear();
 }
 
 void TConvertSessionExecutor::ReportLoss(const std::vector<TWaitingItem>& lost,

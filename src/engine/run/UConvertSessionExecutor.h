@@ -114,6 +114,13 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void SettleWaiting(const std::string& message);
   // Commits what is still carried at the end of the run.
   void CommitCarried();
+  // Several items into one table write in one run of one writer: their
+  // results wait in FOneTable until that run has ended, and then tell what
+  // its commits stored (items whose rows went back become "Failed").
+  void SettleOneTable();
+  // A run into one table that a stop (or a failing last item) left open:
+  // what was written is committed, as a stop inside an item commits it.
+  void EndOneTable();
   void ReportItemFailure(const std::exception& e, const std::string& where);
   // Tells the rows a failed item's committed batches left in the target.
   TRowCount ReportCommittedRowsOfFailedItem(const std::string& name);
@@ -138,4 +145,5 @@ class TConvertSessionExecutor : public TSessionExecutor {
   TBatchOutputer* FBatchOutputer = nullptr;
   TConvertRunResult FResult;
   std::vector<TWaitingItem> FWaiting;
+  std::vector<TItemResult> FOneTable;
 };

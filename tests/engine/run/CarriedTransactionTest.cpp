@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,94 @@ TEST_F(CarriedTransactionTest, ALostTransactionTakesOnlyTheRowsThatWaitedInIt) {
   EXPECT_EQ(Committed("pragma integrity_check"), "ok");
   EXPECT_THAT(Log(), HasSubstr("5 rows are not stored; 20 rows committed before stay in the "
                                "target"));
+}
+
+// A stop while a later item runs: what the run reports is what the target
+// holds, in one table for all items as in one table per item, whether the
+// stop ends the third item's setup or its rows.
+TEST_F(CarriedTransactionTest, AStopDuringALaterItemReportsWhatTheTargetHolds) {
+  MakeTables({"part_a", "part_b"}, 150);
+  // slow: its first row takes a long sort over many steps, which the stop
+  // ends; rows: rows come at once, and the stop ends the item among them.
+  const std::string steps =
+      "with recursive c(x) as (select 1 union all select x + 1 from c where x < 50000000) ";
+  SourceSql("create view slow as select x as id, 'v' as v from (" + steps +
+            "select x from c order by x desc)");
+  SourceSql("create view rows as select x as id, 'v' as v from (" + steps + "select x from c)");
+  struct Case {
+    const char* Name;
+    int Interval;
+    bool OneTable;
+  } cases[] = {{"one table, one transaction", 1000000, true},
+               {"one table, batches of 100", 100, true},
+               {"tables, one transaction", 1000000, false},
+               {"tables, batches of 100", 100, false}};
+  for (const std::string third : {"slow", "rows"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(third + ", " + c.Name);
+      for (const std::string t : {"parts", "part_a", "part_b", "slow", "rows"})
+        TargetSql("drop table if exists " + t);
+      TargetSql("create table parts (id integer, v text)");
+      SetRowsPerTransaction(c.Interval);
+      std::remove(Dir.File("run.log").c_str());
+      const std::string file =
+          c.OneTable ? WriteSession("sim.uls",
+                                    "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                    "DestType=Table\r\nSelectedItems=part_a,part_b," +
+                                        third + "\r\nDestTable=parts\r\nLoadType=0\r\n")
+                     : TableSession({"part_a", "part_b", third});
+      // The stop comes as the window's Stop button gives it, from a
+      // progress check while the third item runs (for "rows" after a while).
+      int checks = -1;
+      Executor.OnItemEnd = [&checks](int index) {
+        if (index == 1) checks = 0;
+      };
+      TUniConnection& source = Source->GetConnection();
+      TUniConnection& target = Target->GetConnection();
+      const int stopAt = third == "slow" ? 1 : 50;
+      auto watch = [&] {
+        if (checks < 0 || ++checks < stopAt) return;
+        checks = -1;
+        Executor.Stop();
+        source.RequestStop();
+        target.RequestStop();
+      };
+      source.SetProgressWatch(watch);
+      target.SetProgressWatch(watch);
+      Run(file);
+      source.SetProgressWatch(nullptr);
+      target.SetProgressWatch(nullptr);
+      source.ClearStopRequest();
+      target.ClearStopRequest();
+      Executor.OnItemEnd = nullptr;
+      EXPECT_TRUE(Result.Stopped);
+      // The stop ends the third item among its rows after it started, or
+      // in its setup before it started.
+      EXPECT_EQ(Result.Started, third == "rows" ? 3 : 2);
+      TRowCount held = 0;
+      for (const std::string& t : std::vector<std::string>{"parts", "part_a", "part_b", third})
+        if (Committed("select count(*) from sqlite_master where name = '" + t + "'") == "1")
+          held += std::stoll(Committed("select count(*) from " + t));
+      EXPECT_EQ(Result.TotalRows, held);
+      EXPECT_THAT(Log(), HasSubstr("Total Convert Records: " + IntToStr(held)));
+      TRowCount reported = 0;
+      for (const TItemResult& r : Result.Items) {
+        reported += r.Rows;
+        // The earlier items' rows are kept.
+        if (r.Index < 2) {
+          EXPECT_EQ(r.Status, TItemStatus::Success) << r.Name;
+          EXPECT_EQ(r.Rows, 150) << r.Name;
+        } else {
+          EXPECT_NE(r.Status, TItemStatus::Success) << r.Name;
+        }
+      }
+      EXPECT_EQ(reported, held);
+      EXPECT_THAT(Log(), HasSubstr("Succeeded 2 tables"));
+      EXPECT_EQ(Committed("pragma integrity_check"), "ok");
+      Session.reset();
+      Outputer.reset();
+    }
+  }
 }
 
 TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
