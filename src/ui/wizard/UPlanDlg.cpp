@@ -68,11 +68,13 @@ QTableWidgetItem* Count(TRowCount n) {
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
+// "1 row", "2 rows".
+std::string Rows(TRowCount n) { return IntToStr(n) + (n == 1 ? " row" : " rows"); }
+
 QString RowsLine(const TItemResult& item) {
   const TCopyPlan& plan = item.Plan;
   std::string line = (plan.Done() ? "" : "The plan did not reach the item's end. ") +
-                     IntToStr(plan.Rows) + " rows to copy, " + IntToStr(plan.RowsRejected) +
-                     " rows to reject";
+                     Rows(plan.Rows) + " to copy, " + Rows(plan.RowsRejected) + " to reject";
   if (plan.RowsUpdate > 0 || plan.RowsUnmatched > 0)
     line += "; " + IntToStr(plan.RowsInsert) + " new, " + IntToStr(plan.RowsUpdate) +
             " updated, " + IntToStr(plan.RowsUnmatched) + " matching nothing";
@@ -95,7 +97,7 @@ TPlanDlg::TPlanDlg(const TConvertRunResult& result, QWidget* parent) : QDialog(p
   lblPlan = new QLabel(this);
   lblPlan->setObjectName("lblPlan");
   lblPlan->setWordWrap(true);
-  lblPlan->setText(Text("The copy would store " + IntToStr(rows) + " rows and reject " +
+  lblPlan->setText(Text("The copy would store " + Rows(rows) + " and reject " +
                         IntToStr(rejected) + (result.Stopped ? " (stopped before its end)" : "") +
                         ". Nothing was written. Back changes the session; Next runs it."));
   layout->addWidget(lblPlan);

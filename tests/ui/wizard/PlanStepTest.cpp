@@ -118,6 +118,6 @@ TEST_F(PlanStepTest, TableToTablePlanFindsTheKeysTheTargetHolds) {
     return "btnBack";
   });
   // Row 1 is in the target already: its primary key refuses the append.
-  EXPECT_EQ(rowsLine.toStdString(), "2 rows to copy, 1 rows to reject.");
+  EXPECT_EQ(rowsLine.toStdString(), "2 rows to copy, 1 row to reject.");
   EXPECT_EQ(QueryInt(Dir.File("target.db"), "select count(*) from src"), 1);
 }

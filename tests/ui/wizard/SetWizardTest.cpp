@@ -393,6 +393,47 @@ TEST_F(SetWizardTest, PlanOfSimilarTablesShowsOnePagePerItemAndWritesNothing) {
   EXPECT_EQ(Current(), kSummary);
   EXPECT_EQ(pages, 2);
   // Row 3 of orders_2024 finds its key taken.
-  EXPECT_EQ(second.toStdString(), "0 rows to copy, 1 rows to reject.");
+  EXPECT_EQ(second.toStdString(), "0 rows to copy, 1 row to reject.");
   EXPECT_EQ(TargetCount("orders"), 1);
+}
+
+// Tables to tables: a table "To Be Created" is planned against the
+// structure it would get, and after the plan the target has neither it nor
+// any new row.
+TEST_F(SetWizardTest, PlanOfTablesToTablesPlansTheTableToBeCreatedAndMakesNothing) {
+  SourceSql("create table products(id integer primary key, title text not null, price real);"
+            "insert into products values (1, 'pen', 1.5), (2, 'ink', 3);");
+  TargetSql("create table orders_2023(id integer primary key, amount real, note text);");
+  NewNToNWizard().Start();
+  Check(kSource, "grdTableList", 0, false);  // a_notes
+  Check(kSource, "grdTableList", 2, false);  // orders_2024
+  Click(kSource, "btnNext");
+  ASSERT_EQ(Current(), kTarget) << TakeMessage();
+  Control<QRadioButton>(kTarget, "rbAppend")->click();
+  Click(kTarget, "btnNext");
+  ASSERT_EQ(Current(), kMap) << TakeMessage();
+  ASSERT_EQ(MapText(1, 2), "To Be Created");
+  Click(kMap, "btnNext");
+  ASSERT_EQ(Current(), kSetSummary) << TakeMessage();
+  std::vector<std::string> lines;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* view = qobject_cast<TPlanDlg*>(QApplication::activeModalWidget());
+    if (!view) return;
+    poll.stop();
+    auto* tabs = view->findChild<QTabWidget*>("tabItems");
+    for (int i = 0; i < tabs->count(); ++i)
+      lines.push_back(tabs->widget(i)->findChild<QLabel*>("lblRows")->text().toStdString());
+    view->findChild<QPushButton*>("btnBack")->click();
+  });
+  poll.start();
+  Click(kSetSummary, "btnPlan");
+  EXPECT_EQ(Current(), kSetSummary);
+  EXPECT_EQ(lines, (std::vector<std::string>{"2 rows to copy, 0 rows to reject.",
+                                             "2 rows to copy, 0 rows to reject."}));
+  EXPECT_EQ(TargetCount("orders_2023"), 0);
+  EXPECT_EQ(QueryInt(Dir.File("target.db"),
+                     "select count(*) from sqlite_master where name = 'products'"),
+            0);
 }
