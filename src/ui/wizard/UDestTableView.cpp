@@ -196,7 +196,9 @@ void TDestTableView::SourceChanged(const std::string& itemName) {
 }
 
 bool TDestTableView::Validate() {
-  if (Trim(Table()).empty()) return Refuse(FPackage.cbbDestTable, "Choose the target table, or type its name.");
+  if (Trim(Table()).empty())
+    return Refuse(FPackage.cbbDestTable,
+                  "Choose the target table from the list, or make one with New.");
   if (Trim(LoadType()).empty()) return Refuse(FPackage.cbbLoadType, "Choose a load type.");
   if (UsesUpdateKey(LoadType()) && UpdateKey().empty())
     return Refuse(FPackage.cbbUpdateKey, "Choose the update key: the column that finds each row to update.");

@@ -91,7 +91,7 @@ TEST_F(QueryToTableWizardTest, UpdatesAnExistingTableByKeyWithPartOfTheRowsAndAL
 
   // Next without a table, then Update without a key, are refused.
   Click(kTarget, "btnNext");
-  EXPECT_EQ(TakeMessage(), "Choose the target table, or type its name.");
+  EXPECT_EQ(TakeMessage(), "Choose the target table from the list, or make one with New.");
   Choose(kTarget, "cbbDestTable", "persons");
   Choose(kTarget, "cbbLoadType", "Update");
   EXPECT_TRUE(Control<QComboBox>(kTarget, "cbbUpdateKey")->isVisible());
