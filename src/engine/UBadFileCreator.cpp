@@ -103,7 +103,9 @@ std::string TBadFileCreator::LineOf(TDataReader& reader, int columns) {
   for (int i = 0; i < columns; ++i) {
     if (i) line += ',';
     line += '"';
-    for (char c : reader.GetFieldValue(i).Text()) {
+    // The value is held while its text is read: the text lives in it.
+    const auto value = reader.GetFieldValue(i);
+    for (char c : value.Text()) {
       if (c == '"')
         line += "\"\"";
       else if (c == '\r')

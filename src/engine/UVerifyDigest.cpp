@@ -25,7 +25,8 @@ uint64_t HashBytes(std::string_view bytes) {
     h = Mix(h ^ word);
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  // An empty value may come with no buffer at all.
+  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
   return Mix(h ^ tail ^ (uint64_t(bytes.size()) << 56));
 }
 
