@@ -190,7 +190,7 @@ std::string TCmdLineRunReport::PlanJson(const TCopyPlan& plan) {
     j += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(c.Name) + ", \"classes\": {";
     for (int k : {1, 2, 3, 4, 0})
       j += std::string(k == 1 ? "" : ", ") + "\"" +
-           std::string(TCopyPlan::ClassWord(TStorageClass(k))) + "\": " + n(c.Classes[size_t(k)]);
+           std::string(StorageClassWord(TStorageClass(k))) + "\": " + n(c.Classes[size_t(k)]);
     const std::string format = c.Format();
     j += "}, \"format\": " + (format.empty() ? std::string("null") : JsonString(format)) +
          ", \"formats\": {";

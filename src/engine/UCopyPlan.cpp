@@ -51,22 +51,6 @@ TRowCount TColumnPlan::Values() const {
   return n;
 }
 
-std::string_view TCopyPlan::ClassWord(TStorageClass c) {
-  switch (c) {
-    case TStorageClass::Null:
-      return "null";
-    case TStorageClass::Integer:
-      return "integer";
-    case TStorageClass::Float:
-      return "real";
-    case TStorageClass::Text:
-      return "text";
-    case TStorageClass::Blob:
-      break;
-  }
-  return "blob";
-}
-
 void TCopyPlan::Begin(const std::vector<std::string>& columns,
                       std::vector<std::string> targetFields) {
   *this = TCopyPlan();
@@ -112,7 +96,7 @@ void TCopyPlan::Value(int c, std::string_view sourceText, TStorageClass sourceCl
   ++column.Converted;
   // A number that came as a text says so: "1.5" becomes 1.5 (real).
   std::string to = Shown(BoundText(bound), boundClass);
-  if (boundClass != sourceClass) to += " (" + std::string(ClassWord(boundClass)) + ")";
+  if (boundClass != sourceClass) to += " (" + std::string(StorageClassWord(boundClass)) + ")";
   Example(column, kConverted, Shown(sourceText, sourceClass), std::move(to));
 }
 

@@ -85,8 +85,6 @@ class TCopyPlan {
   std::vector<TColumnPlan> Columns;
   std::vector<TPlanRejectedRow> RejectedRows;
 
-  // "integer", "real", "text", "blob", "null".
-  static std::string_view ClassWord(TStorageClass c);
   // The column whose target field a constraint message names ("NOT NULL
   // constraint failed: t.b" names b), or -1.
   int ColumnNamedIn(std::string_view reason) const;

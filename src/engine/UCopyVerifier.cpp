@@ -23,23 +23,6 @@
 
 namespace {
 
-// The class as SQLite's typeof() names it.
-const char* ClassWord(TStorageClass c) {
-  switch (c) {
-    case TStorageClass::Integer:
-      return "integer";
-    case TStorageClass::Float:
-      return "real";
-    case TStorageClass::Text:
-      return "text";
-    case TStorageClass::Blob:
-      return "blob";
-    case TStorageClass::Null:
-      break;
-  }
-  return "null";
-}
-
 // A number read from the whole text (blanks around it allowed).
 bool TextNumber(const std::string& text, double& number) {
   const std::string t = Trim(text);
@@ -452,9 +435,9 @@ void TCopyVerifier::AddDifference(const TSentRow& row, const TColumn* column, co
   if (column) {
     d.Column = column->Name;
     d.SentValue = column->Field < 0 ? "(not sent)" : Shown(sent->Class, sent->Bytes, sent->Integer, sent->Real);
-    d.SentClass = column->Field < 0 ? "-" : ClassWord(sent->Class);
+    d.SentClass = column->Field < 0 ? "-" : std::string(StorageClassWord(sent->Class));
     d.StoredValue = Shown(stored->Class, stored->Bytes, stored->Integer, stored->Real);
-    d.StoredClass = ClassWord(stored->Class);
+    d.StoredClass = std::string(StorageClassWord(stored->Class));
   } else {
     d.Column = "(row)";
     d.SentValue = "(row)";

@@ -45,6 +45,22 @@ std::string_view StorageClassName(TStorageClass c) {
   return "NULL";
 }
 
+std::string_view StorageClassWord(TStorageClass c) {
+  switch (c) {
+    case TStorageClass::Null:
+      break;
+    case TStorageClass::Integer:
+      return "integer";
+    case TStorageClass::Float:
+      return "real";
+    case TStorageClass::Text:
+      return "text";
+    case TStorageClass::Blob:
+      return "blob";
+  }
+  return "null";
+}
+
 namespace {
 // The storage classes of SQLite's column affinities.
 constexpr TStorageClassSet kNullBit = StorageClassBit(TStorageClass::Null);

@@ -72,6 +72,8 @@ TFieldType FieldTypeFromName(std::string_view name);
 enum class TStorageClass { Null, Integer, Float, Text, Blob };
 
 std::string_view StorageClassName(TStorageClass c);
+// As SQLite's typeof() names it: "null", "integer", "real", "text", "blob".
+std::string_view StorageClassWord(TStorageClass c);
 
 // A set of storage classes, one bit per class (bit 1 << int(class)).
 using TStorageClassSet = unsigned;
