@@ -632,8 +632,13 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     }
     // A table copied whole (SQLite copies each record as it is) has no
     // statement of its own to digest what it sends: its verify reads the
-    // source once more.
-    FWhole = allPlain && SameColumnsAsTarget();
+    // source once more. One statement for the whole table only while the
+    // transaction holds nothing of earlier items: a stop may then end it
+    // (SQLite takes back the whole transaction with an interrupted write).
+    // Behind rows of earlier items a large table goes in batches, so that
+    // a stop is seen between them and the earlier rows stay.
+    FWhole = allPlain && SameColumnsAsTarget() &&
+             (FWriter->Transaction().OpenRows() == 0 || FScan.Rows <= kMaxBatchRows);
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
                            : InsertSql(ranged, "from " + FQualifiedSource + " where " + FRowid +

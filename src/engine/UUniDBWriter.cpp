@@ -104,16 +104,55 @@ void TUniDBWriter::EmptyTable() {
     // The old rows go in the same transaction as the first batch: a copy
     // that fails before its first commit leaves the table as it was.
     FDeleteInTransaction = FTransaction.Start();
-    // A stop may end a long delete (triggers, foreign keys) when the
-    // transaction holds nothing else: the table then stays as it was.
-    FConnection->SetStopInterruptsWrites(FTransaction.OpenRows() == 0);
-    FQuery->ExecSQL();
-    FConnection->SetStopInterruptsWrites(false);
+    if (FTransaction.OpenRows() > 0 && DeletesRowByRow()) {
+      DeleteInSteps();
+    } else {
+      // A stop may end a long delete (triggers, foreign keys) when the
+      // transaction holds nothing else: the table then stays as it was.
+      FConnection->SetStopInterruptsWrites(FTransaction.OpenRows() == 0);
+      FQuery->ExecSQL();
+      FConnection->SetStopInterruptsWrites(false);
+    }
   } catch (const Exception& e) {
     FConnection->SetStopInterruptsWrites(false);
     if (FDeleteInTransaction) FTransaction.RollbackAll();
     FDeleteInTransaction = false;
     RaiseStatementError(e);
+  }
+}
+
+bool TUniDBWriter::DeletesRowByRow() {
+  const std::string table = Trim(FTableStruct->TableName());
+  TUniQuery q(FConnection);
+  // A trigger of the table, or (with foreign keys enforced) a table whose
+  // key refers to it; and a rowid to step by.
+  q.SetSQL(
+      "select exists (select 1 from pragma_table_list(:t) where type = 'table' and not wr "
+      "and schema in ('main', 'temp')) and (exists (select 1 from sqlite_schema where "
+      "type = 'trigger' and tbl_name = :t collate nocase union all select 1 from "
+      "sqlite_temp_schema where type = 'trigger' and tbl_name = :t collate nocase) or "
+      "((select foreign_keys from pragma_foreign_keys) and exists (select 1 from "
+      "sqlite_schema m, pragma_foreign_key_list(m.name) f where m.type = 'table' and "
+      "f.\"table\" = :t collate nocase)))");
+  q.ParamByName("t").SetText(table);
+  q.Open();
+  return !q.Eof() && q.AsInt64(0) != 0;
+}
+
+void TUniDBWriter::DeleteInSteps() {
+  // The rows of earlier items wait in the open transaction: an interrupted
+  // write would take them back too. The delete goes in steps instead, a
+  // stop is seen between them, and the run's savepoint takes back the
+  // rows already deleted.
+  const std::string table = FSqlCreator->GetQualifiedTableName();
+  TUniQuery step(FConnection);
+  step.SetSQL("delete from " + table + " where rowid in (select rowid from " + table +
+              " limit " + IntToStr(kDeleteStepRows) + ")");
+  step.Prepare();
+  for (;;) {
+    step.ExecSQL();
+    if (step.RowsAffected() < kDeleteStepRows) return;
+    if (FConnection->StopRequested()) throw EOperationInterrupted("The delete was stopped.");
   }
 }
 

@@ -4,6 +4,7 @@
 // transaction are reported as failed items, never as copied ones.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -35,16 +36,47 @@ class CarriedTransactionTest : public RunFixture {
                 " with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
                 IntToStr(rows) + ") select x, 'v' || x from c");
   }
-  std::string TableSession(const std::vector<std::string>& tables) {
+  std::string TableSession(const std::vector<std::string>& tables,
+                           const std::string& loadType = "Append") {
     std::string selected, maps;
     for (const auto& t : tables) {
       selected += (selected.empty() ? "" : ",") + t;
       maps += (maps.empty() ? "" : "|") + std::string("-1;") + t + ";To Be Created";
     }
-    return WriteSession("set.ula",
-                        "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
-                        "DestType=TableSet\r\nSelectedItems=" +
-                            selected + "\r\nLoadType=Append\r\nTableMaps=" + maps + "\r\n");
+    return WriteSession("set.ula", "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                                   "DestType=TableSet\r\nSelectedItems=" +
+                                       selected + "\r\nLoadType=" + loadType +
+                                       "\r\nTableMaps=" + maps + "\r\n");
+  }
+  // Asks both connections to stop, as the window's Stop button does, at
+  // the first progress check of the second item while a statement of the
+  // target that begins with `verb` writes; counts the checks after it.
+  void StopDuringASecondItemWrite(const std::string& verb) {
+    Executor.OnItemEnd = [this](int index) {
+      if (index == 0) FArmed = true;
+    };
+    TUniConnection& source = Source->GetConnection();
+    TUniConnection& target = Target->GetConnection();
+    target.SetProgressWatch([this, verb, &source, &target] {
+      if (FStopped) ++ChecksAfterStop;
+      if (!FArmed || FStopped) return;
+      for (sqlite3_stmt* s = sqlite3_next_stmt(target.Handle(), nullptr); s;
+           s = sqlite3_next_stmt(target.Handle(), s))
+        if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s) &&
+            StartsText(verb, Trim(sqlite3_sql(s)))) {
+          FStopped = true;
+          Executor.Stop();
+          source.RequestStop();
+          target.RequestStop();
+          return;
+        }
+    });
+  }
+  void EndStop() {
+    Target->GetConnection().SetProgressWatch(nullptr);
+    Source->GetConnection().ClearStopRequest();
+    Target->GetConnection().ClearStopRequest();
+    Executor.OnItemEnd = nullptr;
   }
   bool Run(const std::string& file) {
     Session = Factory->CreateSessionFromFile(file);
@@ -75,6 +107,11 @@ class CarriedTransactionTest : public RunFixture {
   std::unique_ptr<TTaskSession> Session;
   std::unique_ptr<TOutputer> Outputer;
   TConvertRunResult Result;
+  int ChecksAfterStop = 0;
+
+ private:
+  bool FArmed = false;
+  bool FStopped = false;
 };
 
 TEST_F(CarriedTransactionTest, SmallItemsShareCommitsAndEveryRowIsStoredAtTheEnd) {
@@ -254,6 +291,50 @@ TEST_F(CarriedTransactionTest, AStopDuringALaterItemReportsWhatTheTargetHolds) {
       Outputer.reset();
     }
   }
+}
+
+// A large table copied inside SQLite behind rows of an earlier item in one
+// transaction: a stop ends it after one batch, the earlier rows are kept,
+// and the run reports what the target holds.
+TEST_F(CarriedTransactionTest, AStopEndsALargeTableCopiedInsideSqliteBehindEarlierRows) {
+  SetRowsPerTransaction(1000000);
+  MakeTables({"part_a"}, 150);
+  MakeTables({"big"}, 200000);
+  StopDuringASecondItemWrite("insert");
+  Run(TableSession({"part_a", "big"}));
+  EndStop();
+  EXPECT_TRUE(Result.Stopped);
+  EXPECT_EQ(Committed("select count(*) from part_a"), "150");
+  const TRowCount big = std::stoll(Committed("select count(*) from big"));
+  EXPECT_LT(big, 200000);
+  EXPECT_EQ(Result.TotalRows, 150 + big);
+  EXPECT_THAT(Log(), HasSubstr("Total Convert Records: " + IntToStr(150 + big)));
+  EXPECT_EQ(Committed("pragma integrity_check"), "ok");
+}
+
+// A Replace whose delete works row by row (a trigger) behind rows of an
+// earlier item: a stop ends the delete within a step, the table keeps its
+// rows, and the earlier item's rows are kept.
+TEST_F(CarriedTransactionTest, AStopEndsAReplacesRowByRowDeleteBehindEarlierRows) {
+  SetRowsPerTransaction(1000000);
+  MakeTables({"part_a", "big"}, 150);
+  TargetSql(
+      "create table part_a (id integer, v text); create table big (id integer, v text); "
+      "create table gone (id integer); create trigger big_gone after delete on big begin "
+      "insert into gone values (old.id); end; insert into big with recursive c(x) as (select 1 "
+      "union all select x + 1 from c where x < 200000) select x, 'old' from c");
+  StopDuringASecondItemWrite("delete");
+  Run(TableSession({"part_a", "big"}, "Replace"));
+  EndStop();
+  EXPECT_TRUE(Result.Stopped);
+  EXPECT_EQ(Committed("select count(*) from part_a"), "150");
+  EXPECT_EQ(Committed("select count(*) from big where v = 'old'"), "200000");
+  EXPECT_EQ(Committed("select count(*) from gone"), "0");
+  EXPECT_EQ(Result.TotalRows, 150);
+  // The whole delete would take about 200000 rows x 40 steps / 1000
+  // steps per check; one step of it a twentieth of that.
+  EXPECT_LT(ChecksAfterStop, 1000);
+  EXPECT_EQ(Committed("pragma integrity_check"), "ok");
 }
 
 TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
