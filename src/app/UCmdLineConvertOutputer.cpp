@@ -25,10 +25,12 @@ void TCmdLineConvertOutputer::Output(const std::string& text) {
   // then the message.
   if (FNextIsFailure) {
     if (FFirstFailure.empty()) FFirstFailure = text;
-    if (FReport) FReport->ItemFailed(text);
+    if (FReport) FReport->ItemFailed(text, FFailureBeforeStart);
     FNextIsFailure = false;
   } else if (StartsText("ConvertSessionExecutor.Convert ", text) && EndsText(" Exception", text)) {
     FNextIsFailure = true;
+    // The item's setup failed: its record loop never started.
+    FFailureBeforeStart = StartsText("ConvertSessionExecutor.Convert ConvertSession.ConfigOne(", text);
   }
   FInner->Output(text);
 }

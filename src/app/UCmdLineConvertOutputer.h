@@ -45,5 +45,7 @@ class TCmdLineConvertOutputer : public TConvertOutputer {
   std::string FFirstFailure;
   // The next Output line is a failed item's message.
   bool FNextIsFailure = false;
+  // The failure that follows is of an item's setup.
+  bool FFailureBeforeStart = false;
   int64_t FLastRows = -1;
 };

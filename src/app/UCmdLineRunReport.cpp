@@ -88,10 +88,10 @@ void TCmdLineRunReport::ItemBadFile(const std::string& fileName) {
   if (!FItems.empty()) FItems.back().BadFile = fileName;
 }
 
-void TCmdLineRunReport::ItemFailed(const std::string& message) {
+void TCmdLineRunReport::ItemFailed(const std::string& message, bool beforeStart) {
   // The record loop of the item may never have started (its table could
   // not be found or made): it still counts as an item of the run.
-  if (!FOpen) NewItem();
+  if (!FOpen || beforeStart) NewItem();
   TItem& item = FItems.back();
   item.Status = "Failed";
   item.Message = message;
@@ -105,12 +105,19 @@ void TCmdLineRunReport::SelectItem(const std::string& sourceItemName) {
   // rows of items sharing a transaction are settled when it commits): the
   // earliest item of that name still without a word takes it. A later word
   // about an item that has one (its transaction was lost) goes to the last
-  // item of that name. A word matching no name is the item just run.
+  // item of that name. An item that failed in its setup has no name until
+  // its word comes: a word matching no name names the earliest of them
+  // still without a word, or else is the item just run.
   FSelected = -1;
   for (size_t i = 0; i < FItems.size() && FSelected < 0; ++i)
     if (FItems[i].Source == sourceItemName && !FItems[i].HasResult) FSelected = int(i);
   for (int i = int(FItems.size()) - 1; i >= 0 && FSelected < 0; --i)
     if (FItems[size_t(i)].Source == sourceItemName) FSelected = i;
+  for (size_t i = 0; i < FItems.size() && FSelected < 0; ++i)
+    if (FItems[i].Source.empty() && !FItems[i].HasResult) {
+      FSelected = int(i);
+      FItems[i].Source = sourceItemName;
+    }
   if (FSelected < 0 && FOpen && !FItems.empty()) FSelected = int(FItems.size()) - 1;
   if (FSelected >= 0 && FSelected == int(FItems.size()) - 1) FOpen = false;
 }

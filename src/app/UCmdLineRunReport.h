@@ -82,8 +82,11 @@ class TCmdLineRunReport : public TBatchOutputer {
                  int64_t rowsUnmatched = 0);
   void ItemBadFile(const std::string& fileName);
   void ItemValuesUnconverted(int64_t count);
-  // The item in progress failed (or, before it started, the next one).
-  void ItemFailed(const std::string& message);
+  // The item in progress failed (or, before it started, the next one);
+  // beforeStart: the next item failed in its setup, before its record loop
+  // started (an item whose rows wait for a later commit is still open
+  // then). The executor's word on that item gives it its name.
+  void ItemFailed(const std::string& message, bool beforeStart = false);
 
   // TBatchOutputer: the executor's result of each item.
   void SelectItem(const std::string& sourceItemName) override;

@@ -22,6 +22,10 @@ class TItemMapOptions : public TDataConvertModel {
   // maps only (whether the item is the last one).
   virtual bool ConfigItem(int /*index*/) { return false; }
   virtual void AfterConvertItem(int /*index*/) {}
+  // The destination of the item ConfigItem set up last, named before its
+  // source is read, so also when that setup failed; empty when the map
+  // does not tell it apart from the destination set's.
+  virtual std::string ConfiguredDestName() const { return {}; }
   // After the last item of a run: what the map does once for the whole
   // run (a tables-to-tables map copies views and triggers when misc says
   // so); the lines are for the run's log.

@@ -108,13 +108,14 @@ bool TNToNItemMapOptions::ConfigItem(int index) {
   auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);
   sourceSet->SourceOptions().ForgetPrepared();
   FDestSet->DestOptions().ForgetPrepared();
+  // A row read from a list of tables alone has no destination yet.
+  if (Trim(destName).empty() || SameText(destName, TTableItemMapDestColumnOptions::kToBeCreated))
+    destName = sourceSet->ChoiceOptions().DestNameFor(sourceName);
+  FConfiguredDest = destName;
   int sourceIndex = sourceSet->ChoiceOptions().IndexOfItem(sourceName);
   if (sourceIndex < 0)
     throw Exception("TNToNItemMapOptions.ConfigItem: source table not chosen: " + sourceName);
   sourceSet->SelectItem(sourceIndex);
-  // A row read from a list of tables alone has no destination yet.
-  if (Trim(destName).empty() || SameText(destName, TTableItemMapDestColumnOptions::kToBeCreated))
-    destName = sourceSet->ChoiceOptions().DestNameFor(sourceName);
   try {
     destName = FDestColumnOptions->EnsureDestTable(destName);
   } catch (const std::exception& e) {

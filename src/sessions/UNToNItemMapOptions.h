@@ -33,6 +33,7 @@ class TNToNItemMapOptions : public TItemMapOptions {
   bool ConfigItem(int index) override;
   // Creates the indexes of a table this item created.
   void AfterConvertItem(int index) override;
+  std::string ConfiguredDestName() const override { return FConfiguredDest; }
   // With "CopyViewsAndTriggers" on and every table of the run created from
   // its source's own definition: the source's views and triggers whose
   // tables were all copied are made in the target (TSchemaObjectCopier).
@@ -60,4 +61,5 @@ class TNToNItemMapOptions : public TItemMapOptions {
   std::vector<std::pair<std::string, std::string>> FCreatedTables;
   // RunOrder, fixed by the run's first item.
   std::vector<int> FRunOrder;
+  std::string FConfiguredDest;
 };

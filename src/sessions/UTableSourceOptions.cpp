@@ -127,11 +127,35 @@ void TTableSourceOptions::PrepareConvert() {
   reader->SetCountOnOpen(false);
   try {
     TSourceOptions::PrepareConvert();
+  } catch (const Exception&) {
+    reader->SetCountOnOpen(true);
+    CheckTableExists();
+    throw;
   } catch (...) {
     reader->SetCountOnOpen(true);
     throw;
   }
   reader->SetCountOnOpen(true);
+}
+
+void TTableSourceOptions::CheckTableExists() {
+  TDBObjectFactory& source = TSessionDB::Source();
+  TUniConnection& connection = source.GetConnection();
+  if (!connection.Connected()) return;
+  const std::string schema = Trim(GetSchemaName());
+  const std::string table = Trim(GetTableName());
+  try {
+    if (schema.empty() ? connection.HasTable("main", table) || connection.HasTable("temp", table)
+                       : connection.HasTable(schema, table))
+      return;
+    if (source.GetDBDictionary().GetViews(schema)->IndexOf(table) >= 0) return;
+  } catch (const std::exception&) {
+    return;  // the schema cannot be read: the first failure tells more
+  }
+  throw Exception("The source database has no table " +
+                  (schema.empty() ? table : schema + "." + table) +
+                  ". It was dropped or renamed: choose another table for this item on the "
+                  "source step of the session's wizard.");
 }
 
 void TTableSourceOptions::SampleOpened(TDataReader& reader) {

@@ -80,6 +80,10 @@ class TTableSourceOptions : public TSourceOptions {
   void SampleOpened(TDataReader& reader) override;
 
  private:
+  // After the sample failed: raises "The source database has no table
+  // <name>. ..." when the source has neither a table nor a view of that
+  // name; returns otherwise.
+  void CheckTableExists();
   // The dialect helper of the source database kind, created on first use.
   const TDBHelper& DBHelper();
   TDBReader& DBReader();

@@ -272,6 +272,7 @@ TEST_F(HostileNamesTest, EverySessionKindCopiesHostileNamesExactlyAndTouchesNoth
         // with the name it looked for and leave the target as it was.
         EXPECT_EQ(r.ExitCode, 1) << what << "\n" << r.Err;
         EXPECT_TRUE(Contains(r.Err, "no such table: ") ||
+                    Contains(r.Err, "The source database has no table ") ||
                     Contains(r.Err, "The target database has no table "))
             << what << "\n" << r.Err;
         EXPECT_EQ(TableRows(target, n, n), c.Before) << what;

@@ -1,7 +1,8 @@
 // Session runs whose counts or columns a user must be able to trust: an
 // update's rows that match no target row are counted apart, generated
 // columns stay out of a table-to-table copy, and a column list that is no
-// list refuses the session before anything is written.
+// list refuses the session before anything is written; a table gone from
+// the source fails its own item in the report, in a sentence.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,36 @@ TEST_F(SessionRunFaultsTest, ColumnsThatAreNotColumnNumbersRefuseTheSession) {
   EXPECT_THAT(r.Err, HasSubstr("The session file's key Columns=1|x holds \"x\", which is not a "
                                "column number"));
   EXPECT_EQ(QueryInt(Target, "select count(*) from t"), 0);
+}
+
+// A saved tables-to-tables session whose second source table was dropped:
+// the first item's rows wait for the run's commit when the second fails in
+// its setup. The report holds both items, each with its own status,
+// target and message, and the message says what is wrong and what to do.
+TEST_F(SessionRunFaultsTest, ATableGoneFromTheSourceFailsItsOwnItemInTheReport) {
+  Sql(Source,
+      "create table a(id integer, v text); insert into a values (1, 'x');"
+      "create table c(id integer); insert into c values (5);");
+  Sql(Target, "create table a(id integer, v text);");
+  const std::string session = Dir.File("set.ula");
+  RunResult r = Run({"copy", Source, Target, "a", "c", "--save", session});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  Sql(Source, "drop table c;");
+  Sql(Target, "drop table c; delete from a;");
+  const std::string report = Dir.File("run.json");
+  r = Run({"session=" + session, "report=" + report});
+  EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+  const char* kGone =
+      "The source database has no table c. It was dropped or renamed: choose another table for "
+      "this item on the source step of the session's wizard.";
+  EXPECT_THAT(r.Err, HasSubstr(kGone));
+  EXPECT_THAT(r.Err, Not(HasSubstr("no such table")));
+  EXPECT_EQ(Json(report,
+                 "[(i['source'], i['target'], i['status'], i['rows_stored'], i['message']) "
+                 "for i in r['items']]"),
+            std::string("[('a', 'a', 'Success', 1, None), ('c', 'c', 'Failed', 0, \"") + kGone +
+                "\")]\n");
+  EXPECT_EQ(QueryInt(Target, "select count(*) from a"), 1);
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ std::string TConvertSession::GetCurrentSourceItemName() const {
   return FSourceSetOptions->SourceOptions().GetSourceItemName();
 }
 
+std::string TConvertSession::GetConfiguredDestItemName() const {
+  return FItemMapOptions->ConfiguredDestName();
+}
+
 std::string TConvertSession::GetCurrentDestItemName() const {
   return FDestSetOptions->DestOptions().GetDestItemName();
 }

@@ -58,6 +58,9 @@ class TConvertSession : public TTaskSession {
   std::vector<std::string> AfterConvertAll();
   std::string GetCurrentSourceItemName() const;
   std::string GetCurrentDestItemName() const;
+  // The destination the item set up last was to have, also when its setup
+  // failed before the destination was set; empty when not told apart.
+  std::string GetConfiguredDestItemName() const;
 
   TConvertItem& ConvertItem() const { return *FConvertItem; }
   TConvertTypeOptions& ConvertTypeOptions() const { return *FConvertTypeOptions; }

@@ -227,7 +227,11 @@ bool TConvertSessionExecutor::RunItem(int index) {
     // A stop that ended a statement of the setup: the item does not start.
     if (FStopRequested && dynamic_cast<const EOperationInterrupted*>(&e)) return false;
     ReportItemFailure(e, "ConvertSession.ConfigOne(" + IntToStr(index) + ")");
-    Settle(CurrentItem(index, "Item on index: " + IntToStr(index), TItemStatus::Failed));
+    TItemResult failed = CurrentItem(index, "Item on index: " + IntToStr(index), TItemStatus::Failed);
+    // The destination set may still name the item before.
+    const std::string dest = FConvertSession->GetConfiguredDestItemName();
+    if (!dest.empty()) failed.DestItem = dest;
+    Settle(std::move(failed));
     SettleWaiting(kRolledBack);
     return true;
   }
