@@ -145,6 +145,10 @@ void TGridDataConverter::StartConvert() {
       LogDebug("TGridDataConverter.StartConvert ConvertItem.AfterWriterStart");
       FConvertItem->AfterWriterStart();
     }
+    // Several tables into one table share the writer's run: a failing item
+    // takes back only its own rows.
+    if (FConvertItem->IsNTo1())
+      if (auto* writer = dynamic_cast<TUniDBWriter*>(FDataWriter)) writer->Transaction().MarkItem();
     FUnmatchedBefore = FDataWriter->UnmatchedRows();
     if (FPlanning)
       BeginPlan();

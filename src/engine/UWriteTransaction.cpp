@@ -160,6 +160,47 @@ void TWriteTransaction::AbandonRun() {
   }
 }
 
+void TWriteTransaction::MarkItem() {
+  // The last item's savepoint, while its transaction lasts, is merged into
+  // it: savepoints do not pile up over many items.
+  if (FItem.Savepoint && FCommits == FItem.Commits && InTransaction()) Exec("RELEASE tabulo_item");
+  FItem = {FRunRows, FRunStored, OpenRows(), FCommits, false};
+  if (!InTransaction()) return;
+  Exec("SAVEPOINT tabulo_item");
+  FItem.Savepoint = true;
+}
+
+TRowCount TWriteTransaction::AbandonItem() {
+  if (!FUseTransactions) return FRunStored - FItem.Stored;
+  const bool committedSince = FCommits != FItem.Commits;
+  if (!committedSince && FItem.Savepoint && InTransaction()) {
+    try {
+      Exec("ROLLBACK TO tabulo_item");
+      Exec("RELEASE tabulo_item");
+      FItem.Savepoint = false;
+      FRunRows = FItem.Rows;
+      FRunStored = FItem.Stored;
+      FOpenRows = FItem.OpenRows;
+      return 0;
+    } catch (const Exception&) {
+      // The transaction cannot go back to the item's start: its rows,
+      // those of earlier items too, are lost (the run's end tells them).
+      RollbackAll();
+      if (FInRun) Start();
+      return 0;
+    }
+  }
+  FItem.Savepoint = false;
+  // The rows of the open transaction, if any, are this item's since its
+  // last commit.
+  const TRowCount kept = committedSince ? FRunCommitted - FItem.Stored : 0;
+  FRunRows -= OpenRows();
+  FRunStored = FRunCommitted;
+  RollbackAll();
+  if (FInRun) Start();
+  return kept > 0 ? kept : 0;
+}
+
 void TWriteTransaction::CommitCarried() {
   AbandonRun();
   if (!InTransaction()) {

@@ -80,6 +80,16 @@ class TWriteTransaction {
   // its last commit) are rolled back; the waiting rows of earlier runs
   // stay. Nothing happens outside a run.
   void AbandonRun();
+  // Items inside one run (several tables into one table share a run):
+  // MarkItem at an item's start sets the savepoint "tabulo_item" in the
+  // open transaction. AbandonItem, when the item fails, takes back its
+  // rows not yet committed (to the savepoint, or the whole open transaction
+  // when a commit came since the mark: it then holds this item's rows
+  // only, and a new one is opened) and returns the item's rows that stay
+  // stored (committed since the mark, or every stored row without
+  // transactions). The run goes on for the next item.
+  void MarkItem();
+  TRowCount AbandonItem();
   // Commits the waiting rows; a failure raises EDatabaseStorageError and
   // loses them. Does nothing when no rows wait.
   void CommitCarried();
@@ -146,6 +156,15 @@ class TWriteTransaction {
   // The open transaction was carried over from a finished run.
   bool FCarrying = false;
   int64_t FCommits = 0;
+  // The counters at the current item's start (MarkItem), and whether the
+  // savepoint "tabulo_item" was set then.
+  struct TItemMark {
+    TRowCount Rows = 0;
+    TRowCount Stored = 0;
+    TRowCount OpenRows = 0;
+    int64_t Commits = 0;
+    bool Savepoint = false;
+  } FItem;
   struct TWaitingRun {
     int Run;
     TRowCount Rows;

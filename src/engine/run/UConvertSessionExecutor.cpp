@@ -247,6 +247,12 @@ bool TConvertSessionExecutor::RunItem(int index) {
       // The item's rows since its start or its last commit are not kept;
       // those of earlier items stay.
       if (TUniDBWriter* writer = item.CarryingWriter()) writer->AbandonRun();
+      // Several tables into one table: the item's uncommitted rows go back,
+      // and the run goes on with the next item.
+      TRowCount keptOfItem = -1;
+      if (TUniDBWriter* writer = item.DatabaseWriter();
+          writer && item.IsNTo1() && writer->Transaction().InRun())
+        keptOfItem = writer->Transaction().AbandonItem();
       // An incremental item that failed before its rows opened the
       // transaction for nothing.
       if (TUniDBWriter* writer = item.DatabaseWriter()) writer->ReleaseEarlyTransaction();
@@ -262,8 +268,16 @@ bool TConvertSessionExecutor::RunItem(int index) {
       item.MissingRows().Finish();
       // Only a run of this item has committed rows of it.
       dbWriter = item.DatabaseWriter();
+      if (keptOfItem >= 0) {
+        result.Rows = ReportCommittedRowsOfFailedItem(name, keptOfItem);
+        // Told with the other items of the run, once its end is known.
+        FOneTable.push_back(std::move(result));
+        SettleWaiting(kRolledBack);
+        SettleOneTable();
+        return true;
+      }
       if (dbWriter && dbWriter->Transaction().Run() != runBefore)
-        result.Rows = ReportCommittedRowsOfFailedItem(name);
+        result.Rows = ReportCommittedRowsOfFailedItem(name, dbWriter->CommittedRowsOfRun());
       Settle(std::move(result));
       SettleWaiting(kRolledBack);
       SettleOneTable();
@@ -520,9 +534,8 @@ void TConvertSessionExecutor::ReportLoss(const std::vector<TWaitingItem>& lost,
   }
 }
 
-TRowCount TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name) {
-  const TUniDBWriter* writer = FConvertSession->ConvertItem().DatabaseWriter();
-  const TRowCount kept = writer ? writer->CommittedRowsOfRun() : 0;
+TRowCount TConvertSessionExecutor::ReportCommittedRowsOfFailedItem(const std::string& name,
+                                                                  TRowCount kept) {
   if (kept <= 0) return 0;
   // Batches committed before the failure are in the target: telling the
   // item as "0 rows" would invite a rerun that appends them a second time.

@@ -122,8 +122,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // what was written is committed, as a stop inside an item commits it.
   void EndOneTable();
   void ReportItemFailure(const std::exception& e, const std::string& where);
-  // Tells the rows a failed item's committed batches left in the target.
-  TRowCount ReportCommittedRowsOfFailedItem(const std::string& name);
+  // Tells the kept rows a failed item's committed batches left in the
+  // target; returns kept (0 when there are none).
+  TRowCount ReportCommittedRowsOfFailedItem(const std::string& name, TRowCount kept);
   // The waiting items' rows are not stored: each of them becomes "Failed"
   // and its waiting rows leave the total.
   void ReportLoss(const std::vector<TWaitingItem>& lost, const std::string& message);

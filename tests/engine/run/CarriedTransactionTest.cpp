@@ -337,6 +337,48 @@ TEST_F(CarriedTransactionTest, AStopEndsAReplacesRowByRowDeleteBehindEarlierRows
   EXPECT_EQ(Committed("pragma integrity_check"), "ok");
 }
 
+// Several tables into one table share one write run: an item failing
+// among its rows takes back its rows not yet committed, and the run reports
+// what the target holds, whether the items share one transaction or batches
+// committed some of the failing item's rows.
+TEST_F(CarriedTransactionTest, AFailingItemOfSeveralIntoOneTableTakesBackItsUncommittedRows) {
+  MakeTables({"part_a", "part_c"}, 200);
+  // Reading part_b fails at its 150th row.
+  SourceSql(
+      "create table b0 (id integer); insert into b0 with recursive c(x) as (select 1 union all "
+      "select x + 1 from c where x < 200) select x from c; create view part_b as select case "
+      "when id < 150 then id else abs(-9223372036854775807 - 1) end as id, 'v' as v from b0");
+  struct Case {
+    int Interval;
+    TRowCount KeptOfB;
+  } cases[] = {{1000000, 0}, {1000, 0}, {100, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Interval);
+    TargetSql("drop table if exists parts; create table parts (id integer, v text)");
+    SetRowsPerTransaction(c.Interval);
+    std::remove(Dir.File("run.log").c_str());
+    EXPECT_FALSE(Run(WriteSession("sim.uls",
+                                  "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\n"
+                                  "DestType=Table\r\nSelectedItems=part_a,part_b,part_c\r\n"
+                                  "DestTable=parts\r\nLoadType=0\r\n")));
+    const TRowCount held = std::stoll(Committed("select count(*) from parts"));
+    EXPECT_EQ(held, 400 + c.KeptOfB);
+    EXPECT_EQ(Result.TotalRows, held);
+    EXPECT_EQ(Result.Succeeded, 2);
+    EXPECT_EQ(Result.Failed, 1);
+    for (const TItemResult& r : Result.Items)
+      EXPECT_EQ(r.Rows, r.Status == TItemStatus::Failed ? c.KeptOfB : 200) << r.Name;
+    EXPECT_THAT(Log(), HasSubstr("Total Convert Records: " + IntToStr(held)));
+    if (c.KeptOfB > 0) {
+      EXPECT_THAT(Log(), HasSubstr("part_b: 100 rows committed before the failure stay in the "
+                                   "target"));
+    }
+    EXPECT_EQ(Committed("pragma integrity_check"), "ok");
+    Session.reset();
+    Outputer.reset();
+  }
+}
+
 TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
   SetRowsPerTransaction(1000, "WAL");
   MakeTables({"a", "b"}, 10);
