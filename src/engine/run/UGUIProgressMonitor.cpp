@@ -32,6 +32,7 @@ void TGUIProgressMonitor::SetTotal(TRowCount n) {
   FBarScale = n > INT_MAX - 1 ? n / (INT_MAX - 1) + 1 : 1;
   if (FProgressBar) FProgressBar->SetMax(FUnknownTotal ? 0 : BarUnits(n));
   FTotal = n;
+  FShown = false;
 }
 
 void TGUIProgressMonitor::SetBarPosition(TRowCount v) {
@@ -54,6 +55,12 @@ void TGUIProgressMonitor::ShowPercent(TRowCount p) {
 void TGUIProgressMonitor::Update(TRowCount p) {
   const int step = Step == 0 ? 1 : Step;
   if (p % step != 0) return;
+  const double now = Clock();
+  if (MinShowIntervalMs > 0) {
+    if (FShown && now - FLastShown < MinShowIntervalMs) return;
+    FShown = true;
+    FLastShown = now;
+  }
   SetBarPosition(p);
   std::string totalText;
   if (FTotal > 0) {
@@ -62,7 +69,7 @@ void TGUIProgressMonitor::Update(TRowCount p) {
   } else {
     totalText = "> " + IntToStr(p);
   }
-  const double elapsed = Clock() - StartTick;
+  const double elapsed = now - StartTick;
   double remaining = 0;
   if (p > 0 && FTotal > 0) remaining = elapsed / (double(p) / double(FTotal)) - elapsed;
   SetStatusText(IntToStr(p) + " " + UnitWord + " / " + totalText + " " + UnitWord +
@@ -77,6 +84,7 @@ void TGUIProgressMonitor::FinishAt(TRowCount p) {
 }
 
 void TGUIProgressMonitor::Reset() {
+  FShown = false;
   SetBarPosition(0);
   if (FStatusLabel) FStatusLabel->SetText("");
   if (FPercentLabel) FPercentLabel->SetText("");

@@ -25,7 +25,9 @@ class TGUIProgressMonitor : public TProgressMonitor {
   // beyond the bar's range moves the bar in steps of several rows; the
   // labels always tell exact counts.
   void SetTotal(TRowCount n) override;
-  // Changes the display only when p is a multiple of Step (0 counts as 1).
+  // Changes the display only when p is a multiple of Step (0 counts as 1)
+  // and, with MinShowIntervalMs set, no sooner than that after the last
+  // change (the first one after SetTotal or Reset always shows).
   void Update(TRowCount p) override;
   void FinishAt(TRowCount p) override;
   void Reset() override;
@@ -37,6 +39,9 @@ class TGUIProgressMonitor : public TProgressMonitor {
   // The millisecond tick of the run's start, set by the owner.
   double StartTick = 0;
   int Step = 1;
+  // A bar repaints at once when it moves: the rows' progress shows no more
+  // often than the window handles its events. 0: at every step.
+  double MinShowIntervalMs = 0;
   std::string UnitWord = "records";
   // The tick count "now"; the system's millisecond tick count unless a
   // test gives another.
@@ -59,4 +64,7 @@ class TGUIProgressMonitor : public TProgressMonitor {
   bool FUnknownTotal = false;
   // Rows per unit of the bar: 1 unless the total exceeds its range.
   TRowCount FBarScale = 1;
+  // The tick of the last change Update made; none since SetTotal or Reset.
+  double FLastShown = 0;
+  bool FShown = false;
 };

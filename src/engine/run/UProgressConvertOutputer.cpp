@@ -6,7 +6,9 @@
 #include "UStrUtils.h"
 
 TProgressConvertOutputer::TProgressConvertOutputer()
-    : FMonitor(std::make_unique<TGUIProgressMonitor>()) {}
+    : FMonitor(std::make_unique<TGUIProgressMonitor>()) {
+  FMonitor->MinShowIntervalMs = kShowEveryMs;
+}
 
 TProgressConvertOutputer::~TProgressConvertOutputer() = default;
 

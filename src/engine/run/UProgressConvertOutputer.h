@@ -40,6 +40,10 @@ class TProgressConvertOutputer : public TConvertOutputer {
 
   // The monitor's step for a total number of rows.
   static int StepFor(TRowCount totalRows);
+  // The rows' progress shows at most this often: as often as a window
+  // running the copy handles its events (each move of the bar repaints it
+  // at once, which cost a copy of 1,000,000 rows hundreds of repaints).
+  static constexpr double kShowEveryMs = 40;
 
  private:
   std::unique_ptr<TGUIProgressMonitor> FMonitor;

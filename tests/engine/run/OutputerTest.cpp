@@ -86,6 +86,32 @@ TEST(GUIProgressMonitorTest, UpdatesOnlyOnMultiplesOfTheStepWithPercentAndRemain
   EXPECT_THAT(status.text, HasSubstr("Remaining: 00:00:01"));
 }
 
+// A bar repaints whenever it moves: with an interval, the rows' progress
+// shows once per interval, the first step after a new total at once.
+TEST(GUIProgressMonitorTest, AnIntervalLetsTheDisplayChangeOncePerInterval) {
+  Bar bar;
+  Label status, percent, error;
+  TGUIProgressMonitor m;
+  m.Bind(&bar, &status, &percent, &error);
+  double now = 0;
+  m.Clock = [&] { return now; };
+  m.MinShowIntervalMs = 40;
+  m.SetTotal(1000);
+  const int before = bar.updates;
+  for (int p = 1; p <= 1000; ++p) {
+    now = p * 0.1;  // a row every 0.1 ms: 100 ms in all
+    m.Update(p);
+  }
+  // At 0.1, 40.1 and 80.1 ms.
+  EXPECT_EQ(bar.updates - before, 3);
+  EXPECT_EQ(bar.pos, 801);
+  m.SetTotal(2000);
+  m.Update(900);
+  EXPECT_EQ(bar.pos, 900);
+  m.FinishAt(1000);
+  EXPECT_EQ(bar.pos, 1000);
+}
+
 TEST(GUIProgressMonitorTest, UnknownTotalShowsTheLowerBoundAndNoRemainingTime) {
   Bar bar;
   Label status, percent, error;
