@@ -86,6 +86,8 @@ void TCopyVerifier::Begin(TUniDBWriter& writer, const std::string& folder, bool 
   FBuffer.clear();
   FBuffered = 0;
   FSent.Clear();
+  FPlanTried = false;
+  FPlanned = false;
   ReadTable();
   PrepareStatements();
   // The function holds nothing of this object: it stays on the connection.
@@ -305,6 +307,28 @@ bool TCopyVerifier::StoredDigestEquals(int64_t lo, int64_t hi, const TVerifyDige
   return equal;
 }
 
+bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent) {
+  if (!FPlanTried) {
+    FPlanTried = true;
+    const TDBHelper& helper = FWriter->SqlCreator().DBHelper();
+    std::vector<std::string> quoted;
+    for (const TColumn& c : FColumns) quoted.push_back(helper.QuoteName(c.Name));
+    FPlanned = TSqliteTableScan::PlanRead(*FConnection, FQualified, quoted, FPlan);
+  }
+  if (!FPlanned) return false;
+  std::vector<TRecordDigest::TColumn> columns;
+  for (size_t i = 0; i < FColumns.size(); ++i) columns.push_back({FPlan.Field[i], FPlan.Real[i]});
+  TRecordDigest stored(std::move(columns), -1);
+  TSqliteTableScan::TResult result;
+  if (!TSqliteTableScan::ScanVisible(*FConnection, FPlan, stored, lo, hi, result) ||
+      !result.SinkComplete) {
+    LogDebug("Verify: the stored rows' pages could not be read straight");
+    return false;
+  }
+  const TVerifyDigest& digest = stored.Result().Digest;
+  return digest.Rows() == sent.Rows() && digest.Sum() == sent.Sum();
+}
+
 void TCopyVerifier::ReadValue(const TUniQuery& q, int i, TValue& v) {
   std::string_view bytes;
   v.Class = q.Read(i, bytes, v.Integer, v.Real);
@@ -521,7 +545,12 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
       lo = std::min(lo, given->Lo);
       hi = std::max(hi, given->Hi);
     }
-    if (given->Digest.Rows() == rows && StoredDigestEquals(lo, hi, given->Digest)) return;
+    if (given->Digest.Rows() == rows) {
+      // Pages whose digest differs may only be read another way (a value
+      // in another encoding): the SQL digest decides before any row is.
+      if (given->FromPages && StoredPagesEqual(lo, hi, given->Digest)) return;
+      if (StoredDigestEquals(lo, hi, given->Digest)) return;
+    }
     CompareSentRows(sentSql, from, rows);
     return;
   }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "UDBHelper.h"
@@ -244,6 +245,7 @@ bool TDirectTableCopy::Start() {
   FActive = false;
   FScanned = false;
   FWhole = false;
+  FPagesDigested = false;
   FRanged.reset();
   if (!FTarget || !FWriter || FTarget != FWriter->Connection() || !FDeclined.empty()) return false;
   if (!FWriter->CanInsertFromSelect()) return Decline("the run is no plain insert");
@@ -563,6 +565,7 @@ void TDirectTableCopy::Finish() {
   FActive = false;
   FScanned = false;
   FScan = TSqliteTableScan::TResult();
+  FPagesDigested = false;
   FStatement = nullptr;
   FRanged.reset();
   FTyped.reset();
@@ -607,14 +610,21 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     std::vector<size_t> columnOf;
     const std::vector<TSqliteTableScan::TColumn> columns = ScanColumns(columnOf);
     if (columns.empty()) return false;
-    if (!TSqliteTableScan::Scan(*FTarget, kSchema, FRootPage, columns, kMaxBatchRows, FScan)) {
+    const int fields = FWriter->GetFieldCount();
+    bool allPlain = fields == FReaderColumns && size_t(FReaderColumns) == FSourceColumns.size();
+    // A verified table that SQLite may copy whole has its sent values
+    // digested in this same pass.
+    std::optional<bool> sameColumns;
+    std::unique_ptr<TRecordDigest> digest;
+    if (!FDigestFields.empty() && allPlain && (sameColumns = SameColumnsAsTarget()).value())
+      digest = PagesDigest(columnOf);
+    if (!TSqliteTableScan::Scan(*FTarget, kSchema, FRootPage, columns, kMaxBatchRows, FScan,
+                                digest.get())) {
       LogDebug("TDirectTableCopy: the source's pages could not be read straight");
       return false;
     }
 
     const TDBHelper& helper = *FReader->DBHelper();
-    const int fields = FWriter->GetFieldCount();
-    bool allPlain = fields == FReaderColumns && size_t(FReaderColumns) == FSourceColumns.size();
     ranged.clear();
     for (int i = 0; i < fields; ++i) {
       if (i >= FReaderColumns) {
@@ -631,9 +641,13 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
       }
     }
     // A table copied whole (SQLite copies each record as it is) has no
-    // statement of its own to digest what it sends: its verify reads the
-    // source once more.
-    FWhole = allPlain && SameColumnsAsTarget();
+    // statement of its own to digest what it sends: the scan digested it.
+    FWhole = allPlain && (sameColumns ? *sameColumns : SameColumnsAsTarget());
+    FPagesDigested = FWhole && digest && FScan.SinkComplete;
+    if (FPagesDigested) {
+      FPagesDigest = digest->Result();
+      FPagesDigest.FromPages = true;
+    }
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
                            : InsertSql(ranged, "from " + FQualifiedSource + " where " + FRowid +
@@ -656,6 +670,7 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     LogDebug(std::string("TDirectTableCopy: no scan, ") + e.what());
     FRanged.reset();
     FWhole = false;
+    FPagesDigested = false;
     return false;
   }
   FScanned = true;
@@ -663,6 +678,33 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   if (!FScan.Marks.empty()) FFrom = FScan.Marks[0];
   LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned, " + FRanged->SQL());
   return true;
+}
+
+std::unique_ptr<TRecordDigest> TDirectTableCopy::PagesDigest(const std::vector<size_t>& columnOf) {
+  // How "select *" reads the source, as SQLite compiles it.
+  std::vector<std::string> quoted;
+  for (const TSourceColumn& column : FSourceColumns)
+    quoted.push_back(FReader->DBHelper()->QuoteName(column.Name));
+  TSqliteTableScan::TReadPlan plan;
+  if (!TSqliteTableScan::PlanRead(*FTarget, FQualifiedSource, quoted, plan) ||
+      plan.Schema != kSchema || plan.RootPage != FRootPage)
+    return nullptr;
+  std::vector<TRecordDigest::TColumn> digest;
+  int alias = -1;
+  for (const int field : FDigestFields) {
+    TRecordDigest::TColumn column;
+    if (field >= 0 && field < FReaderColumns) {
+      const size_t c = columnOf[size_t(field)];
+      if (plan.Field[c] >= int(FSourceColumns.size())) return nullptr;
+      column.Field = plan.Field[c];
+      column.Real = plan.Real[c];
+    } else if (field >= 0) {
+      return nullptr;
+    }
+    if (field >= 0 && field == FDigestAlias && alias < 0) alias = int(digest.size());
+    digest.push_back(column);
+  }
+  return std::make_unique<TRecordDigest>(std::move(digest), alias);
 }
 
 std::vector<TSqliteTableScan::TColumn> TDirectTableCopy::ScanColumns(
@@ -804,7 +846,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
     });
   TRowCount copied = 0;
   FSentDigest.Clear();
-  FDigested = !FDigestFields.empty() && !FWhole;
+  FDigested = !FDigestFields.empty() && (!FWhole || FPagesDigested);
   try {
     TStoppableWrite stoppable(*FTarget, *FWriter);
     copied = FWriter->WriteRows(*FRanged, [count] { return count; });
@@ -825,6 +867,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
     return TStep::Failed;
   }
   if (pulse) FTarget->SetProgressPulse(0, nullptr);
+  if (FWhole && FDigested) FSentDigest = FPagesDigest;
   rows += copied;
   FBatch = next;
   FLastRowid = to;

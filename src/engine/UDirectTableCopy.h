@@ -160,6 +160,10 @@ class TDirectTableCopy {
   // What the scan asks of each source column; columnOf gets the source
   // column each field reads. Empty when a field names no column.
   std::vector<TSqliteTableScan::TColumn> ScanColumns(std::vector<size_t>& columnOf);
+  // For the scan: the digest of the values "select *" sends, each verified
+  // value from the record field SQLite reads it from; null when that
+  // cannot be told.
+  std::unique_ptr<TRecordDigest> PagesDigest(const std::vector<size_t>& columnOf);
   // The target table has the source's columns, in order, as the writer's
   // fields, and the source is read in rowid order by "select *".
   bool SameColumnsAsTarget();
@@ -232,6 +236,9 @@ class TDirectTableCopy {
   int FDigestAlias = -1;
   TSentDigest FSentDigest;
   bool FDigested = false;
+  // The whole table's sent values, digested by the scan of its pages.
+  TSentDigest FPagesDigest;
+  bool FPagesDigested = false;
   // What the rules made of date texts met before, for the scan's checks
   // and the statement's function alike.
   TConvertedTextMemo FMemo;

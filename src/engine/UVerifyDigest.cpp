@@ -126,3 +126,31 @@ bool TVerifyDigest::RegisterAggregate(sqlite3* db) {
   return sqlite3_create_function_v2(db, kFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                     nullptr, Step, Final, nullptr) == SQLITE_OK;
 }
+
+void TRecordDigest::Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count) {
+  uint64_t row = TVerifyDigest::RowSeed();
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    const TColumn& column = FColumns[c];
+    TStorageClass storageClass = TStorageClass::Null;
+    std::string_view bytes;
+    int64_t integer = 0;
+    double real = 0;
+    if (column.Field == TSqliteTableScan::TReadPlan::kRowid) {
+      storageClass = TStorageClass::Integer;
+      integer = rowid;
+    } else if (column.Field >= 0 && size_t(column.Field) < count) {
+      const TSqliteTableScan::TValue& v = values[column.Field];
+      storageClass = v.Class;
+      bytes = v.Bytes;
+      integer = v.Integer;
+      real = v.Real;
+    }
+    if (storageClass == TStorageClass::Integer && column.Real) {
+      storageClass = TStorageClass::Float;
+      real = double(integer);
+    }
+    row = TVerifyDigest::AddValue(row, int(c), storageClass, bytes, integer, real);
+    if (int(c) == FAlias && storageClass == TStorageClass::Integer) FResult.AddAlias(integer);
+  }
+  FResult.Digest.AddRow(row);
+}

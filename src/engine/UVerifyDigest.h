@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "UFieldTypes.h"
 #include "URowCount.h"
+#include "USqliteTableScan.h"
 
 struct sqlite3;
 
@@ -54,20 +56,54 @@ class TVerifyDigest {
 // The digest of the values one statement of the copy inside SQLite sent,
 // made by the statement itself (TDirectTableCopy::SetSentDigest), with the
 // least and greatest value it sent for the table's rowid alias.
+// FromPages: made from the source's pages (a table that SQLite copied
+// whole, record by record): the stored rows' digest may then come from the
+// target's pages too (TRecordDigest).
 struct TSentDigest {
   TVerifyDigest Digest;
   bool HasAlias = false;
   int64_t Lo = 0;
   int64_t Hi = 0;
+  bool FromPages = false;
 
   void Clear() {
     Digest.Clear();
     HasAlias = false;
     Lo = Hi = 0;
+    FromPages = false;
   }
   void AddAlias(int64_t rowid) {
     Lo = HasAlias ? (rowid < Lo ? rowid : Lo) : rowid;
     Hi = HasAlias ? (rowid > Hi ? rowid : Hi) : rowid;
     HasAlias = true;
   }
+};
+
+// The digest of rows read straight from a table's pages (TSqliteTableScan),
+// hashed as TVerifyDigest hashes a query's values: each digest value takes
+// a record field as the query reads it (the rowid for the rowid alias, a
+// REAL column's whole number as a real), so that equal rows give the same
+// digest whichever way they were read.
+class TRecordDigest : public TSqliteTableScan::TRowSink {
+ public:
+  struct TColumn {
+    // The record field, TSqliteTableScan::TReadPlan::kRowid, or kNull:
+    // nothing was sent (the value is NULL).
+    static constexpr int kNull = -2;
+    int Field = kNull;
+    bool Real = false;
+  };
+
+  // alias: the digest value whose integers bound the rowid alias's range
+  // (TSentDigest::AddAlias), -1 for none.
+  TRecordDigest(std::vector<TColumn> columns, int alias)
+      : FColumns(std::move(columns)), FAlias(alias) {}
+
+  void Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count) override;
+  TSentDigest& Result() { return FResult; }
+
+ private:
+  std::vector<TColumn> FColumns;
+  int FAlias;
+  TSentDigest FResult;
 };
