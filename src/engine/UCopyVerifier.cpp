@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "UAppFolders.h"
 #include "UDBHelper.h"
@@ -88,6 +89,7 @@ void TCopyVerifier::Begin(TUniDBWriter& writer, const std::string& folder, bool 
   FSent.Clear();
   FPlanTried = false;
   FPlanned = false;
+  FRowsSeen = -1;
   ReadTable();
   PrepareStatements();
   // The function holds nothing of this object: it stays on the connection.
@@ -319,11 +321,21 @@ bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest
   std::vector<TRecordDigest::TColumn> columns;
   for (size_t i = 0; i < FColumns.size(); ++i) columns.push_back({FPlan.Field[i], FPlan.Real[i]});
   TRecordDigest stored(std::move(columns), -1);
+  // A table that held no rows before is read whole: the count of its rows
+  // comes with the digest.
+  const bool whole = FRowsBefore == 0;
+  if (whole) stored.SetRange(lo, hi);
   TSqliteTableScan::TResult result;
-  if (!TSqliteTableScan::ScanVisible(*FConnection, FPlan, stored, lo, hi, result) ||
+  if (!TSqliteTableScan::ScanVisible(*FConnection, FPlan, stored,
+                                     whole ? std::numeric_limits<int64_t>::min() : lo,
+                                     whole ? std::numeric_limits<int64_t>::max() : hi, result) ||
       !result.SinkComplete) {
     LogDebug("Verify: the stored rows' pages could not be read straight");
     return false;
+  }
+  if (whole) {
+    FRowsSeen = result.Rows;
+    FRowsSeenChanges = sqlite3_total_changes64(FConnection->Handle());
   }
   const TVerifyDigest& digest = stored.Result().Digest;
   return digest.Rows() == sent.Rows() && digest.Sum() == sent.Sum();
@@ -622,7 +634,11 @@ void TCopyVerifier::EndItem(TRowCount rowsCounted) {
 
 void TCopyVerifier::End(TRowCount rowsCounted) {
   CheckBuffer();
-  const TRowCount after = TableRows();
+  // The rows a scan of the whole table counted, while no row changed since.
+  const TRowCount after =
+      FRowsSeen >= 0 && sqlite3_total_changes64(FConnection->Handle()) == FRowsSeenChanges
+          ? FRowsSeen
+          : TableRows();
   const TRowCount grown = after - FRowsBefore;
   std::string& problem = FOutcome.CountProblem;
   if (FLoadType == "update") {

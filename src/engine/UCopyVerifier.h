@@ -174,6 +174,10 @@ class TCopyVerifier : public TWriteObserver {
   TSqliteTableScan::TReadPlan FPlan;
   bool FPlanTried = false;
   bool FPlanned = false;
+  // The table's rows as a scan of its pages counted them, and the
+  // connection's count of changed rows then (-1: not counted so).
+  TRowCount FRowsSeen = -1;
+  int64_t FRowsSeenChanges = 0;
   int64_t FLo = 0;
   int64_t FHi = 0;
   int64_t FRowidBase = 0;

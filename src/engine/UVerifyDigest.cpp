@@ -16,18 +16,37 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
+constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kOdd2 = 0xC2B2AE3D27D4EB4Full;
+
+inline uint64_t Rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
+
+// One step is a bijection of the state for a given word and of the word for
+// a given state: two inputs of one length that differ in one word always
+// hash apart. Two lanes take the words in turn (one multiply per 8 bytes).
 uint64_t HashBytes(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    h = Mix(h ^ word);
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  uint64_t a = 0x243F6A8885A308D3ull;
+  uint64_t b = 0x13198A2E03707344ull;
+  for (; n >= 16; p += 16, n -= 16) {
+    uint64_t w0, w1;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    a = Rotl((a ^ w0) * kOdd1, 31);
+    b = Rotl((b ^ w1) * kOdd2, 29);
   }
-  uint64_t tail = 0;
   // An empty value may come with no buffer at all.
-  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-  return Mix(h ^ tail ^ (uint64_t(bytes.size()) << 56));
+  uint64_t w0 = 0, w1 = 0;
+  if (n > 8) {
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, n - 8);
+  } else if (n > 0) {
+    std::memcpy(&w0, p, n);
+  }
+  a = Rotl((a ^ w0) * kOdd1, 31);
+  b = Rotl((b ^ w1) * kOdd2, 29);
+  return Mix(a ^ Rotl(b, 17) ^ (uint64_t(bytes.size()) * kOdd2));
 }
 
 struct TAggregate {
@@ -85,31 +104,31 @@ void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, dou
   }
 }
 
+// Per value one bijective step (as in HashBytes): a row whose one value
+// differs within its class always hashes apart before AddRow's mix.
 uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storageClass,
                                  std::string_view bytes, int64_t integer, double real) {
   Normalize(storageClass, integer, real);
   uint64_t v = 0;
   switch (storageClass) {
     case TStorageClass::Integer:
-      v = Mix(uint64_t(integer) ^ 0x1111);
+      v = uint64_t(integer) ^ 0x1111111111111111ull;
       break;
-    case TStorageClass::Float: {
-      uint64_t bits;
-      std::memcpy(&bits, &real, sizeof bits);
-      v = Mix(bits ^ 0x2222);
+    case TStorageClass::Float:
+      std::memcpy(&v, &real, sizeof v);
+      v ^= 0x2222222222222222ull;
       break;
-    }
     case TStorageClass::Text:
-      v = HashBytes(bytes) ^ 0x3333;
+      v = HashBytes(bytes) ^ 0x3333333333333333ull;
       break;
     case TStorageClass::Blob:
-      v = HashBytes(bytes) ^ 0x4444;
+      v = HashBytes(bytes) ^ 0x4444444444444444ull;
       break;
     case TStorageClass::Null:
-      v = 0x5555;
+      v = 0x5555555555555555ull;
       break;
   }
-  return Mix(row ^ v ^ (uint64_t(column) * 0x9E3779B97F4A7C15ull));
+  return Rotl((row ^ v) * kOdd1, 27) + uint64_t(column);
 }
 
 void TVerifyDigest::AddRow(uint64_t rowHash) {
@@ -128,6 +147,10 @@ bool TVerifyDigest::RegisterAggregate(sqlite3* db) {
 }
 
 void TRecordDigest::Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count) {
+  if (rowid < FLo || rowid > FHi) {
+    ++FOutside;
+    return;
+  }
   uint64_t row = TVerifyDigest::RowSeed();
   for (size_t c = 0; c < FColumns.size(); ++c) {
     const TColumn& column = FColumns[c];

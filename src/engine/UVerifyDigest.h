@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -99,11 +100,20 @@ class TRecordDigest : public TSqliteTableScan::TRowSink {
   TRecordDigest(std::vector<TColumn> columns, int alias)
       : FColumns(std::move(columns)), FAlias(alias) {}
 
+  // Only rows in [lo, hi] are digested; the others are counted apart.
+  void SetRange(int64_t lo, int64_t hi) {
+    FLo = lo;
+    FHi = hi;
+  }
   void Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count) override;
   TSentDigest& Result() { return FResult; }
+  TRowCount Outside() const { return FOutside; }
 
  private:
   std::vector<TColumn> FColumns;
   int FAlias;
+  int64_t FLo = std::numeric_limits<int64_t>::min();
+  int64_t FHi = std::numeric_limits<int64_t>::max();
+  TRowCount FOutside = 0;
   TSentDigest FResult;
 };
