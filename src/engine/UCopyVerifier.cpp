@@ -338,7 +338,10 @@ bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest
     FRowsSeenChanges = sqlite3_total_changes64(FConnection->Handle());
   }
   const TVerifyDigest& digest = stored.Result().Digest;
-  return digest.Rows() == sent.Rows() && digest.Sum() == sent.Sum();
+  const bool equal = digest.Rows() == sent.Rows() && digest.Sum() == sent.Sum();
+  LogDebug("Verify: " + IntToStr(digest.Rows()) + " stored rows read from the table's pages, " +
+           (equal ? "equal" : "their digest differs"));
+  return equal;
 }
 
 void TCopyVerifier::ReadValue(const TUniQuery& q, int i, TValue& v) {

@@ -676,7 +676,8 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   FScanned = true;
   FBatch = 0;
   if (!FScan.Marks.empty()) FFrom = FScan.Marks[0];
-  LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned, " + FRanged->SQL());
+  LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned" +
+           (FPagesDigested ? " and their values digested, " : ", ") + FRanged->SQL());
   return true;
 }
 
