@@ -310,6 +310,20 @@ bool TCopyVerifier::StoredDigestEquals(int64_t lo, int64_t hi, const TVerifyDige
 }
 
 bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent) {
+  try {
+    return PagesEqual(lo, hi, sent);
+  } catch (const EOperationInterrupted&) {
+    throw;
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The statements around the scan failed (a busy file): SQL decides.
+    LogDebug(std::string("Verify: the table's pages were not read, ") + e.what());
+    return false;
+  }
+}
+
+bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent) {
   if (!FPlanTried) {
     FPlanTried = true;
     const TDBHelper& helper = FWriter->SqlCreator().DBHelper();

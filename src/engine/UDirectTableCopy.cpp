@@ -687,9 +687,19 @@ std::unique_ptr<TRecordDigest> TDirectTableCopy::PagesDigest(const std::vector<s
   for (const TSourceColumn& column : FSourceColumns)
     quoted.push_back(FReader->DBHelper()->QuoteName(column.Name));
   TSqliteTableScan::TReadPlan plan;
-  if (!TSqliteTableScan::PlanRead(*FTarget, FQualifiedSource, quoted, plan) ||
-      plan.Schema != kSchema || plan.RootPage != FRootPage)
+  try {
+    if (!TSqliteTableScan::PlanRead(*FTarget, FQualifiedSource, quoted, plan) ||
+        plan.Schema != kSchema || plan.RootPage != FRootPage)
+      return nullptr;
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const EOperationInterrupted&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The verify digests the sent values in SQL instead.
+    LogDebug(std::string("TDirectTableCopy: no digest in the scan, ") + e.what());
     return nullptr;
+  }
   std::vector<TRecordDigest::TColumn> digest;
   int alias = -1;
   for (const int field : FDigestFields) {
