@@ -21,6 +21,21 @@ constexpr uint64_t kOdd2 = 0xC2B2AE3D27D4EB4Full;
 
 inline uint64_t Rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
 
+// The last 0 to 8 bytes at p as one word, by whole loads (overlapping for
+// 5 to 7): for a given n every byte counts. An empty value may come with no
+// buffer at all.
+inline uint64_t Tail(const char* p, size_t n) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return uint64_t(hi) << 32 | lo;
+  }
+  if (n == 0) return 0;
+  return uint64_t(u[0]) << 16 | uint64_t(u[n / 2]) << 8 | u[n - 1];
+}
+
 // One step is a bijection of the state for a given word and of the word for
 // a given state: two inputs of one length that differ in one word always
 // hash apart. Two lanes take the words in turn (one multiply per 8 bytes).
@@ -36,13 +51,12 @@ uint64_t HashBytes(std::string_view bytes) {
     a = Rotl((a ^ w0) * kOdd1, 31);
     b = Rotl((b ^ w1) * kOdd2, 29);
   }
-  // An empty value may come with no buffer at all.
   uint64_t w0 = 0, w1 = 0;
   if (n > 8) {
     std::memcpy(&w0, p, 8);
-    std::memcpy(&w1, p + 8, n - 8);
-  } else if (n > 0) {
-    std::memcpy(&w0, p, n);
+    w1 = Tail(p + 8, n - 8);
+  } else {
+    w0 = Tail(p, n);
   }
   a = Rotl((a ^ w0) * kOdd1, 31);
   b = Rotl((b ^ w1) * kOdd2, 29);
