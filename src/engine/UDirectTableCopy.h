@@ -121,7 +121,9 @@ class TDirectTableCopy {
   // Before Start: the statements also digest the values they send, for the
   // verify (TCopyVerifier::DigestFields tells fields and aliasField); an
   // empty fields turns it off. The digest of the last CopyBatch, or null
-  // when its statement made none.
+  // when its statement made none. A table that SQLite copies whole has
+  // its values digested by the scan of its pages instead (FromPages), where
+  // every row could be decoded there.
   void SetSentDigest(std::vector<int> fields, int aliasField);
   const TSentDigest* SentDigest() const { return FDigested ? &FSentDigest : nullptr; }
 
