@@ -309,7 +309,7 @@ bool TCopyVerifier::StoredDigestEquals(int64_t lo, int64_t hi, const TVerifyDige
   return equal;
 }
 
-bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent) {
+bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent) {
   try {
     return PagesEqual(lo, hi, sent);
   } catch (const EOperationInterrupted&) {
@@ -323,7 +323,7 @@ bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest
   }
 }
 
-bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent) {
+bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent) {
   if (!FPlanTried) {
     FPlanTried = true;
     const TDBHelper& helper = FWriter->SqlCreator().DBHelper();
@@ -334,7 +334,9 @@ bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent
   if (!FPlanned) return false;
   std::vector<TRecordDigest::TColumn> columns;
   for (size_t i = 0; i < FColumns.size(); ++i) columns.push_back({FPlan.Field[i], FPlan.Real[i]});
-  TRecordDigest stored(std::move(columns), -1);
+  // Records' bytes compare only when both are read alike.
+  if (sent.Raw && columns != sent.Layout) return false;
+  TRecordDigest stored(std::move(columns), -1, sent.Raw);
   // A table that held no rows before is read whole: the count of its rows
   // comes with the digest.
   const bool whole = FRowsBefore == 0;
@@ -352,7 +354,8 @@ bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent
     FRowsSeenChanges = sqlite3_total_changes64(FConnection->Handle());
   }
   const TVerifyDigest& digest = stored.Result().Digest;
-  const bool equal = digest.Rows() == sent.Rows() && digest.Sum() == sent.Sum();
+  const bool equal =
+      digest.Rows() == sent.Digest.Rows() && digest.Sum() == sent.Digest.Sum();
   LogDebug("Verify: " + IntToStr(digest.Rows()) + " stored rows read from the table's pages, " +
            (equal ? "equal" : "their digest differs"));
   return equal;
@@ -577,11 +580,15 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
     if (given->Digest.Rows() == rows) {
       // Pages whose digest differs may only be read another way (a value
       // in another encoding): the SQL digest decides before any row is.
-      if (given->FromPages && StoredPagesEqual(lo, hi, given->Digest)) return;
-      if (StoredDigestEquals(lo, hi, given->Digest)) return;
+      if (given->FromPages && StoredPagesEqual(lo, hi, *given)) return;
+      if (!given->Raw && StoredDigestEquals(lo, hi, given->Digest)) return;
     }
-    CompareSentRows(sentSql, from, rows);
-    return;
+    if (!given->Raw) {
+      CompareSentRows(sentSql, from, rows);
+      return;
+    }
+    // A digest of records, which no SQL digest matches: both digests are
+    // made in SQL below.
   }
   std::string args;
   for (const TColumn& c : FColumns)

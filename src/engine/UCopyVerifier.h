@@ -133,8 +133,8 @@ class TCopyVerifier : public TWriteObserver {
   // The same, the rows read straight from the table's pages as the
   // connection sees them (TSqliteTableScan::ScanVisible); false also when
   // they cannot be read so.
-  bool StoredPagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent);
-  bool PagesEqual(int64_t lo, int64_t hi, const TVerifyDigest& sent);
+  bool StoredPagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent);
+  bool PagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent);
   // Reads the stored row of sent and compares it value by value.
   void CompareRow(const TSentRow& sent);
   void AddDifference(const TSentRow& row, const TColumn* column, const TValue* sent,

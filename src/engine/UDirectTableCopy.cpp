@@ -644,10 +644,7 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     // statement of its own to digest what it sends: the scan digested it.
     FWhole = allPlain && (sameColumns ? *sameColumns : SameColumnsAsTarget());
     FPagesDigested = FWhole && digest && FScan.SinkComplete;
-    if (FPagesDigested) {
-      FPagesDigest = digest->Result();
-      FPagesDigest.FromPages = true;
-    }
+    if (FPagesDigested) FPagesDigest = digest->Result();
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
                            : InsertSql(ranged, "from " + FQualifiedSource + " where " + FRowid +
@@ -677,7 +674,10 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   FBatch = 0;
   if (!FScan.Marks.empty()) FFrom = FScan.Marks[0];
   LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned" +
-           (FPagesDigested ? " and their values digested, " : ", ") + FRanged->SQL());
+           (!FPagesDigested        ? ", "
+            : FPagesDigest.Raw     ? " and their records digested, "
+                                   : " and their values digested, ") +
+           FRanged->SQL());
   return true;
 }
 
@@ -715,7 +715,34 @@ std::unique_ptr<TRecordDigest> TDirectTableCopy::PagesDigest(const std::vector<s
     if (field >= 0 && field == FDigestAlias && alias < 0) alias = int(digest.size());
     digest.push_back(column);
   }
-  return std::make_unique<TRecordDigest>(std::move(digest), alias);
+  // Where the target reads its records as the source does, the records'
+  // bytes are digested whole: far cheaper than each value.
+  return std::make_unique<TRecordDigest>(digest, alias, TargetReadsAlike(digest));
+}
+
+bool TDirectTableCopy::TargetReadsAlike(const std::vector<TRecordColumn>& layout) {
+  const TStringList& names = FWriter->TableStruct()->FieldNames();
+  const TDBHelper& helper = FWriter->SqlCreator().DBHelper();
+  std::vector<std::string> quoted;
+  for (const int field : FDigestFields) {
+    if (field < 0 || field >= names.Count()) return false;
+    quoted.push_back(helper.QuoteName(Trim(names[field])));
+  }
+  TSqliteTableScan::TReadPlan plan;
+  try {
+    if (!TSqliteTableScan::PlanRead(*FTarget, FWriter->SqlCreator().GetQualifiedTableName(),
+                                    quoted, plan))
+      return false;
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const EOperationInterrupted&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;  // the values are digested one by one
+  }
+  for (size_t k = 0; k < layout.size(); ++k)
+    if (layout[k] != TRecordColumn{plan.Field[k], plan.Real[k]}) return false;
+  return true;
 }
 
 std::vector<TSqliteTableScan::TColumn> TDirectTableCopy::ScanColumns(

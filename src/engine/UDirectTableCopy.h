@@ -166,6 +166,9 @@ class TDirectTableCopy {
   // value from the record field SQLite reads it from; null when that
   // cannot be told.
   std::unique_ptr<TRecordDigest> PagesDigest(const std::vector<size_t>& columnOf);
+  // The target table reads its records by layout (the digest's values, in
+  // the order of the verify's fields) as the source does.
+  bool TargetReadsAlike(const std::vector<TRecordColumn>& layout);
   // The target table has the source's columns, in order, as the writer's
   // fields, and the source is read in rowid order by "select *".
   bool SameColumnsAsTarget();

@@ -160,34 +160,64 @@ bool TVerifyDigest::RegisterAggregate(sqlite3* db) {
                                     nullptr, Step, Final, nullptr) == SQLITE_OK;
 }
 
-void TRecordDigest::Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count) {
+TRecordDigest::TRecordDigest(std::vector<TColumn> columns, int alias, bool raw)
+    : FColumns(std::move(columns)), FAlias(alias), FRaw(raw) {
+  for (const TColumn& c : FColumns)
+    FRawRowid = FRawRowid || c.Field == TSqliteTableScan::TReadPlan::kRowid;
+  FResult.FromPages = true;
+  FResult.Raw = raw;
+  FResult.Layout = FColumns;
+}
+
+void TRecordDigest::Read(const TColumn& column, int64_t rowid,
+                         const TSqliteTableScan::TValue* values, size_t count,
+                         TStorageClass& storageClass, std::string_view& bytes, int64_t& integer,
+                         double& real) {
+  storageClass = TStorageClass::Null;
+  bytes = {};
+  integer = 0;
+  real = 0;
+  if (column.Field == TSqliteTableScan::TReadPlan::kRowid) {
+    storageClass = TStorageClass::Integer;
+    integer = rowid;
+  } else if (column.Field >= 0 && size_t(column.Field) < count) {
+    const TSqliteTableScan::TValue& v = values[column.Field];
+    storageClass = v.Class;
+    bytes = v.Bytes;
+    integer = v.Integer;
+    real = v.Real;
+  }
+  if (storageClass == TStorageClass::Integer && column.Real) {
+    storageClass = TStorageClass::Float;
+    real = double(integer);
+  }
+}
+
+void TRecordDigest::Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count,
+                        std::string_view record) {
   if (rowid < FLo || rowid > FHi) {
     ++FOutside;
     return;
   }
+  TStorageClass storageClass;
+  std::string_view bytes;
+  int64_t integer;
+  double real;
+  if (FAlias >= 0) {
+    Read(FColumns[size_t(FAlias)], rowid, values, count, storageClass, bytes, integer, real);
+    if (storageClass == TStorageClass::Integer) FResult.AddAlias(integer);
+  }
+  if (FRaw) {
+    const uint64_t row = HashBytes(record) ^ 0x6666666666666666ull;
+    FResult.Digest.AddRow(FRawRowid ? TVerifyDigest::AddValue(row, 0, TStorageClass::Integer, {},
+                                                              rowid, 0)
+                                    : row);
+    return;
+  }
   uint64_t row = TVerifyDigest::RowSeed();
   for (size_t c = 0; c < FColumns.size(); ++c) {
-    const TColumn& column = FColumns[c];
-    TStorageClass storageClass = TStorageClass::Null;
-    std::string_view bytes;
-    int64_t integer = 0;
-    double real = 0;
-    if (column.Field == TSqliteTableScan::TReadPlan::kRowid) {
-      storageClass = TStorageClass::Integer;
-      integer = rowid;
-    } else if (column.Field >= 0 && size_t(column.Field) < count) {
-      const TSqliteTableScan::TValue& v = values[column.Field];
-      storageClass = v.Class;
-      bytes = v.Bytes;
-      integer = v.Integer;
-      real = v.Real;
-    }
-    if (storageClass == TStorageClass::Integer && column.Real) {
-      storageClass = TStorageClass::Float;
-      real = double(integer);
-    }
+    Read(FColumns[c], rowid, values, count, storageClass, bytes, integer, real);
     row = TVerifyDigest::AddValue(row, int(c), storageClass, bytes, integer, real);
-    if (int(c) == FAlias && storageClass == TStorageClass::Integer) FResult.AddAlias(integer);
   }
   FResult.Digest.AddRow(row);
 }

@@ -45,12 +45,14 @@ class VerifyDigestTest : public ::testing::Test {
     return {q.AsInt64(0), q.AsInt64(1)};
   }
   // The same from the pages; rows -1 when they were not read.
-  std::pair<int64_t, int64_t> PagesDigest(int64_t lo, int64_t hi) {
+  std::pair<int64_t, int64_t> PagesDigest(int64_t lo, int64_t hi, bool raw = false,
+                                          const std::string& table = "t") {
     TSqliteTableScan::TReadPlan plan;
-    if (!TSqliteTableScan::PlanRead(Conn, "main.\"t\"", Columns(), plan)) return {-2, 0};
+    if (!TSqliteTableScan::PlanRead(Conn, "main.\"" + table + "\"", Columns(), plan))
+      return {-2, 0};
     std::vector<TRecordDigest::TColumn> columns;
     for (size_t c = 0; c < plan.Field.size(); ++c) columns.push_back({plan.Field[c], plan.Real[c]});
-    TRecordDigest digest(columns, -1);
+    TRecordDigest digest(columns, -1, raw);
     TSqliteTableScan::TResult result;
     if (!TSqliteTableScan::ScanVisible(Conn, plan, digest, lo, hi, result) ||
         !result.SinkComplete)
@@ -91,6 +93,22 @@ TEST_F(VerifyDigestTest, OneValueChangedInItsClassOrToAnotherChangesTheDigest) {
     Conn.ExecSQL("rollback");
   }
   EXPECT_EQ(PagesDigest(-kAll, kAll), before);
+}
+
+TEST_F(VerifyDigestTest, RecordsDigestedWholeMatchTheSameRecordsOnly) {
+  Conn.ExecSQL("create table t2 (id integer primary key, i integer, r real, s text, b blob, u);"
+               "insert into t2 select * from t");
+  EXPECT_EQ(PagesDigest(-kAll, kAll, true), PagesDigest(-kAll, kAll, true, "t2"));
+  EXPECT_NE(PagesDigest(-kAll, kAll, true), PagesDigest(-kAll, kAll, false));
+  // The rowid of the alias counts; so does every byte of a record.
+  for (const char* change : {"update t2 set id = 9000 where id = 3000",
+                             "update t2 set s = 'text 1500 äö日本 ' where id = 1500",
+                             "update t2 set i = i + 1 where id = 1"}) {
+    SCOPED_TRACE(change);
+    Conn.ExecSQL("begin; " + std::string(change));
+    EXPECT_NE(PagesDigest(-kAll, kAll, true), PagesDigest(-kAll, kAll, true, "t2"));
+    Conn.ExecSQL("rollback");
+  }
 }
 
 TEST_F(VerifyDigestTest, PagesThatMayNotShowTheRowsAreNotRead) {

@@ -188,6 +188,8 @@ class TWalk {
     if (local > uint64_t(end - p)) return false;
     const unsigned char* const record = p;
     const unsigned char* q = record;
+    // The sink is told whole records.
+    if (FSinkOn && payload > local) StopSink();
     uint64_t headerSize = 0;
     if (!ReadVarint(q, record + local, headerSize)) return false;
     if (headerSize > local) {
@@ -247,7 +249,9 @@ class TWalk {
       }
       body += size;
     }
-    if (FSinkOn) FSink->Row(rowid, FValues.data(), n);
+    if (FSinkOn)
+      FSink->Row(rowid, FValues.data(), n,
+                 {reinterpret_cast<const char*>(record), size_t(local)});
     return true;
   }
 

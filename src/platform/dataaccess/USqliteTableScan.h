@@ -65,11 +65,13 @@ class TSqliteTableScan {
   };
 
   // Told each row the scan reads (in the rowid range, in rowid order),
-  // with one value per column, decoded in the program: no SQL per row.
+  // with one value per column, decoded in the program: no SQL per row; and
+  // the row's whole record (header and values) as stored.
   class TRowSink {
    public:
     virtual ~TRowSink() = default;
-    virtual void Row(int64_t rowid, const TValue* values, size_t count) = 0;
+    virtual void Row(int64_t rowid, const TValue* values, size_t count,
+                     std::string_view record) = 0;
   };
 
   struct TResult {
@@ -80,7 +82,7 @@ class TSqliteTableScan {
     std::vector<int64_t> Marks;
     int64_t LastRowid = 0;
     // Every row read went to the sink. False when a row could not be
-    // decoded here (a value reaching into overflow pages, a record shorter
+    // decoded here (a record reaching into overflow pages, a record shorter
     // than the columns, a file whose texts are not UTF-8): the sink was
     // not told that row nor any after it.
     bool SinkComplete = true;

@@ -244,35 +244,46 @@ TEST_F(VerifyTest, ATableCopiedWholeIsCheckedFromPagesOrElseBySqlAlike) {
     const char* Name;
     const char* Target;  // after the table is made
     const char* Source;  // after the source is made
-    bool SentFromPages;
+    // The sent rows digested from the source's pages: by their records'
+    // bytes (the target reads its records alike), by their values, or not.
+    const char* SentFromPages;
     bool StoredFromPages;
     bool Differs;
   };
   const TCase cases[] = {
-      {"empty target", "", "", true, true, false},
+      {"empty target", "", "", "records", true, false},
       // The pages of the range of the copied rows alone.
-      {"a row before", "insert into dst values (-5, 1, 1, 'old', null, null)", "", true, true,
-       false},
-      {"a trigger", kTrigger, "", true, true, true},
-      {"wal target", "pragma journal_mode = wal", "", true, false, false},
-      {"wal target, a trigger", walTrigger.c_str(), "", true, false, true},
-      {"overflow", "", "update src set t = printf('%.9000c', 'z') where id = 7", false, false,
+      {"a row before", "insert into dst values (-5, 1, 1, 'old', null, null)", "", "records",
+       true, false},
+      {"a trigger", kTrigger, "", "records", true, true},
+      {"wal target", "pragma journal_mode = wal", "", "records", false, false},
+      {"wal target, a trigger", walTrigger.c_str(), "", "records", false, true},
+      {"overflow", "", "update src set t = printf('%.9000c', 'z') where id = 7", "", false,
        false},
       {"overflow, a trigger", kTrigger, "update src set t = printf('%.9000c', 'z') where id = 7",
-       false, false, true},
+       "", false, true},
+      // A column read otherwise (a whole number stays an integer): each
+      // value is digested as a query reads it.
+      {"another affinity", "", "", "values", true, false},
+      {"another affinity, a trigger", kTrigger, "", "values", true, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     SourceSql("drop table if exists src");
     MakeSource(2500);
     if (*c.Source) SourceSql(c.Source);
+    const bool numeric = std::string(c.SentFromPages) == "values";
     TargetSql("drop table if exists dst; pragma journal_mode = delete; create table dst (id "
-              "integer primary key, i integer, r real, t text, b blob, u);" + std::string(c.Target));
+              "integer primary key, i integer, r " + std::string(numeric ? "numeric" : "real") +
+              ", t text, b blob, u);" + std::string(c.Target));
     Sink.Clear();
     const TRun run = Run(Session("Append", true, "", "RowsPerCommit=all\r\n"));
     EXPECT_EQ(run.DirectRows, 2500);
     EXPECT_THAT(run.Log, HasSubstr("select * from"));
-    EXPECT_EQ(run.Log.find("and their values digested") != std::string::npos, c.SentFromPages);
+    if (*c.SentFromPages)
+      EXPECT_THAT(run.Log, HasSubstr(std::string("and their ") + c.SentFromPages + " digested"));
+    else
+      EXPECT_THAT(run.Log, ::testing::Not(HasSubstr(" digested, ")));
     EXPECT_EQ(run.Log.find("stored rows read from the table's pages") != std::string::npos,
               c.StoredFromPages);
     const TVerifyOutcome& v = Outcome(run);
