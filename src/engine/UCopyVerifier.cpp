@@ -354,8 +354,7 @@ bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent) 
     FRowsSeenChanges = sqlite3_total_changes64(FConnection->Handle());
   }
   const TVerifyDigest& digest = stored.Result().Digest;
-  const bool equal =
-      digest.Rows() == sent.Digest.Rows() && digest.Sum() == sent.Digest.Sum();
+  const bool equal = digest.Rows() == sent.Digest.Rows() && digest.Sum() == sent.Digest.Sum();
   LogDebug("Verify: " + IntToStr(digest.Rows()) + " stored rows read from the table's pages, " +
            (equal ? "equal" : "their digest differs"));
   return equal;

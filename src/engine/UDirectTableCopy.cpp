@@ -674,9 +674,9 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   FBatch = 0;
   if (!FScan.Marks.empty()) FFrom = FScan.Marks[0];
   LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned" +
-           (!FPagesDigested        ? ", "
-            : FPagesDigest.Raw     ? " and their records digested, "
-                                   : " and their values digested, ") +
+           (!FPagesDigested    ? ", "
+            : FPagesDigest.Raw ? " and their records digested, "
+                               : " and their values digested, ") +
            FRanged->SQL());
   return true;
 }
@@ -730,8 +730,8 @@ bool TDirectTableCopy::TargetReadsAlike(const std::vector<TRecordColumn>& layout
   }
   TSqliteTableScan::TReadPlan plan;
   try {
-    if (!TSqliteTableScan::PlanRead(*FTarget, FWriter->SqlCreator().GetQualifiedTableName(),
-                                    quoted, plan))
+    if (!TSqliteTableScan::PlanRead(*FTarget, FWriter->SqlCreator().GetQualifiedTableName(), quoted,
+                                    plan))
       return false;
   } catch (const EDatabaseStorageError&) {
     throw;

@@ -209,9 +209,8 @@ void TRecordDigest::Row(int64_t rowid, const TSqliteTableScan::TValue* values, s
   }
   if (FRaw) {
     const uint64_t row = HashBytes(record) ^ 0x6666666666666666ull;
-    FResult.Digest.AddRow(FRawRowid ? TVerifyDigest::AddValue(row, 0, TStorageClass::Integer, {},
-                                                              rowid, 0)
-                                    : row);
+    FResult.Digest.AddRow(
+        FRawRowid ? TVerifyDigest::AddValue(row, 0, TStorageClass::Integer, {}, rowid, 0) : row);
     return;
   }
   uint64_t row = TVerifyDigest::RowSeed();

@@ -33,12 +33,15 @@ class VerifyDigestTest : public ::testing::Test {
         "(with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) "
         "select x from c)");
   }
-  static std::vector<std::string> Columns() { return {"\"id\"", "\"i\"", "\"r\"", "\"s\"", "\"b\"", "\"u\""}; }
+  static std::vector<std::string> Columns() {
+    return {"\"id\"", "\"i\"", "\"r\"", "\"s\"", "\"b\"", "\"u\""};
+  }
   // The aggregate's digest of the rows in [lo, hi]: rows and sum.
   std::pair<int64_t, int64_t> SqlDigest(int64_t lo, int64_t hi) {
     TUniQuery q(&Conn);
-    q.SetSQL("select count(*), tabulo_digest(id, i, r, s, b, u) from t where rowid between :lo "
-             "and :hi");
+    q.SetSQL(
+        "select count(*), tabulo_digest(id, i, r, s, b, u) from t where rowid between :lo "
+        "and :hi");
     q.ParamByName("lo").SetInt64(lo);
     q.ParamByName("hi").SetInt64(hi);
     q.Open();
@@ -54,8 +57,7 @@ class VerifyDigestTest : public ::testing::Test {
     for (size_t c = 0; c < plan.Field.size(); ++c) columns.push_back({plan.Field[c], plan.Real[c]});
     TRecordDigest digest(columns, -1, raw);
     TSqliteTableScan::TResult result;
-    if (!TSqliteTableScan::ScanVisible(Conn, plan, digest, lo, hi, result) ||
-        !result.SinkComplete)
+    if (!TSqliteTableScan::ScanVisible(Conn, plan, digest, lo, hi, result) || !result.SinkComplete)
       return {-1, 0};
     return {digest.Result().Digest.Rows(), digest.Result().Digest.Sum()};
   }
@@ -69,9 +71,10 @@ TEST_F(VerifyDigestTest, PagesAndSqlGiveOneDigestCommittedAndInAnOpenTransaction
   EXPECT_EQ(PagesDigest(1000, 2199).first, 1200);
   // Changes of an open transaction, more than the page cache holds (some
   // pages spilled to the file, some not), committed rows changed too.
-  Conn.ExecSQL("pragma cache_size = 10; begin;"
-               "insert into t select id + 5000, i, r, s || 'x', b, u from t;"
-               "update t set s = 'changed' where id % 97 = 0; delete from t where id = 17");
+  Conn.ExecSQL(
+      "pragma cache_size = 10; begin;"
+      "insert into t select id + 5000, i, r, s || 'x', b, u from t;"
+      "update t set s = 'changed' where id % 97 = 0; delete from t where id = 17");
   EXPECT_EQ(PagesDigest(-kAll, kAll), SqlDigest(-kAll, kAll));
   EXPECT_EQ(PagesDigest(-kAll, kAll).first, 5999);
   EXPECT_EQ(PagesDigest(5000, 6500), SqlDigest(5000, 6500));
@@ -84,8 +87,8 @@ TEST_F(VerifyDigestTest, OneValueChangedInItsClassOrToAnotherChangesTheDigest) {
   const auto before = PagesDigest(-kAll, kAll);
   for (const char* change :
        {"update t set i = i + 1 where id = 1500", "update t set r = 376.0 where id = 1500",
-        "update t set s = 'text 1500 äö日本 ' where id = 1500", "update t set u = '1500' where id = 1500",
-        "update t set b = x'00' where id = 1500"}) {
+        "update t set s = 'text 1500 äö日本 ' where id = 1500",
+        "update t set u = '1500' where id = 1500", "update t set b = x'00' where id = 1500"}) {
     SCOPED_TRACE(change);
     Conn.ExecSQL("begin; " + std::string(change));
     EXPECT_EQ(PagesDigest(-kAll, kAll), SqlDigest(-kAll, kAll));
@@ -96,8 +99,9 @@ TEST_F(VerifyDigestTest, OneValueChangedInItsClassOrToAnotherChangesTheDigest) {
 }
 
 TEST_F(VerifyDigestTest, RecordsDigestedWholeMatchTheSameRecordsOnly) {
-  Conn.ExecSQL("create table t2 (id integer primary key, i integer, r real, s text, b blob, u);"
-               "insert into t2 select * from t");
+  Conn.ExecSQL(
+      "create table t2 (id integer primary key, i integer, r real, s text, b blob, u);"
+      "insert into t2 select * from t");
   EXPECT_EQ(PagesDigest(-kAll, kAll, true), PagesDigest(-kAll, kAll, true, "t2"));
   EXPECT_NE(PagesDigest(-kAll, kAll, true), PagesDigest(-kAll, kAll, false));
   // The rowid of the alias counts; so does every byte of a record.

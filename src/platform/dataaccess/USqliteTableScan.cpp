@@ -250,8 +250,7 @@ class TWalk {
       body += size;
     }
     if (FSinkOn)
-      FSink->Row(rowid, FValues.data(), n,
-                 {reinterpret_cast<const char*>(record), size_t(local)});
+      FSink->Row(rowid, FValues.data(), n, {reinterpret_cast<const char*>(record), size_t(local)});
     return true;
   }
 
@@ -372,8 +371,8 @@ bool TSqliteTableScan::TResult::AllTaken() const {
 }
 
 bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
-                            const std::vector<TColumn>& columns, int64_t markEvery,
-                            TResult& result, TRowSink* sink, int64_t lo, int64_t hi) {
+                            const std::vector<TColumn>& columns, int64_t markEvery, TResult& result,
+                            TRowSink* sink, int64_t lo, int64_t hi) {
   result = TResult();
   result.ColumnTaken.assign(columns.size(), true);
   sqlite3* db = connection.Handle();

@@ -253,13 +253,12 @@ TEST_F(VerifyTest, ATableCopiedWholeIsCheckedFromPagesOrElseBySqlAlike) {
   const TCase cases[] = {
       {"empty target", "", "", "records", true, false},
       // The pages of the range of the copied rows alone.
-      {"a row before", "insert into dst values (-5, 1, 1, 'old', null, null)", "", "records",
-       true, false},
+      {"a row before", "insert into dst values (-5, 1, 1, 'old', null, null)", "", "records", true,
+       false},
       {"a trigger", kTrigger, "", "records", true, true},
       {"wal target", "pragma journal_mode = wal", "", "records", false, false},
       {"wal target, a trigger", walTrigger.c_str(), "", "records", false, true},
-      {"overflow", "", "update src set t = printf('%.9000c', 'z') where id = 7", "", false,
-       false},
+      {"overflow", "", "update src set t = printf('%.9000c', 'z') where id = 7", "", false, false},
       {"overflow, a trigger", kTrigger, "update src set t = printf('%.9000c', 'z') where id = 7",
        "", false, true},
       // A column read otherwise (a whole number stays an integer): each
@@ -273,9 +272,11 @@ TEST_F(VerifyTest, ATableCopiedWholeIsCheckedFromPagesOrElseBySqlAlike) {
     MakeSource(2500);
     if (*c.Source) SourceSql(c.Source);
     const bool numeric = std::string(c.SentFromPages) == "values";
-    TargetSql("drop table if exists dst; pragma journal_mode = delete; create table dst (id "
-              "integer primary key, i integer, r " + std::string(numeric ? "numeric" : "real") +
-              ", t text, b blob, u);" + std::string(c.Target));
+    TargetSql(
+        "drop table if exists dst; pragma journal_mode = delete; create table dst (id "
+        "integer primary key, i integer, r " +
+        std::string(numeric ? "numeric" : "real") + ", t text, b blob, u);" +
+        std::string(c.Target));
     Sink.Clear();
     const TRun run = Run(Session("Append", true, "", "RowsPerCommit=all\r\n"));
     EXPECT_EQ(run.DirectRows, 2500);
