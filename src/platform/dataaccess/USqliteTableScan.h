@@ -111,9 +111,8 @@ class TSqliteTableScan {
   // of schema ("main", an attached name) of connection. columns are the table's columns
   // in record order. False when the table could not be read this way;
   // the result is then empty.
-  // With sink, every row whose rowid lies in [lo, hi] goes to it (and
-  // only those are counted and marked; pages wholly outside the range are
-  // not read).
+  // Only rows whose rowid lies in [lo, hi] are counted, marked and told to
+  // sink (when given); pages wholly outside the range are not read.
   static bool Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
                    const std::vector<TColumn>& columns, int64_t markEvery, TResult& result,
                    TRowSink* sink = nullptr, int64_t lo = std::numeric_limits<int64_t>::min(),
