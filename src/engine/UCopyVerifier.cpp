@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "UAppFolders.h"
 #include "UDBHelper.h"
@@ -86,6 +87,9 @@ void TCopyVerifier::Begin(TUniDBWriter& writer, const std::string& folder, bool 
   FBuffer.clear();
   FBuffered = 0;
   FSent.Clear();
+  FPlanTried = false;
+  FPlanned = false;
+  FRowsSeen = -1;
   ReadTable();
   PrepareStatements();
   // The function holds nothing of this object: it stays on the connection.
@@ -305,6 +309,57 @@ bool TCopyVerifier::StoredDigestEquals(int64_t lo, int64_t hi, const TVerifyDige
   return equal;
 }
 
+bool TCopyVerifier::StoredPagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent) {
+  try {
+    return PagesEqual(lo, hi, sent);
+  } catch (const EOperationInterrupted&) {
+    throw;
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The statements around the scan failed (a busy file): SQL decides.
+    LogDebug(std::string("Verify: the table's pages were not read, ") + e.what());
+    return false;
+  }
+}
+
+bool TCopyVerifier::PagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent) {
+  if (!FPlanTried) {
+    FPlanTried = true;
+    const TDBHelper& helper = FWriter->SqlCreator().DBHelper();
+    std::vector<std::string> quoted;
+    for (const TColumn& c : FColumns) quoted.push_back(helper.QuoteName(c.Name));
+    FPlanned = TSqliteTableScan::PlanRead(*FConnection, FQualified, quoted, FPlan);
+  }
+  if (!FPlanned) return false;
+  std::vector<TRecordDigest::TColumn> columns;
+  for (size_t i = 0; i < FColumns.size(); ++i) columns.push_back({FPlan.Field[i], FPlan.Real[i]});
+  // Records' bytes compare only when both are read alike.
+  if (sent.Raw && columns != sent.Layout) return false;
+  TRecordDigest stored(std::move(columns), -1, sent.Raw);
+  // A table that held no rows before is read whole: the count of its rows
+  // comes with the digest.
+  const bool whole = FRowsBefore == 0;
+  if (whole) stored.SetRange(lo, hi);
+  TSqliteTableScan::TResult result;
+  if (!TSqliteTableScan::ScanVisible(*FConnection, FPlan, stored,
+                                     whole ? std::numeric_limits<int64_t>::min() : lo,
+                                     whole ? std::numeric_limits<int64_t>::max() : hi, result) ||
+      !result.SinkComplete) {
+    LogDebug("Verify: the stored rows' pages could not be read straight");
+    return false;
+  }
+  if (whole) {
+    FRowsSeen = result.Rows;
+    FRowsSeenChanges = sqlite3_total_changes64(FConnection->Handle());
+  }
+  const TVerifyDigest& digest = stored.Result().Digest;
+  const bool equal = digest.Rows() == sent.Digest.Rows() && digest.Sum() == sent.Digest.Sum();
+  LogDebug("Verify: " + IntToStr(digest.Rows()) + " stored rows read from the table's pages, " +
+           (equal ? "equal" : "their digest differs"));
+  return equal;
+}
+
 void TCopyVerifier::ReadValue(const TUniQuery& q, int i, TValue& v) {
   std::string_view bytes;
   v.Class = q.Read(i, bytes, v.Integer, v.Real);
@@ -521,9 +576,18 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
       lo = std::min(lo, given->Lo);
       hi = std::max(hi, given->Hi);
     }
-    if (given->Digest.Rows() == rows && StoredDigestEquals(lo, hi, given->Digest)) return;
-    CompareSentRows(sentSql, from, rows);
-    return;
+    if (given->Digest.Rows() == rows) {
+      // Pages whose digest differs may only be read another way (a value
+      // in another encoding): the SQL digest decides before any row is.
+      if (given->FromPages && StoredPagesEqual(lo, hi, *given)) return;
+      if (!given->Raw && StoredDigestEquals(lo, hi, given->Digest)) return;
+    }
+    if (!given->Raw) {
+      CompareSentRows(sentSql, from, rows);
+      return;
+    }
+    // A digest of records, which no SQL digest matches: both digests are
+    // made in SQL below.
   }
   std::string args;
   for (const TColumn& c : FColumns)
@@ -593,7 +657,11 @@ void TCopyVerifier::EndItem(TRowCount rowsCounted) {
 
 void TCopyVerifier::End(TRowCount rowsCounted) {
   CheckBuffer();
-  const TRowCount after = TableRows();
+  // The rows a scan of the whole table counted, while no row changed since.
+  const TRowCount after =
+      FRowsSeen >= 0 && sqlite3_total_changes64(FConnection->Handle()) == FRowsSeenChanges
+          ? FRowsSeen
+          : TableRows();
   const TRowCount grown = after - FRowsBefore;
   std::string& problem = FOutcome.CountProblem;
   if (FLoadType == "update") {

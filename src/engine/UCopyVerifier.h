@@ -33,7 +33,12 @@ class TUniQuery;
 // key, comparing the mapped columns. For Append and Replace the columns
 // the copy does not map are compared too (nothing was sent to them: a
 // value there came from a default or a trigger). The copy inside SQLite
-// has its sent values digested in SQL by reading the batch's select again.
+// has its sent values digested by its statement, or, for a table SQLite
+// copied whole, by the scan of the source's pages; the stored rows of such
+// a table are then digested from the target's pages in the program too
+// (one read, no SQL function call per row), and in SQL where the pages
+// cannot be read so or their digest differs. Otherwise the sent values are
+// digested in SQL by reading the batch's select again.
 // Memory holds one batch at most.
 //
 // Counts: the target must have changed by exactly the rows stored: grown
@@ -125,6 +130,11 @@ class TCopyVerifier : public TWriteObserver {
   void CheckBuffer();
   // True when the stored rows in [lo, hi] have the digest.
   bool StoredDigestEquals(int64_t lo, int64_t hi, const TVerifyDigest& sent);
+  // The same, the rows read straight from the table's pages as the
+  // connection sees them (TSqliteTableScan::ScanVisible); false also when
+  // they cannot be read so.
+  bool StoredPagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent);
+  bool PagesEqual(int64_t lo, int64_t hi, const TSentDigest& sent);
   // Reads the stored row of sent and compares it value by value.
   void CompareRow(const TSentRow& sent);
   void AddDifference(const TSentRow& row, const TColumn* column, const TValue* sent,
@@ -161,6 +171,14 @@ class TCopyVerifier : public TWriteObserver {
   // Rows of FBuffer in use.
   size_t FBuffered = 0;
   TVerifyDigest FSent;
+  // How a query reads the compared columns from the table's pages.
+  TSqliteTableScan::TReadPlan FPlan;
+  bool FPlanTried = false;
+  bool FPlanned = false;
+  // The table's rows as a scan of its pages counted them, and the
+  // connection's count of changed rows then (-1: not counted so).
+  TRowCount FRowsSeen = -1;
+  int64_t FRowsSeenChanges = 0;
   int64_t FLo = 0;
   int64_t FHi = 0;
   int64_t FRowidBase = 0;

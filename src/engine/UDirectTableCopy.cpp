@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "UDBHelper.h"
@@ -244,6 +245,7 @@ bool TDirectTableCopy::Start() {
   FActive = false;
   FScanned = false;
   FWhole = false;
+  FPagesDigested = false;
   FRanged.reset();
   if (!FTarget || !FWriter || FTarget != FWriter->Connection() || !FDeclined.empty()) return false;
   if (!FWriter->CanInsertFromSelect()) return Decline("the run is no plain insert");
@@ -563,6 +565,7 @@ void TDirectTableCopy::Finish() {
   FActive = false;
   FScanned = false;
   FScan = TSqliteTableScan::TResult();
+  FPagesDigested = false;
   FStatement = nullptr;
   FRanged.reset();
   FTyped.reset();
@@ -607,14 +610,21 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     std::vector<size_t> columnOf;
     const std::vector<TSqliteTableScan::TColumn> columns = ScanColumns(columnOf);
     if (columns.empty()) return false;
-    if (!TSqliteTableScan::Scan(*FTarget, kSchema, FRootPage, columns, kMaxBatchRows, FScan)) {
+    const int fields = FWriter->GetFieldCount();
+    bool allPlain = fields == FReaderColumns && size_t(FReaderColumns) == FSourceColumns.size();
+    // A verified table that SQLite may copy whole has its sent values
+    // digested in this same pass.
+    std::optional<bool> sameColumns;
+    std::unique_ptr<TRecordDigest> digest;
+    if (!FDigestFields.empty() && allPlain && (sameColumns = SameColumnsAsTarget()).value())
+      digest = PagesDigest(columnOf);
+    if (!TSqliteTableScan::Scan(*FTarget, kSchema, FRootPage, columns, kMaxBatchRows, FScan,
+                                digest.get())) {
       LogDebug("TDirectTableCopy: the source's pages could not be read straight");
       return false;
     }
 
     const TDBHelper& helper = *FReader->DBHelper();
-    const int fields = FWriter->GetFieldCount();
-    bool allPlain = fields == FReaderColumns && size_t(FReaderColumns) == FSourceColumns.size();
     ranged.clear();
     for (int i = 0; i < fields; ++i) {
       if (i >= FReaderColumns) {
@@ -631,14 +641,16 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
       }
     }
     // A table copied whole (SQLite copies each record as it is) has no
-    // statement of its own to digest what it sends: its verify reads the
-    // source once more. One statement for the whole table only while the
-    // transaction holds nothing of earlier items: a stop may then end it
-    // (SQLite takes back the whole transaction with an interrupted write).
-    // Behind rows of earlier items a large table goes in batches, so that
-    // a stop is seen between them and the earlier rows stay.
-    FWhole = allPlain && SameColumnsAsTarget() &&
+    // statement of its own to digest what it sends: the scan digested it.
+    // One statement for the whole table only while the transaction holds
+    // nothing of earlier items: a stop may then end it (SQLite takes back
+    // the whole transaction with an interrupted write). Behind rows of
+    // earlier items a large table goes in batches, so that a stop is seen
+    // between them and the earlier rows stay.
+    FWhole = allPlain && (sameColumns ? *sameColumns : SameColumnsAsTarget()) &&
              (FWriter->Transaction().OpenRows() == 0 || FScan.Rows <= kMaxBatchRows);
+    FPagesDigested = FWhole && digest && FScan.SinkComplete;
+    if (FPagesDigested) FPagesDigest = digest->Result();
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
                            : InsertSql(ranged, "from " + FQualifiedSource + " where " + FRowid +
@@ -661,12 +673,81 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     LogDebug(std::string("TDirectTableCopy: no scan, ") + e.what());
     FRanged.reset();
     FWhole = false;
+    FPagesDigested = false;
     return false;
   }
   FScanned = true;
   FBatch = 0;
   if (!FScan.Marks.empty()) FFrom = FScan.Marks[0];
-  LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned, " + FRanged->SQL());
+  LogDebug("TDirectTableCopy: " + IntToStr(FScan.Rows) + " rows scanned" +
+           (!FPagesDigested    ? ", "
+            : FPagesDigest.Raw ? " and their records digested, "
+                               : " and their values digested, ") +
+           FRanged->SQL());
+  return true;
+}
+
+std::unique_ptr<TRecordDigest> TDirectTableCopy::PagesDigest(const std::vector<size_t>& columnOf) {
+  // How "select *" reads the source, as SQLite compiles it.
+  std::vector<std::string> quoted;
+  for (const TSourceColumn& column : FSourceColumns)
+    quoted.push_back(FReader->DBHelper()->QuoteName(column.Name));
+  TSqliteTableScan::TReadPlan plan;
+  try {
+    if (!TSqliteTableScan::PlanRead(*FTarget, FQualifiedSource, quoted, plan) ||
+        plan.Schema != kSchema || plan.RootPage != FRootPage)
+      return nullptr;
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const EOperationInterrupted&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The verify digests the sent values in SQL instead.
+    LogDebug(std::string("TDirectTableCopy: no digest in the scan, ") + e.what());
+    return nullptr;
+  }
+  std::vector<TRecordDigest::TColumn> digest;
+  int alias = -1;
+  for (const int field : FDigestFields) {
+    TRecordDigest::TColumn column;
+    if (field >= 0 && field < FReaderColumns) {
+      const size_t c = columnOf[size_t(field)];
+      if (plan.Field[c] >= int(FSourceColumns.size())) return nullptr;
+      column.Field = plan.Field[c];
+      column.Real = plan.Real[c];
+    } else if (field >= 0) {
+      return nullptr;
+    }
+    if (field >= 0 && field == FDigestAlias && alias < 0) alias = int(digest.size());
+    digest.push_back(column);
+  }
+  // Where the target reads its records as the source does, the records'
+  // bytes are digested whole: far cheaper than each value.
+  return std::make_unique<TRecordDigest>(digest, alias, TargetReadsAlike(digest));
+}
+
+bool TDirectTableCopy::TargetReadsAlike(const std::vector<TRecordColumn>& layout) {
+  const TStringList& names = FWriter->TableStruct()->FieldNames();
+  const TDBHelper& helper = FWriter->SqlCreator().DBHelper();
+  std::vector<std::string> quoted;
+  for (const int field : FDigestFields) {
+    if (field < 0 || field >= names.Count()) return false;
+    quoted.push_back(helper.QuoteName(Trim(names[field])));
+  }
+  TSqliteTableScan::TReadPlan plan;
+  try {
+    if (!TSqliteTableScan::PlanRead(*FTarget, FWriter->SqlCreator().GetQualifiedTableName(), quoted,
+                                    plan))
+      return false;
+  } catch (const EDatabaseStorageError&) {
+    throw;
+  } catch (const EOperationInterrupted&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;  // the values are digested one by one
+  }
+  for (size_t k = 0; k < layout.size(); ++k)
+    if (layout[k] != TRecordColumn{plan.Field[k], plan.Real[k]}) return false;
   return true;
 }
 
@@ -809,7 +890,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
     });
   TRowCount copied = 0;
   FSentDigest.Clear();
-  FDigested = !FDigestFields.empty() && !FWhole;
+  FDigested = !FDigestFields.empty() && (!FWhole || FPagesDigested);
   try {
     TStoppableWrite stoppable(*FTarget, *FWriter);
     copied = FWriter->WriteRows(*FRanged, [count] { return count; });
@@ -830,6 +911,7 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
     return TStep::Failed;
   }
   if (pulse) FTarget->SetProgressPulse(0, nullptr);
+  if (FWhole && FDigested) FSentDigest = FPagesDigest;
   rows += copied;
   FBatch = next;
   FLastRowid = to;

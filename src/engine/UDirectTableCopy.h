@@ -121,7 +121,9 @@ class TDirectTableCopy {
   // Before Start: the statements also digest the values they send, for the
   // verify (TCopyVerifier::DigestFields tells fields and aliasField); an
   // empty fields turns it off. The digest of the last CopyBatch, or null
-  // when its statement made none.
+  // when its statement made none. A table that SQLite copies whole has
+  // its values digested by the scan of its pages instead (FromPages), where
+  // every row could be decoded there.
   void SetSentDigest(std::vector<int> fields, int aliasField);
   const TSentDigest* SentDigest() const { return FDigested ? &FSentDigest : nullptr; }
 
@@ -160,6 +162,13 @@ class TDirectTableCopy {
   // What the scan asks of each source column; columnOf gets the source
   // column each field reads. Empty when a field names no column.
   std::vector<TSqliteTableScan::TColumn> ScanColumns(std::vector<size_t>& columnOf);
+  // For the scan: the digest of the values "select *" sends, each verified
+  // value from the record field SQLite reads it from; null when that
+  // cannot be told.
+  std::unique_ptr<TRecordDigest> PagesDigest(const std::vector<size_t>& columnOf);
+  // The target table reads its records by layout (the digest's values, in
+  // the order of the verify's fields) as the source does.
+  bool TargetReadsAlike(const std::vector<TRecordColumn>& layout);
   // The target table has the source's columns, in order, as the writer's
   // fields, and the source is read in rowid order by "select *".
   bool SameColumnsAsTarget();
@@ -232,6 +241,9 @@ class TDirectTableCopy {
   int FDigestAlias = -1;
   TSentDigest FSentDigest;
   bool FDigested = false;
+  // The whole table's sent values, digested by the scan of its pages.
+  TSentDigest FPagesDigest;
+  bool FPagesDigested = false;
   // What the rules made of date texts met before, for the scan's checks
   // and the statement's function alike.
   TConvertedTextMemo FMemo;

@@ -16,18 +16,51 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
-uint64_t HashBytes(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    h = Mix(h ^ word);
+constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kOdd2 = 0xC2B2AE3D27D4EB4Full;
+
+inline uint64_t Rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
+
+// The last 0 to 8 bytes at p as one word, by whole loads (overlapping for
+// 5 to 7): for a given n every byte counts. An empty value may come with no
+// buffer at all.
+inline uint64_t Tail(const char* p, size_t n) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return uint64_t(hi) << 32 | lo;
   }
-  uint64_t tail = 0;
-  // An empty value may come with no buffer at all.
-  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-  return Mix(h ^ tail ^ (uint64_t(bytes.size()) << 56));
+  if (n == 0) return 0;
+  return uint64_t(u[0]) << 16 | uint64_t(u[n / 2]) << 8 | u[n - 1];
+}
+
+// One step is a bijection of the state for a given word and of the word for
+// a given state: two inputs of one length that differ in one word always
+// hash apart. Two lanes take the words in turn (one multiply per 8 bytes).
+uint64_t HashBytes(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  uint64_t a = 0x243F6A8885A308D3ull;
+  uint64_t b = 0x13198A2E03707344ull;
+  for (; n >= 16; p += 16, n -= 16) {
+    uint64_t w0, w1;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    a = Rotl((a ^ w0) * kOdd1, 31);
+    b = Rotl((b ^ w1) * kOdd2, 29);
+  }
+  uint64_t w0 = 0, w1 = 0;
+  if (n > 8) {
+    std::memcpy(&w0, p, 8);
+    w1 = Tail(p + 8, n - 8);
+  } else {
+    w0 = Tail(p, n);
+  }
+  a = Rotl((a ^ w0) * kOdd1, 31);
+  b = Rotl((b ^ w1) * kOdd2, 29);
+  return Mix(a ^ Rotl(b, 17) ^ (uint64_t(bytes.size()) * kOdd2));
 }
 
 struct TAggregate {
@@ -85,31 +118,31 @@ void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, dou
   }
 }
 
+// Per value one bijective step (as in HashBytes): a row whose one value
+// differs within its class always hashes apart before AddRow's mix.
 uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storageClass,
                                  std::string_view bytes, int64_t integer, double real) {
   Normalize(storageClass, integer, real);
   uint64_t v = 0;
   switch (storageClass) {
     case TStorageClass::Integer:
-      v = Mix(uint64_t(integer) ^ 0x1111);
+      v = uint64_t(integer) ^ 0x1111111111111111ull;
       break;
-    case TStorageClass::Float: {
-      uint64_t bits;
-      std::memcpy(&bits, &real, sizeof bits);
-      v = Mix(bits ^ 0x2222);
+    case TStorageClass::Float:
+      std::memcpy(&v, &real, sizeof v);
+      v ^= 0x2222222222222222ull;
       break;
-    }
     case TStorageClass::Text:
-      v = HashBytes(bytes) ^ 0x3333;
+      v = HashBytes(bytes) ^ 0x3333333333333333ull;
       break;
     case TStorageClass::Blob:
-      v = HashBytes(bytes) ^ 0x4444;
+      v = HashBytes(bytes) ^ 0x4444444444444444ull;
       break;
     case TStorageClass::Null:
-      v = 0x5555;
+      v = 0x5555555555555555ull;
       break;
   }
-  return Mix(row ^ v ^ (uint64_t(column) * 0x9E3779B97F4A7C15ull));
+  return Rotl((row ^ v) * kOdd1, 27) + uint64_t(column);
 }
 
 void TVerifyDigest::AddRow(uint64_t rowHash) {
@@ -125,4 +158,65 @@ void TVerifyDigest::Clear() {
 bool TVerifyDigest::RegisterAggregate(sqlite3* db) {
   return sqlite3_create_function_v2(db, kFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                     nullptr, Step, Final, nullptr) == SQLITE_OK;
+}
+
+TRecordDigest::TRecordDigest(std::vector<TColumn> columns, int alias, bool raw)
+    : FColumns(std::move(columns)), FAlias(alias), FRaw(raw) {
+  for (const TColumn& c : FColumns)
+    FRawRowid = FRawRowid || c.Field == TSqliteTableScan::TReadPlan::kRowid;
+  FResult.FromPages = true;
+  FResult.Raw = raw;
+  FResult.Layout = FColumns;
+}
+
+void TRecordDigest::Read(const TColumn& column, int64_t rowid,
+                         const TSqliteTableScan::TValue* values, size_t count,
+                         TStorageClass& storageClass, std::string_view& bytes, int64_t& integer,
+                         double& real) {
+  storageClass = TStorageClass::Null;
+  bytes = {};
+  integer = 0;
+  real = 0;
+  if (column.Field == TSqliteTableScan::TReadPlan::kRowid) {
+    storageClass = TStorageClass::Integer;
+    integer = rowid;
+  } else if (column.Field >= 0 && size_t(column.Field) < count) {
+    const TSqliteTableScan::TValue& v = values[column.Field];
+    storageClass = v.Class;
+    bytes = v.Bytes;
+    integer = v.Integer;
+    real = v.Real;
+  }
+  if (storageClass == TStorageClass::Integer && column.Real) {
+    storageClass = TStorageClass::Float;
+    real = double(integer);
+  }
+}
+
+void TRecordDigest::Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count,
+                        std::string_view record) {
+  if (rowid < FLo || rowid > FHi) {
+    ++FOutside;
+    return;
+  }
+  TStorageClass storageClass;
+  std::string_view bytes;
+  int64_t integer;
+  double real;
+  if (FAlias >= 0) {
+    Read(FColumns[size_t(FAlias)], rowid, values, count, storageClass, bytes, integer, real);
+    if (storageClass == TStorageClass::Integer) FResult.AddAlias(integer);
+  }
+  if (FRaw) {
+    const uint64_t row = HashBytes(record) ^ 0x6666666666666666ull;
+    FResult.Digest.AddRow(
+        FRawRowid ? TVerifyDigest::AddValue(row, 0, TStorageClass::Integer, {}, rowid, 0) : row);
+    return;
+  }
+  uint64_t row = TVerifyDigest::RowSeed();
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    Read(FColumns[c], rowid, values, count, storageClass, bytes, integer, real);
+    row = TVerifyDigest::AddValue(row, int(c), storageClass, bytes, integer, real);
+  }
+  FResult.Digest.AddRow(row);
 }

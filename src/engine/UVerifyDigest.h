@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "UFieldTypes.h"
 #include "URowCount.h"
+#include "USqliteTableScan.h"
 
 struct sqlite3;
 
@@ -51,23 +54,85 @@ class TVerifyDigest {
   TRowCount FRows = 0;
 };
 
+// How one digest value is read from a row's record: the record field, the
+// rowid (TSqliteTableScan::TReadPlan::kRowid) or kNull: nothing was sent
+// (the value is NULL); Real: a whole number is read as a real.
+struct TRecordColumn {
+  static constexpr int kNull = -2;
+  int Field = kNull;
+  bool Real = false;
+  bool operator==(const TRecordColumn&) const = default;
+};
+
 // The digest of the values one statement of the copy inside SQLite sent,
 // made by the statement itself (TDirectTableCopy::SetSentDigest), with the
 // least and greatest value it sent for the table's rowid alias.
+// FromPages: made from the source's pages (a table that SQLite copied
+// whole, record by record): the stored rows' digest may then come from the
+// target's pages too (TRecordDigest), read by Layout. Raw: the digest of
+// the records' bytes (and rowids where Layout reads them), which only a
+// digest of records read by the same Layout matches; SQL's digest does not.
 struct TSentDigest {
   TVerifyDigest Digest;
   bool HasAlias = false;
   int64_t Lo = 0;
   int64_t Hi = 0;
+  bool FromPages = false;
+  bool Raw = false;
+  std::vector<TRecordColumn> Layout;
 
   void Clear() {
     Digest.Clear();
     HasAlias = false;
     Lo = Hi = 0;
+    FromPages = false;
+    Raw = false;
+    Layout.clear();
   }
   void AddAlias(int64_t rowid) {
     Lo = HasAlias ? (rowid < Lo ? rowid : Lo) : rowid;
     Hi = HasAlias ? (rowid > Hi ? rowid : Hi) : rowid;
     HasAlias = true;
   }
+};
+
+// The digest of rows read straight from a table's pages (TSqliteTableScan).
+// By values: hashed as TVerifyDigest hashes a query's values, each digest
+// value read from the record by its TRecordColumn, so that equal rows give
+// the same digest whichever way they were read. Raw: each row's record
+// bytes are hashed whole (with the rowid when a column reads it), far
+// cheaper; equal bytes read by one layout are equal values, while equal
+// values in other bytes only differ (and the check goes another way).
+class TRecordDigest : public TSqliteTableScan::TRowSink {
+ public:
+  using TColumn = TRecordColumn;
+
+  // alias: the digest value whose integers bound the rowid alias's range
+  // (TSentDigest::AddAlias), -1 for none.
+  TRecordDigest(std::vector<TColumn> columns, int alias, bool raw = false);
+
+  // Only rows in [lo, hi] are digested; the others are counted apart.
+  void SetRange(int64_t lo, int64_t hi) {
+    FLo = lo;
+    FHi = hi;
+  }
+  void Row(int64_t rowid, const TSqliteTableScan::TValue* values, size_t count,
+           std::string_view record) override;
+  TSentDigest& Result() { return FResult; }
+  TRowCount Outside() const { return FOutside; }
+
+ private:
+  // The digest value c of the row.
+  static void Read(const TColumn& column, int64_t rowid, const TSqliteTableScan::TValue* values,
+                   size_t count, TStorageClass& storageClass, std::string_view& bytes,
+                   int64_t& integer, double& real);
+
+  std::vector<TColumn> FColumns;
+  int FAlias;
+  bool FRaw;
+  bool FRawRowid = false;
+  int64_t FLo = std::numeric_limits<int64_t>::min();
+  int64_t FHi = std::numeric_limits<int64_t>::max();
+  TRowCount FOutside = 0;
+  TSentDigest FResult;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "UUniConnection.h"
+#include "UUniQuery.h"
 
 namespace {
 
@@ -60,8 +61,15 @@ int64_t IntegerOf(uint64_t type, const unsigned char* p, uint64_t size) {
 class TWalk {
  public:
   TWalk(sqlite3_file* file, const std::vector<TSqliteTableScan::TColumn>& columns,
-        int64_t markEvery, TSqliteTableScan::TResult& result)
-      : FFile(file), FColumns(columns), FMarkEvery(markEvery), FResult(result) {}
+        int64_t markEvery, TSqliteTableScan::TResult& result, TSqliteTableScan::TRowSink* sink,
+        int64_t lo, int64_t hi)
+      : FFile(file),
+        FColumns(columns),
+        FMarkEvery(markEvery),
+        FResult(result),
+        FSink(sink),
+        FLo(lo),
+        FHi(hi) {}
 
   bool Open() {
     unsigned char header[100];
@@ -78,6 +86,8 @@ class TWalk {
     sqlite3_int64 bytes = 0;
     if (FFile->pMethods->xFileSize(FFile, &bytes) != SQLITE_OK) return false;
     FPages = bytes / FPageSize;
+    // The texts of a sink's values are compared as UTF-8 bytes.
+    if (FSink && BigEndian32(header + 56) != SQLITE_UTF8) StopSink();
     return true;
   }
 
@@ -100,14 +110,21 @@ class TWalk {
     if (kind == kInteriorTable) {
       // The children, the right-most last, one level down.
       if (depth + 1 >= kMaxDepth) return false;
+      // A child holds the keys above the previous cell's and up to its
+      // own; only children that reach into [FLo, FHi] are read.
       std::vector<int64_t>& children = FChildren[size_t(depth + 1)];
       children.clear();
-      for (unsigned i = 0; i < cells; ++i) {
+      bool above = false;  // the previous cell's key is at or above FHi
+      for (unsigned i = 0; i < cells && !above; ++i) {
         const unsigned at = BigEndian16(data + pointers + 2 * i);
         if (at + 4 > FUsable) return false;
-        children.push_back(BigEndian32(data + at));
+        const unsigned char* p = data + at + 4;
+        uint64_t key = 0;
+        if (!ReadVarint(p, data + FUsable, key)) return false;
+        if (int64_t(key) >= FLo) children.push_back(BigEndian32(data + at));
+        above = int64_t(key) >= FHi;
       }
-      children.push_back(BigEndian32(data + start + 8));
+      if (!above) children.push_back(BigEndian32(data + start + 8));
       return Children(children, depth + 1);
     }
     if (kind != kLeafTable) return false;
@@ -148,7 +165,10 @@ class TWalk {
     uint64_t payload = 0, key = 0;
     if (!ReadVarint(p, end, payload) || !ReadVarint(p, end, key)) return false;
     const int64_t rowid = int64_t(key);
-    if (FResult.Rows > 0 && rowid <= FResult.LastRowid) return false;
+    if (FSeen && rowid <= FPrevious) return false;
+    FSeen = true;
+    FPrevious = rowid;
+    if (rowid < FLo || rowid > FHi) return true;
     if (FMarkEvery > 0 && --FToMark <= 0) {
       FResult.Marks.push_back(rowid);
       FToMark = FMarkEvery;
@@ -168,11 +188,14 @@ class TWalk {
     if (local > uint64_t(end - p)) return false;
     const unsigned char* const record = p;
     const unsigned char* q = record;
+    // The sink is told whole records.
+    if (FSinkOn && payload > local) StopSink();
     uint64_t headerSize = 0;
     if (!ReadVarint(q, record + local, headerSize)) return false;
     if (headerSize > local) {
       // The header goes on in overflow pages: nothing of this row is seen.
       FLive.assign(FColumns.size(), 0);
+      StopSink();
       return true;
     }
     const unsigned char* const headerEnd = record + headerSize;
@@ -182,6 +205,7 @@ class TWalk {
       if (q >= headerEnd) {
         // Columns added after the row was written hold their defaults.
         for (; c < n; ++c) FLive[c] = 0;
+        StopSink();
         break;
       }
       uint64_t type = *q;
@@ -204,9 +228,36 @@ class TWalk {
       }
       if (FLive[c] && !FTakes[c * kClassCount + size_t(stored)])
         FLive[c] = Ask(c, stored, type, record + body, size, local - std::min(body, local), rowid);
+      if (FSinkOn) {
+        if (body + size > local) {
+          // The value goes on in overflow pages.
+          StopSink();
+        } else {
+          TSqliteTableScan::TValue& v = FValues[c];
+          v.Class = stored;
+          v.Bytes = {};
+          const unsigned char* at = record + body;
+          if (stored == TStorageClass::Integer) {
+            v.Integer = IntegerOf(type, at, size);
+          } else if (stored == TStorageClass::Float) {
+            const uint64_t bits = IntegerOf(6, at, 8);
+            std::memcpy(&v.Real, &bits, sizeof v.Real);
+          } else if (stored != TStorageClass::Null) {
+            v.Bytes = {reinterpret_cast<const char*>(at), size_t(size)};
+          }
+        }
+      }
       body += size;
     }
+    if (FSinkOn)
+      FSink->Row(rowid, FValues.data(), n, {reinterpret_cast<const char*>(record), size_t(local)});
     return true;
+  }
+
+  // A row the sink cannot be told: it is told no more.
+  void StopSink() {
+    FSinkOn = false;
+    FResult.SinkComplete = false;
   }
 
   // A value the column's classes do not take, as its check sees it:
@@ -258,6 +309,14 @@ class TWalk {
   // Rows to the next mark (the first row is one).
   int64_t FToMark = 1;
   TSqliteTableScan::TResult& FResult;
+  TSqliteTableScan::TRowSink* const FSink;
+  bool FSinkOn = false;
+  std::vector<TSqliteTableScan::TValue> FValues;
+  const int64_t FLo;
+  const int64_t FHi;
+  // The last rowid met, in range or not: they must rise.
+  bool FSeen = false;
+  int64_t FPrevious = 0;
   unsigned FPageSize = 0;
   unsigned FUsable = 0;
   int64_t FPages = 0;
@@ -274,6 +333,8 @@ class TWalk {
 
  public:
   void Prepare() {
+    FSinkOn = FSink != nullptr;
+    FValues.assign(FColumns.size(), TSqliteTableScan::TValue());
     FLive.assign(FColumns.size(), 1);
     FTakes.assign(FColumns.size() * kClassCount, 0);
     for (size_t c = 0; c < FColumns.size(); ++c)
@@ -310,8 +371,8 @@ bool TSqliteTableScan::TResult::AllTaken() const {
 }
 
 bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
-                            const std::vector<TColumn>& columns, int64_t markEvery,
-                            TResult& result) {
+                            const std::vector<TColumn>& columns, int64_t markEvery, TResult& result,
+                            TRowSink* sink, int64_t lo, int64_t hi) {
   result = TResult();
   result.ColumnTaken.assign(columns.size(), true);
   sqlite3* db = connection.Handle();
@@ -320,9 +381,132 @@ bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schem
       sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
       !file || !file->pMethods)
     return false;
-  TWalk walk(file, columns, markEvery, result);
+  TWalk walk(file, columns, markEvery, result, sink, lo, hi);
   walk.Prepare();
   if (walk.Open() && walk.Tree(rootPage)) {
+    walk.Collect();
+    return true;
+  }
+  result = TResult();
+  return false;
+}
+
+bool TSqliteTableScan::PlanRead(TUniConnection& connection, const std::string& qualifiedTable,
+                                const std::vector<std::string>& quotedColumns, TReadPlan& plan) {
+  plan = TReadPlan();
+  if (quotedColumns.empty()) return false;
+  std::string columns;
+  for (const std::string& c : quotedColumns) columns += (columns.empty() ? "" : ", ") + c;
+  // The program of the plain scan: one table opened, each column taken from
+  // the record (Column), the rowid (Rowid) and, for REAL affinity, made a
+  // real (RealAffinity). Any other step reads in a way the scan does not.
+  TUniQuery program(&connection);
+  program.SetSQL("explain select " + columns + " from " + qualifiedTable + " not indexed");
+  program.Open();
+  int64_t cursor = -1;
+  int64_t database = -1;
+  int64_t first = -1;
+  int64_t count = 0;
+  std::vector<std::pair<int64_t, int>> registers;  // register, field
+  std::vector<int64_t> reals;
+  for (; !program.Eof(); program.Next()) {
+    const std::string op = program.AsString(1);
+    const int64_t p1 = program.AsInt64(2), p2 = program.AsInt64(3), p3 = program.AsInt64(4);
+    if (op == "OpenRead") {
+      // A table's P4 is its count of columns; an index's is its key.
+      const std::string p4 = program.AsString(5);
+      if (cursor >= 0 || p4.empty() ||
+          !std::all_of(p4.begin(), p4.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return false;
+      cursor = p1;
+      plan.RootPage = p2;
+      database = p3;
+    } else if (op == "Column") {
+      if (p1 != cursor || p2 < 0 || p2 > 32767) return false;
+      registers.emplace_back(p3, int(p2));
+    } else if (op == "Rowid") {
+      if (p1 != cursor) return false;
+      registers.emplace_back(p2, TReadPlan::kRowid);
+    } else if (op == "RealAffinity") {
+      reals.push_back(p1);
+    } else if (op == "ResultRow") {
+      if (first >= 0) return false;
+      first = p1;
+      count = p2;
+    } else if (op != "Init" && op != "Transaction" && op != "TableLock" && op != "Goto" &&
+               op != "Rewind" && op != "Next" && op != "Halt" && op != "ColumnsUsed") {
+      return false;
+    }
+  }
+  program.Close();
+  if (cursor < 0 || plan.RootPage < 2 || first < 0 || count != int64_t(quotedColumns.size()))
+    return false;
+  for (int64_t r = first; r < first + count; ++r) {
+    int field = INT32_MIN;
+    for (const auto& [reg, f] : registers)
+      if (reg == r) {
+        if (field != INT32_MIN) return false;  // written twice
+        field = f;
+      }
+    if (field == INT32_MIN) return false;
+    plan.Field.push_back(field);
+    plan.Real.push_back(std::find(reals.begin(), reals.end(), r) != reals.end());
+    plan.Fields = std::max(plan.Fields, field + 1);
+  }
+  TUniQuery databases(&connection);
+  databases.SetSQL("select name from pragma_database_list where seq = :s");
+  databases.ParamByName("s").SetInt64(database);
+  databases.Open();
+  if (databases.Eof()) return false;
+  plan.Schema = databases.AsString(0);
+  return true;
+}
+
+bool TSqliteTableScan::ScanVisible(TUniConnection& connection, const TReadPlan& plan,
+                                   TRowSink& sink, int64_t lo, int64_t hi, TResult& result) {
+  result = TResult();
+  sqlite3* db = connection.Handle();
+  if (!db || plan.Schema.empty() || plan.Schema == "temp") return false;
+  // A running statement may hold pages that a flush leaves unwritten.
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    if (sqlite3_stmt_busy(s)) return false;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, plan.Schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file) !=
+          SQLITE_OK ||
+      !file || !file->pMethods)
+    return false;
+  unsigned char header[20];
+  if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return false;
+  if (header[18] == 2 || header[19] == 2) return false;  // WAL: the rows may be in the log
+  // The schema name comes from SQLite's own list; quoted for the statements.
+  std::string quoted = "\"";
+  for (char ch : plan.Schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  quoted += "\"";
+  TUniQuery hold(&connection);
+  const int state = sqlite3_txn_state(db, plan.Schema.c_str());
+  if (state == SQLITE_TXN_WRITE) {
+    // Without spilling, the flush writes nothing (cache_spill off).
+    TUniQuery spill(&connection);
+    spill.SetSQL("pragma " + quoted + ".cache_spill");
+    spill.Open();
+    if (spill.Eof() || spill.AsInt64(0) == 0) return false;
+    spill.Close();
+    // Every changed page of the transaction but page 1 (the schema's root
+    // and the header) goes to the file; no cursor holds one.
+    if (sqlite3_db_cacheflush(db) != SQLITE_OK) return false;
+  } else if (state == SQLITE_TXN_NONE) {
+    // A statement that stands on a row holds the read transaction.
+    hold.SetSQL("select 1 from " + quoted + ".sqlite_master");
+    hold.Open();
+    if (hold.Eof()) return false;
+  } else if (state != SQLITE_TXN_READ) {
+    return false;
+  }
+  std::vector<TColumn> columns(size_t(plan.Fields));
+  result.ColumnTaken.assign(columns.size(), true);
+  TWalk walk(file, columns, 0, result, &sink, lo, hi);
+  walk.Prepare();
+  if (walk.Open() && walk.Tree(plan.RootPage)) {
     walk.Collect();
     return true;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,26 @@ class TSqliteTableScan {
   // A declared type that gives its column REAL affinity.
   static bool IsRealAffinity(std::string_view declaredType);
 
+  // One value of a record as stored: the rowid alias's NULL, a REAL
+  // column's whole number as an integer (TReadPlan tells how a query reads
+  // them). Bytes point into the page read: valid during the call only.
+  struct TValue {
+    TStorageClass Class = TStorageClass::Null;
+    std::string_view Bytes;
+    int64_t Integer = 0;
+    double Real = 0;
+  };
+
+  // Told each row the scan reads (in the rowid range, in rowid order),
+  // with one value per column, decoded in the program: no SQL per row; and
+  // the row's whole record (header and values) as stored.
+  class TRowSink {
+   public:
+    virtual ~TRowSink() = default;
+    virtual void Row(int64_t rowid, const TValue* values, size_t count,
+                     std::string_view record) = 0;
+  };
+
   struct TResult {
     // Per column: every value of the column is taken.
     std::vector<bool> ColumnTaken;
@@ -60,13 +81,51 @@ class TSqliteTableScan {
     // The rowid of rows 0, MarkEvery, 2 * MarkEvery, ... in rowid order.
     std::vector<int64_t> Marks;
     int64_t LastRowid = 0;
+    // Every row read went to the sink. False when a row could not be
+    // decoded here (a record reaching into overflow pages, a record shorter
+    // than the columns, a file whose texts are not UTF-8): the sink was
+    // not told that row nor any after it.
+    bool SinkComplete = true;
     bool AllTaken() const;
   };
+
+  // What a query "select columns from table" reads, as SQLite compiles it:
+  // the schema and first page of the table, and per column the record field
+  // it takes (kRowid: the rowid, for an INTEGER PRIMARY KEY) and whether it
+  // reads a whole number as a real (REAL affinity).
+  struct TReadPlan {
+    static constexpr int kRowid = -1;
+    std::string Schema;
+    int64_t RootPage = 0;
+    int Fields = 0;  // record fields read: the columns of Scan
+    std::vector<int> Field;
+    std::vector<bool> Real;
+  };
+  // False when the program is not the plain scan of one rowid table
+  // (a view, a virtual table, a table without rowid, a generated column).
+  // qualifiedTable and quotedColumns are quoted SQL names.
+  static bool PlanRead(TUniConnection& connection, const std::string& qualifiedTable,
+                       const std::vector<std::string>& quotedColumns, TReadPlan& plan);
 
   // Scans the rowid table whose b-tree starts at rootPage in the database
   // of schema ("main", an attached name) of connection. columns are the table's columns
   // in record order. False when the table could not be read this way;
   // the result is then empty.
+  // Only rows whose rowid lies in [lo, hi] are counted, marked and told to
+  // sink (when given); pages wholly outside the range are not read.
   static bool Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
-                   const std::vector<TColumn>& columns, int64_t markEvery, TResult& result);
+                   const std::vector<TColumn>& columns, int64_t markEvery, TResult& result,
+                   TRowSink* sink = nullptr, int64_t lo = std::numeric_limits<int64_t>::min(),
+                   int64_t hi = std::numeric_limits<int64_t>::max());
+
+  // Scan of the rows the connection itself sees now, in a database of its
+  // own (not temp): the pages of its open write transaction are written to
+  // the file first (sqlite3_db_cacheflush: what its commit writes anyway),
+  // and without a transaction a read transaction holds the file against
+  // writers for the scan. False (nothing read) where that cannot be made
+  // sure: a statement of the connection is running (its pages may stay
+  // unwritten), the cache may not spill, a file in WAL mode, the flush
+  // failed. All columns are taken; sink gets every row in [lo, hi].
+  static bool ScanVisible(TUniConnection& connection, const TReadPlan& plan, TRowSink& sink,
+                          int64_t lo, int64_t hi, TResult& result);
 };

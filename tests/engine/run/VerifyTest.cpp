@@ -230,6 +230,84 @@ TEST_F(VerifyTest, WhatSqliteChangesOnTheWayInIsFoundAndNamed) {
   }
 }
 
+// A table SQLite copies whole in one transaction is checked from pages: the
+// values sent are digested by the scan of the source's pages, the stored
+// rows by a scan of the target's. A difference is still found and named
+// with its row; where pages cannot be read (a target in WAL mode, a value
+// in overflow pages) the check goes by SQL and finds the same.
+TEST_F(VerifyTest, ATableCopiedWholeIsCheckedFromPagesOrElseBySqlAlike) {
+  const char* const kTrigger =
+      "create trigger up after insert on dst when new.id = 1234 begin "
+      "update dst set t = 'changed' where id = new.id; end;";
+  const std::string walTrigger = "pragma journal_mode = wal;" + std::string(kTrigger);
+  struct TCase {
+    const char* Name;
+    const char* Target;  // after the table is made
+    const char* Source;  // after the source is made
+    // The sent rows digested from the source's pages: by their records'
+    // bytes (the target reads its records alike), by their values, or not.
+    const char* SentFromPages;
+    bool StoredFromPages;
+    bool Differs;
+  };
+  const TCase cases[] = {
+      {"empty target", "", "", "records", true, false},
+      // The pages of the range of the copied rows alone.
+      {"a row before", "insert into dst values (-5, 1, 1, 'old', null, null)", "", "records", true,
+       false},
+      {"a trigger", kTrigger, "", "records", true, true},
+      {"wal target", "pragma journal_mode = wal", "", "records", false, false},
+      {"wal target, a trigger", walTrigger.c_str(), "", "records", false, true},
+      {"overflow", "", "update src set t = printf('%.9000c', 'z') where id = 7", "", false, false},
+      {"overflow, a trigger", kTrigger, "update src set t = printf('%.9000c', 'z') where id = 7",
+       "", false, true},
+      // A column read otherwise (a whole number stays an integer): each
+      // value is digested as a query reads it.
+      {"another affinity", "", "", "values", true, false},
+      {"another affinity, a trigger", kTrigger, "", "values", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SourceSql("drop table if exists src");
+    MakeSource(2500);
+    if (*c.Source) SourceSql(c.Source);
+    const bool numeric = std::string(c.SentFromPages) == "values";
+    TargetSql(
+        "drop table if exists dst; pragma journal_mode = delete; create table dst (id "
+        "integer primary key, i integer, r " +
+        std::string(numeric ? "numeric" : "real") + ", t text, b blob, u);" +
+        std::string(c.Target));
+    Sink.Clear();
+    const TRun run = Run(Session("Append", true, "", "RowsPerCommit=all\r\n"));
+    EXPECT_EQ(run.DirectRows, 2500);
+    EXPECT_THAT(run.Log, HasSubstr("select * from"));
+    if (*c.SentFromPages)
+      EXPECT_THAT(run.Log, HasSubstr(std::string("and their ") + c.SentFromPages + " digested"));
+    else
+      EXPECT_THAT(run.Log, ::testing::Not(HasSubstr(" digested, ")));
+    EXPECT_EQ(run.Log.find("stored rows read from the table's pages") != std::string::npos,
+              c.StoredFromPages);
+    const TVerifyOutcome& v = Outcome(run);
+    ASSERT_TRUE(v.Done);
+    EXPECT_EQ(v.Rows, 2500);
+    EXPECT_TRUE(v.CountProblem.empty()) << v.CountProblem;
+    if (!c.Differs) {
+      EXPECT_EQ(v.Summary(), "Verified: 2500 rows equal");
+      EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Success);
+      continue;
+    }
+    EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Partly);
+    ASSERT_EQ(v.Differences, 1);
+    const TVerifyDifference& d = v.First[0];
+    EXPECT_EQ(d.RowKey, "rowid 1234");
+    EXPECT_EQ(d.Column, "t");
+    EXPECT_EQ(d.SentValue + " (" + d.SentClass + ")", "'text 1234' (text)");
+    EXPECT_EQ(d.StoredValue + " (" + d.StoredClass + ")", "'changed' (text)");
+    EXPECT_EQ(d.Cause, "a trigger");
+    std::filesystem::remove(v.File);
+  }
+}
+
 TEST_F(VerifyTest, TheCountsTellARowTheTableDroppedOrLost) {
   // A trigger that deletes a row right after its insert: the statement
   // stored the row (its change count says so), yet the row is not there.
