@@ -56,7 +56,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tabulo-incremental-")
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
     try:
-        data = args.data or work
+        data = os.path.abspath(args.data) if args.data else work
         os.makedirs(data, exist_ok=True)
         base = os.path.join(data, "incremental-%d.db" % rows)
         if not os.path.exists(base):

@@ -95,7 +95,8 @@ def main():
     ap.add_argument("--repeats", type=int, default=3)
     ap.add_argument("--data", default=None)
     args = ap.parse_args()
-    data = args.data or tempfile.mkdtemp(prefix="tabulo-plan-bench-")
+    # Runs go in a folder of their own: a relative data folder is taken from here.
+    data = os.path.abspath(args.data) if args.data else tempfile.mkdtemp(prefix="tabulo-plan-bench-")
     os.makedirs(data, exist_ok=True)
     work = tempfile.mkdtemp(prefix="tabulo-plan-run-")
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
