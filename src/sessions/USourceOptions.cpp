@@ -40,6 +40,7 @@ void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStrin
       if (!reader.HasNext()) break;
     }
     TStringList row;
+    row.Reserve(n);
     std::vector<bool> rowNulls(nulls ? size_t(n) : 0, false);
     for (int j = 0; j < n; ++j) {
       if (wanted && (size_t(j) >= wanted->size() || !(*wanted)[size_t(j)])) {
