@@ -237,8 +237,7 @@ struct TCharMask {
     Beyond = true;
   }
   bool Within(const TCharMask& allowed) const {
-    return (Low & ~allowed.Low) == 0 && (High & ~allowed.High) == 0 &&
-           (!Beyond || allowed.Beyond);
+    return (Low & ~allowed.Low) == 0 && (High & ~allowed.High) == 0 && (!Beyond || allowed.Beyond);
   }
 };
 
@@ -292,7 +291,8 @@ TCharMask MaskOfPattern(std::string_view pattern) {
             if (++i >= pattern.size()) return all;
             listed.AddEscape(pattern[i]);
           } else if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
-            listed.AddRange(static_cast<unsigned char>(k), static_cast<unsigned char>(pattern[i + 2]));
+            listed.AddRange(static_cast<unsigned char>(k),
+                            static_cast<unsigned char>(pattern[i + 2]));
             i += 2;
           } else {
             listed.AddCaseless(static_cast<unsigned char>(k));

@@ -313,10 +313,11 @@ bool TDirectTableCopy::Start() {
     // Made once for the connection; a function someone else made or
     // removed since is made again.
     if (FTarget->FunctionMade(kFunction, 2) != FValueFunction || FValueFunction == 0)
-      FValueFunction = FTarget->CreateFunction(kFunction, 2, [self = FSelf](TUniFunctionCall& call) {
-        if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
-        (*self)->Call(call);
-      });
+      FValueFunction =
+          FTarget->CreateFunction(kFunction, 2, [self = FSelf](TUniFunctionCall& call) {
+            if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
+            (*self)->Call(call);
+          });
     if (FTarget->FunctionMade(kRowFunction, -1) != FRowFunction || FRowFunction == 0)
       FRowFunction =
           FTarget->CreateFunction(kRowFunction, -1, [self = FSelf](TUniFunctionCall& call) {

@@ -148,7 +148,9 @@ std::vector<TStringList> TSourceOptions::SelectedDetectionRows(const std::vector
   // The origin columns of the fields.
   std::vector<bool> wanted;
   for (int k : fields) {
-    const int i = identity ? k : k >= 0 && k < FSelectedColumns.Count() ? SelectedColumnIndex(k) : -1;
+    const int i = identity                                 ? k
+                  : k >= 0 && k < FSelectedColumns.Count() ? SelectedColumnIndex(k)
+                                                           : -1;
     if (i < 0) continue;
     if (size_t(i) >= wanted.size()) wanted.resize(size_t(i) + 1, false);
     wanted[size_t(i)] = true;
