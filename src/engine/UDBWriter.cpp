@@ -30,3 +30,9 @@ void TDBWriter::ReadSourceSample(const std::vector<TStringList>& rows) {
   CheckedStruct().ReadSourceSample(rows);
   FDateTally.Notes = CheckedStruct().SampleNotes();
 }
+
+bool TDBWriter::SampleFields(std::vector<int>& fields) const {
+  if (!FTableStruct) return false;
+  fields = FTableStruct->AutoDetectPositions();
+  return true;
+}

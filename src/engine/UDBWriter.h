@@ -29,6 +29,7 @@ class TDBWriter : public TDataWriter {
   // Lets the structure detect the "auto detect" date formats; its lines
   // for the log go to the date tally's notes.
   void ReadSourceSample(const std::vector<TStringList>& rows) override;
+  bool SampleFields(std::vector<int>& fields) const override;
   TDateTally* DateTally() override { return &FDateTally; }
 
  protected:

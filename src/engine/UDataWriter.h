@@ -44,6 +44,9 @@ class TDataWriter : public TObject {
   virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
   virtual bool NeedReadSourceSample() const { return false; }
   virtual void ReadSourceSample(const std::vector<TStringList>& /*rows*/) {}
+  // The fields (positions in the writer's order) whose texts
+  // ReadSourceSample looks at; false when it may look at every one.
+  virtual bool SampleFields(std::vector<int>& /*fields*/) const { return false; }
   // What the writer noted of its date values (texts kept as they came,
   // the sampling's lines for the log); none in the base.
   virtual TDateTally* DateTally() { return nullptr; }

@@ -181,11 +181,149 @@ static_assert(RowCount <= int(TDateFormatDetector::TRowSet().size()), "a row set
 // limit still bounds any surprise.
 constexpr uint32_t MatchLimit = 1000000;
 
+// The characters a text may hold for a pattern to match it: a bit per
+// ASCII character and one for every byte of a character beyond ASCII.
+// Every pattern that both starts with ^ and ends with $ matches a text
+// only when each of its characters is one the pattern can match somewhere,
+// so a text holding another cannot match and the pattern is not run.
+struct TCharMask {
+  uint64_t Low = 0;
+  uint64_t High = 0;
+  bool Beyond = false;
+
+  void Add(unsigned char c) {
+    if (c >= 128)
+      Beyond = true;
+    else if (c < 64)
+      Low |= uint64_t(1) << c;
+    else
+      High |= uint64_t(1) << (c - 64);
+  }
+  // The pattern is case-insensitive: a letter stands for both cases.
+  void AddCaseless(unsigned char c) {
+    Add(c);
+    if (c >= 'a' && c <= 'z') Add(static_cast<unsigned char>(c - 'a' + 'A'));
+    if (c >= 'A' && c <= 'Z') Add(static_cast<unsigned char>(c - 'A' + 'a'));
+  }
+  void AddRange(unsigned char from, unsigned char to) {
+    for (unsigned c = from; c <= to; ++c) AddCaseless(static_cast<unsigned char>(c));
+  }
+  void AddAll() {
+    Low = High = ~uint64_t(0);
+    Beyond = true;
+  }
+  void AddEscape(char e) {
+    switch (e) {
+      case 'd':
+        AddRange('0', '9');
+        break;
+      case 's':
+        for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) Add(c);
+        break;
+      case 'w':
+        AddRange('0', '9');
+        AddRange('a', 'z');
+        Add('_');
+        break;
+      default:
+        AddCaseless(static_cast<unsigned char>(e));
+    }
+  }
+  // The complement of a negated class: anything it does not list,
+  // including every character beyond ASCII.
+  void AddComplementOf(const TCharMask& listed) {
+    Low |= ~listed.Low;
+    High |= ~listed.High;
+    Beyond = true;
+  }
+  bool Within(const TCharMask& allowed) const {
+    return (Low & ~allowed.Low) == 0 && (High & ~allowed.High) == 0 && (!Beyond || allowed.Beyond);
+  }
+};
+
+// The characters pattern can match anywhere (the union of its atoms; its
+// structure does not matter for that), or every character when it is not
+// anchored at both ends or uses a construct this reading does not know.
+TCharMask MaskOfPattern(std::string_view pattern) {
+  TCharMask all;
+  all.AddAll();
+  if (pattern.size() < 2 || pattern.front() != '^' || pattern.back() != '$' ||
+      pattern.find("(?") != std::string_view::npos)
+    return all;
+  TCharMask mask;
+  // "$" also matches before a newline that ends the text.
+  mask.Add('\n');
+  for (size_t i = 1; i + 1 < pattern.size(); ++i) {
+    const char c = pattern[i];
+    switch (c) {
+      case '(':
+      case ')':
+      case '|':
+      case '?':
+      case '*':
+      case '+':
+        break;
+      case '{':
+        while (i < pattern.size() && pattern[i] != '}') ++i;
+        break;
+      case '.':
+      case '^':
+      case '$':
+        return all;
+      case '\\':
+        if (++i >= pattern.size()) return all;
+        mask.AddEscape(pattern[i]);
+        break;
+      case '[': {
+        ++i;
+        const bool negated = i < pattern.size() && pattern[i] == '^';
+        if (negated) ++i;
+        TCharMask listed;
+        bool closed = false;
+        for (; i < pattern.size(); ++i) {
+          const char k = pattern[i];
+          if (k == ']') {
+            closed = true;
+            break;
+          }
+          if (k == '[') return all;
+          if (k == '\\') {
+            if (++i >= pattern.size()) return all;
+            listed.AddEscape(pattern[i]);
+          } else if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
+            listed.AddRange(static_cast<unsigned char>(k),
+                            static_cast<unsigned char>(pattern[i + 2]));
+            i += 2;
+          } else {
+            listed.AddCaseless(static_cast<unsigned char>(k));
+          }
+        }
+        if (!closed) return all;
+        if (negated)
+          mask.AddComplementOf(listed);
+        else {
+          mask.Low |= listed.Low;
+          mask.High |= listed.High;
+          mask.Beyond = mask.Beyond || listed.Beyond;
+        }
+        break;
+      }
+      default:
+        mask.AddCaseless(static_cast<unsigned char>(c));
+    }
+  }
+  return mask;
+}
+
 struct TCompiledTable {
   std::vector<std::string> Patterns;
   std::vector<std::string> Formats;
   std::vector<pcre2_code*> Codes;
   std::vector<int> CaptureCounts;
+  // Per row: the characters a text it matches may hold, and the least
+  // number of characters of such a text.
+  std::vector<TCharMask> Masks;
+  std::vector<size_t> MinLengths;
   pcre2_match_context* Context = nullptr;
   uint32_t MaxGroups = 0;
   std::string CannotDetect = "Cannot Detect";
@@ -214,6 +352,10 @@ struct TCompiledTable {
       pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
       if (groups > MaxGroups) MaxGroups = groups;
       CaptureCounts.push_back(int(groups));
+      uint32_t minLength = 0;
+      pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength);
+      MinLengths.push_back(minLength);
+      Masks.push_back(MaskOfPattern(row.Pattern));
       Codes.push_back(code);
     }
   }
@@ -271,12 +413,32 @@ void TDateFormatDetector::Normalise(std::string_view text) {
   DequoteInPlace(Normalised_, '\'');
 }
 
+namespace {
+
+// The characters of a text, as TCharMask counts them.
+TCharMask MaskOfText(std::string_view text) {
+  TCharMask mask;
+  for (char c : text) mask.Add(static_cast<unsigned char>(c));
+  return mask;
+}
+
+// Whether row i's pattern may match text (of that mask): the patterns that
+// cannot are not run.
+bool MayMatch(const TCompiledTable& table, int i, std::string_view text, const TCharMask& mask) {
+  return text.size() >= table.MinLengths[size_t(i)] && mask.Within(table.Masks[size_t(i)]);
+}
+
+}  // namespace
+
 TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view text) {
   Normalise(text);
   TRowSet rows;
   const auto& table = Table();
+  const TCharMask mask = MaskOfText(Normalised_);
+  // The first match run checks the text's UTF-8; the others need not.
   uint32_t options = 0;
   for (int i = 0; i < RowCount; ++i) {
+    if (!MayMatch(table, i, Normalised_, mask)) continue;
     int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
                          Normalised_.size(), 0, options, MatchData_, table.Context);
     if (IsUtf8Error(rc)) return TRowSet();
@@ -289,8 +451,10 @@ TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view tex
 const std::string& TDateFormatDetector::Detect(std::string_view text) {
   Normalise(text);
   const auto& table = Table();
+  const TCharMask mask = MaskOfText(Normalised_);
   uint32_t options = 0;
   for (int i = 0; i < RowCount; ++i) {
+    if (!MayMatch(table, i, Normalised_, mask)) continue;
     int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
                          Normalised_.size(), 0, options, MatchData_, table.Context);
     if (rc > 0) return table.Formats[size_t(i)];

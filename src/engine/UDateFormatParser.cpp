@@ -138,7 +138,8 @@ TDateFormatParser::TColumnFormat TDateFormatParser::WeighColumnFormat(
   ResetTranslations();
   const int n = TDateFormatDetector::Count();
   // A sorted column repeats its values: each text is matched once.
-  std::unordered_map<std::string, TDateFormatDetector::TRowSet> known;
+  std::unordered_map<std::string_view, TDateFormatDetector::TRowSet> known;
+  known.reserve(rows.size());
   std::vector<const TDateFormatDetector::TRowSet*> sequence;
   std::vector<int> counts(size_t(n), 0);
   int dayOnly = 0;
@@ -147,8 +148,8 @@ TDateFormatParser::TColumnFormat TDateFormatParser::WeighColumnFormat(
     if (column >= row.Count()) continue;
     const std::string& text = row[column];
     // Blank texts are as empty as empty ones: they say nothing of a date.
-    if (Trim(text).empty() || SameText(text, "N/A")) continue;
-    auto [at, added] = known.try_emplace(text);
+    if (TrimView(text).empty() || SameText(text, "N/A")) continue;
+    auto [at, added] = known.try_emplace(std::string_view(text));
     if (added) at->second = FDetector->DetectAll(text);
     const TDateFormatDetector::TRowSet& fits = at->second;
     sequence.push_back(&fits);

@@ -312,19 +312,27 @@ bool TDirectTableCopy::Start() {
   const std::string from = "from " + FQualifiedSource + " where " + FRowid + " >= :from and ";
   const std::string order = " order by " + FRowid + " limit :count";
   try {
-    FTarget->CreateFunction(kFunction, 2, [self = FSelf](TUniFunctionCall& call) {
-      if (!*self) throw Exception("no copy is running");
-      (*self)->Call(call);
-    });
-    FTarget->CreateFunction(kRowFunction, -1, [self = FSelf](TUniFunctionCall& call) {
-      if (!*self) throw Exception("no copy is running");
-      (*self)->CountRow(call);
-    });
-    if (!FDigestFields.empty())
-      FTarget->CreateFunction(kSentFunction, -1, [self = FSelf](TUniFunctionCall& call) {
-        if (!*self) throw Exception("no copy is running");
-        (*self)->DigestRow(call);
-      });
+    // Made once for the connection; a function someone else made or
+    // removed since is made again.
+    if (FTarget->FunctionMade(kFunction, 2) != FValueFunction || FValueFunction == 0)
+      FValueFunction =
+          FTarget->CreateFunction(kFunction, 2, [self = FSelf](TUniFunctionCall& call) {
+            if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
+            (*self)->Call(call);
+          });
+    if (FTarget->FunctionMade(kRowFunction, -1) != FRowFunction || FRowFunction == 0)
+      FRowFunction =
+          FTarget->CreateFunction(kRowFunction, -1, [self = FSelf](TUniFunctionCall& call) {
+            if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
+            (*self)->CountRow(call);
+          });
+    if (!FDigestFields.empty() &&
+        (FTarget->FunctionMade(kSentFunction, -1) != FSentFunction || FSentFunction == 0))
+      FSentFunction =
+          FTarget->CreateFunction(kSentFunction, -1, [self = FSelf](TUniFunctionCall& call) {
+            if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
+            (*self)->DigestRow(call);
+          });
     FFunctionMade = true;
   } catch (const std::exception& e) {
     return DeclineAfter(e, "");
@@ -572,16 +580,10 @@ void TDirectTableCopy::Finish() {
   FQuick.reset();
   FMemo.Reset(0);
   FDigested = false;
+  // The functions stay on the connection for the next item and answer
+  // "no copy is running" until it starts; closing the connection removes
+  // them.
   if (FTarget && FTarget->Connected()) {
-    if (FFunctionMade) {
-      try {
-        FTarget->CreateFunction(kFunction, 2, nullptr);
-        FTarget->CreateFunction(kRowFunction, -1, nullptr);
-        FTarget->CreateFunction(kSentFunction, -1, nullptr);
-      } catch (const std::exception&) {
-        // Closing the connection removes it.
-      }
-    }
     if (!FTarget->InTransaction()) {
       Detach(*FTarget);
       FTarget = nullptr;

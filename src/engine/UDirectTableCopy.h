@@ -185,7 +185,15 @@ class TDirectTableCopy {
   // The connection the source is attached to; kept between items while a
   // transaction holds the attachment.
   TUniConnection* FTarget = nullptr;
+  // The functions of the copy's statements answer between Start and
+  // Finish. They stay on the connection from one item to the next (a
+  // function made or removed makes SQLite prepare every statement of the
+  // connection again): what CreateFunction returned for each, to tell
+  // whether it still stands.
   bool FFunctionMade = false;
+  uint64_t FValueFunction = 0;
+  uint64_t FRowFunction = 0;
+  uint64_t FSentFunction = 0;
   bool FActive = false;
   int FReaderColumns = 0;
   std::string FRowid;

@@ -132,6 +132,14 @@ bool TTableStruct::HasAutoDetect() const {
   return false;
 }
 
+std::vector<int> TTableStruct::AutoDetectPositions() const {
+  std::vector<int> positions;
+  for (int i = 0; i < FDateFormats.Count(); ++i)
+    if (LowerCase(FDateFormats.ValueFromIndex(i)) == TDateFormatParser::AutoDetect)
+      positions.push_back(FFieldNames.IndexOf(FDateFormats.Names(i)));
+  return positions;
+}
+
 void TTableStruct::ReadSourceSample(const TSampleRows& rows) {
   FSampleNotes.clear();
   if (FDateFormats.Empty() || rows.empty()) return;

@@ -96,6 +96,9 @@ class TTableStruct : public TObject {
   // notes each column whose day and month order only the regional
   // settings could tell (SampleNotes).
   void ReadSourceSample(const TSampleRows& rows);
+  // The positions among the field names of the fields ReadSourceSample
+  // weighs (those of "auto detect").
+  std::vector<int> AutoDetectPositions() const;
   // Lines for the log from the last ReadSourceSample: one per date field
   // read in the regional date order, naming the field, the order taken and
   // how to choose the other.

@@ -166,23 +166,21 @@ void TUniDBWriter::ReleaseStatement() {
   FInsertIfNoUpdate->SetSQL("");
 }
 
-void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique, bool& isStrict) {
+bool TUniDBWriter::TargetIsStrict(const std::string& table) {
+  // Asked by name: the list of every table of every schema (the attached
+  // source's too) grows with the tables.
+  TUniQuery strict(FConnection);
+  strict.SetKeepStatement(true);
+  strict.SetSQL("select 1 from pragma_table_list(:t) where strict and schema in ('main', 'temp')");
+  strict.ParamByName("t").SetText(table);
+  strict.Open();
+  return !strict.Eof();
+}
+
+void TUniDBWriter::ReadTarget(bool& isTable, bool& keyIsUnique) {
   const std::string table = Trim(FTableStruct->TableName());
   isTable = FConnection->HasTable("main", table) || FConnection->HasTable("temp", table);
   keyIsUnique = false;
-  isStrict = false;
-  if (isTable) {
-    // Asked by name: the list of every table of every schema (the attached
-    // source's too) grows with the tables, and a run of many items would
-    // read it once per item.
-    TUniQuery strict(FConnection);
-    strict.SetKeepStatement(true);
-    strict.SetSQL(
-        "select 1 from pragma_table_list(:t) where strict and schema in ('main', 'temp')");
-    strict.ParamByName("t").SetText(table);
-    strict.Open();
-    isStrict = !strict.Eof();
-  }
   if (LowerCase(FTableStruct->LoadType()) != "upsert") return;
   TUniQuery q(FConnection);
   q.SetSQL(
@@ -213,9 +211,14 @@ void TUniDBWriter::PrepareStatement() {
     const std::string loadType = LowerCase(FTableStruct->LoadType());
     bool isTable = false;
     bool keyIsUnique = false;
-    bool isStrict = false;
-    ReadTarget(isTable, keyIsUnique, isStrict);
-    FBinder.SetMismatch(FKeepMismatches, isStrict);
+    ReadTarget(isTable, keyIsUnique);
+    // Whether the table is STRICT matters only for a value its field's
+    // rule refuses: it is asked then, once per item (a run of many tables
+    // would otherwise ask once per item for nothing).
+    std::function<bool()> strict;
+    if (isTable)
+      strict = [this, table = Trim(FTableStruct->TableName())] { return TargetIsStrict(table); };
+    FBinder.SetMismatch(FKeepMismatches, std::move(strict));
     // An update may find no row for its key; that row is not dropped but
     // counted apart, as a row that matched nothing.
     FCheckStored = isTable && loadType != "update";

@@ -201,7 +201,9 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Reads from the target what the statement depends on: whether the
   // table is a table (its change count tells the rows it stored) and, for
   // an upsert, whether the key has a unique index of its own.
-  void ReadTarget(bool& isTable, bool& keyIsUnique, bool& isStrict);
+  void ReadTarget(bool& isTable, bool& keyIsUnique);
+  // Whether table (of main or temp) is STRICT.
+  bool TargetIsStrict(const std::string& table);
   // Rolls back an open transaction unless it carries rows of finished
   // runs, and unprepares the statement.
   void ReleaseStatement();

@@ -153,6 +153,14 @@ bool TValueBinder::KeepsValue(int index, TStorageClass storageClass) const {
          (!f.HasNullText && PassesAsItIs(f.Class, storageClass));
 }
 
+bool TValueBinder::Strict() {
+  if (!FStrictKnown) {
+    FStrict = FStrictOf && FStrictOf();
+    FStrictKnown = true;
+  }
+  return FStrict;
+}
+
 void TValueBinder::SetValue(int index, const TFieldValue& value, bool hasNullFlag) {
   FKept = false;
   FLastUnread = false;
@@ -245,11 +253,12 @@ void TValueBinder::Bind(int index, const TField& field, const TFieldValue& value
       return p.SetInt64(i);
     if (hasNullFlag && value.StorageClass == TStorageClass::Float && ParseDouble(text, d))
       return p.SetDouble(d);
-    if (!FKeepMismatches && !FStrict) return SetNumber(index, p, text, integerKind);
     try {
       return SetNumber(index, p, text, integerKind);
     } catch (const Exception&) {
-      // The rule refuses the text: it goes in as it is (see SetMismatch).
+      // The rule refuses the text: it goes in as it is when mismatches are
+      // kept or the table is STRICT (see SetMismatch); otherwise it fails.
+      if (!FKeepMismatches && !Strict()) throw;
     }
     p.Clear();
     p.SetText(text);

@@ -2,6 +2,8 @@
 // its field: the value rules of the writer, in one place.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,11 +63,14 @@ class TValueBinder {
   // parameter of every field is looked up once and given the field's kind.
   // fields and statement must outlive the binding (until Detach).
   void Attach(TSqlCreator& fields, TUniQuery& statement);
-  // The choice for values their field's type does not fit, and whether the
-  // table is STRICT; read by the next Attach.
-  void SetMismatch(bool keep, bool strict) {
+  // The choice for values their field's type does not fit, read by the
+  // next Attach, and how to learn whether the table is STRICT: asked once,
+  // when a value's rule first fails (most copies never need to know).
+  void SetMismatch(bool keep, std::function<bool()> strict) {
     FKeepMismatches = keep;
-    FStrict = strict;
+    FStrictOf = std::move(strict);
+    FStrictKnown = false;
+    FStrict = false;
   }
   void Detach();
   int FieldCount() const { return int(FFields.size()); }
@@ -118,6 +123,10 @@ class TValueBinder {
   bool FLogDates = false;
   bool FKeepMismatches = false;
   bool FStrict = false;
+  bool FStrictKnown = false;
+  std::function<bool()> FStrictOf;
+  // Whether the table is STRICT (FStrictOf, asked once).
+  bool Strict();
   bool FKept = false;
   bool FLastUnread = false;
   std::string_view FLastFormat;

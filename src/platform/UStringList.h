@@ -18,6 +18,8 @@ class TStringList {
   const std::vector<std::string>& Items() const { return Items_; }
 
   int Add(std::string s);
+  // Room for count entries, so that adding up to them allocates once.
+  void Reserve(int count) { Items_.reserve(size_t(count)); }
   void Insert(int index, std::string s);
   void Delete(int index);
   void Clear() { Items_.clear(); }

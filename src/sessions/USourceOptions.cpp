@@ -31,7 +31,8 @@ TTableStruct& TSourceOptions::TableStruct() {
 void TSourceOptions::FillTableStruct() { TableStruct().SetFieldNames(SelectedColumnNames()); }
 
 void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
-                              std::vector<std::vector<bool>>* nulls) {
+                              std::vector<std::vector<bool>>* nulls,
+                              const std::vector<bool>* wanted) {
   const int n = reader.GetFieldCount();
   for (int k = 0; k < limit && reader.HasNext(); ++k) {
     if (k > 0) {
@@ -39,8 +40,13 @@ void TSourceOptions::ReadRows(TDataReader& reader, int limit, std::vector<TStrin
       if (!reader.HasNext()) break;
     }
     TStringList row;
+    row.Reserve(n);
     std::vector<bool> rowNulls(nulls ? size_t(n) : 0, false);
     for (int j = 0; j < n; ++j) {
+      if (wanted && (size_t(j) >= wanted->size() || !(*wanted)[size_t(j)])) {
+        row.Add(std::string());
+        continue;
+      }
       const TFieldValue value = reader.GetFieldValue(j);
       row.Add(std::string(value.Text()));
       if (nulls) rowNulls[size_t(j)] = value.IsNull();
@@ -83,7 +89,14 @@ void TSourceOptions::OpenDetectionRows(TDataReader& reader) {
 
 const std::vector<TStringList>& TSourceOptions::DetectionRows() {
   if (FDetectionRead) return FDetectionRows;
-  FDetectionRows.clear();
+  ReadDetectionRows(FDetectionRows, nullptr);
+  FDetectionRead = true;
+  return FDetectionRows;
+}
+
+void TSourceOptions::ReadDetectionRows(std::vector<TStringList>& rows,
+                                       const std::vector<bool>* wanted) {
+  rows.clear();
   TDataReader& r = Reader();
   // The statement the reader had (the sample's limited one, or the run's).
   auto* db = dynamic_cast<TDBReader*>(&r);
@@ -99,25 +112,52 @@ const std::vector<TStringList>& TSourceOptions::DetectionRows() {
   try {
     OpenDetectionRows(r);
     try {
-      ReadRows(r, kDetectionRowCount, FDetectionRows);
+      ReadRows(r, kDetectionRowCount, rows, nullptr, wanted);
     } catch (...) {
       r.Close();
       throw;
     }
     r.Close();
   } catch (...) {
-    FDetectionRows.clear();
+    rows.clear();
     pointBack();
     throw;
   }
   pointBack();
-  FDetectionRead = true;
-  return FDetectionRows;
 }
 
 std::vector<TStringList> TSourceOptions::SelectedDetectionRows() {
   const std::vector<TStringList>& rows = DetectionRows();
   if (FSelectedColumns.Empty() || SelectionIsIdentity()) return rows;
+  std::vector<TStringList> selected;
+  selected.reserve(rows.size());
+  for (const TStringList& row : rows) {
+    TStringList picked;
+    for (int k = 0; k < FSelectedColumns.Count(); ++k) {
+      const int i = SelectedColumnIndex(k);
+      picked.Add(i >= 0 && i < row.Count() ? row[i] : std::string());
+    }
+    selected.push_back(std::move(picked));
+  }
+  return selected;
+}
+
+std::vector<TStringList> TSourceOptions::SelectedDetectionRows(const std::vector<int>& fields) {
+  if (FDetectionRead) return SelectedDetectionRows();
+  const bool identity = FSelectedColumns.Empty() || SelectionIsIdentity();
+  // The origin columns of the fields.
+  std::vector<bool> wanted;
+  for (int k : fields) {
+    const int i = identity                                 ? k
+                  : k >= 0 && k < FSelectedColumns.Count() ? SelectedColumnIndex(k)
+                                                           : -1;
+    if (i < 0) continue;
+    if (size_t(i) >= wanted.size()) wanted.resize(size_t(i) + 1, false);
+    wanted[size_t(i)] = true;
+  }
+  std::vector<TStringList> rows;
+  ReadDetectionRows(rows, &wanted);
+  if (identity) return rows;
   std::vector<TStringList> selected;
   selected.reserve(rows.size());
   for (const TStringList& row : rows) {

@@ -105,6 +105,10 @@ class TSourceOptions : public TDataConvertModel {
   // holds what the run delivers as column i (origin columns when none is
   // selected).
   std::vector<TStringList> SelectedDetectionRows();
+  // The same rows with only the texts of fields (positions in selection
+  // order) read; the other columns hold empty texts. Unless DetectionRows
+  // was read already, the rows are read for this call alone.
+  std::vector<TStringList> SelectedDetectionRows(const std::vector<int>& fields);
 
   // "ReadAsOneInstant": a run reads the whole source as one instant (the
   // default, also for files written before the key). SaveToFile and
@@ -153,8 +157,14 @@ class TSourceOptions : public TDataConvertModel {
   bool SelectsEveryColumn() const;
   // Appends up to limit rows of the open reader, from the row it stands on.
   // With nulls, also whether each value is SQL NULL.
+  // With wanted, only the texts of the columns it marks are read; the
+  // others are empty.
   static void ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
-                       std::vector<std::vector<bool>>* nulls = nullptr);
+                       std::vector<std::vector<bool>>* nulls = nullptr,
+                       const std::vector<bool>* wanted = nullptr);
+  // Reads the rows of DetectionRows into rows (only the wanted columns'
+  // texts, as ReadRows) and points the reader back where it was.
+  void ReadDetectionRows(std::vector<TStringList>& rows, const std::vector<bool>* wanted);
 
   std::unique_ptr<TDataReader> FDataReader;
   std::unique_ptr<TTableStruct> FTableStruct;

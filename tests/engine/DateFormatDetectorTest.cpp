@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RegionalSettingsScope.h"
 #include "UDateFormatDetector.h"
@@ -162,6 +165,49 @@ TEST_F(DateFormatTable, DetectionIgnoresCaseBlanksAndOneLevelOfQuotes) {
       {"123456789", "Cannot Detect"},
   };
   for (const auto& c : cases) EXPECT_EQ(detector.Detect(c.Text), c.Format) << c.Text;
+}
+
+// DetectAll skips the rows whose pattern cannot match a text (a character
+// the pattern never takes, a text too short): it finds the very rows that
+// running every pattern on the normalised text finds.
+TEST_F(DateFormatTable, DetectAllFindsEveryRowThatMatchesTheNormalisedText) {
+  TDateFormatDetector detector;
+  // Each text as DetectAll takes it, and normalised (trimmed, upper case,
+  // unquoted), as every pattern is run on it here.
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& c : RowCases) {
+    std::string upper = c.Text;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    texts.emplace_back(c.Text, upper);
+    texts.emplace_back("'" + std::string(c.Text) + "'", upper);
+    // "$" matches before a newline that ends the text.
+    texts.emplace_back("\"" + std::string(c.Text) + "\n\"", upper + "\n");
+    texts.emplace_back(std::string(c.Text) + "#", upper + "#");
+    texts.emplace_back(std::string(c.Text) + "\xc3\xa9", upper + "\xc3\xa9");
+  }
+  for (const char* t : {"01/02/2023", "1/2/23", "12", "0.", "1.5", "2023_01_05", "JAN 5 2023 2:30",
+                        "Thu, 05 Jan 2023", "\xc3\xa9 5 2023", "2023-01-05 14:30:05.1234567 +01",
+                        "05/\xc3\xa9/2023:14:30:00 +0100", "ISODATE(1)", "isodate", "2023-01-\xff"})
+    texts.emplace_back(t, t);
+  for (auto& [input, normalised] : texts)
+    for (char& ch : normalised) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  for (const auto& [input, normalised] : texts) {
+    SCOPED_TRACE(input);
+    const TDateFormatDetector::TRowSet found = detector.DetectAll(input);
+    TDateFormatDetector::TRowSet each;
+    for (int i = 0; i < TDateFormatDetector::Count(); ++i)
+      if (detector.Match(i, normalised)) each.set(size_t(i));
+    EXPECT_EQ(found, each);
+    const std::string& first = detector.Detect(input);
+    if (each.none())
+      EXPECT_EQ(first, TDateFormatDetector::CannotDetect());
+    else
+      for (int i = 0; i < TDateFormatDetector::Count(); ++i)
+        if (each[size_t(i)]) {
+          EXPECT_EQ(first, TDateFormatDetector::FormatName(i));
+          break;
+        }
+  }
 }
 
 TEST_F(DateFormatTable, DetectsMonthFirstUnlessTheFirstNumberExceedsTwelve) {

@@ -79,7 +79,11 @@ void TConvertItem::Prepare() {
   if (FDataWriter->NeedReadSourceSample()) {
     LogDebug("FDataWriter.ReadSourceSample");
     // The rows of the columns the writer's fields take, in its order.
-    FDataWriter->ReadSourceSample(FSourceOptions->SelectedDetectionRows());
+    // Only the texts of the fields it weighs are read.
+    std::vector<int> fields;
+    FDataWriter->ReadSourceSample(FDataWriter->SampleFields(fields)
+                                      ? FSourceOptions->SelectedDetectionRows(fields)
+                                      : FSourceOptions->SelectedDetectionRows());
   }
   PrepareMissingRows(dbReader);
   PrepareIncremental(dbReader);

@@ -156,6 +156,7 @@ void TConvertSessionExecutor::RestoreJournalMode() {
 void TConvertSessionExecutor::Convert() {
   const std::string word = ItemsWord(FConvertSession->ConvertTypeOptions().SourceType);
   FWaiting.clear();
+  FWaitingWriter = nullptr;
   FOneTable.clear();
   TConvertItem& item = FConvertSession->ConvertItem();
   // An enciphered source attached again for a later item (after a commit
@@ -327,6 +328,7 @@ bool TConvertSessionExecutor::RunItem(int index) {
   if (writer && writer->Transaction().LastRunCarried()) {
     const TRowCount committed = writer->CommittedRowsOfRun();
     const TRowCount waiting = result.Rows - committed;
+    FWaitingWriter = FWaiting.empty() || FWaitingWriter == writer ? writer : nullptr;
     FWaiting.push_back({std::move(result), writer, writer->Transaction().Run(), waiting, committed,
                         deletesWaiting});
   } else {
@@ -412,6 +414,9 @@ void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
   TUniDBWriter* writer = FConvertSession->ConvertItem().CarryingWriter();
   const std::vector<TWriteTransaction::TSettledRun> settled =
       writer ? writer->Transaction().TakeSettled() : std::vector<TWriteTransaction::TSettledRun>();
+  // Every waiting item is of this writer and none of its runs settled:
+  // they all stay.
+  if (writer && settled.empty() && FWaitingWriter == writer) return;
   std::vector<TWaitingItem> stored;
   std::vector<TWaitingItem> lost;
   // The items that still wait stay where they are: in a run of one
@@ -437,6 +442,7 @@ void TConvertSessionExecutor::SettleWaiting(const std::string& message) {
     }
   }
   FWaiting.erase(FWaiting.begin() + std::ptrdiff_t(kept), FWaiting.end());
+  FWaitingWriter = FWaiting.empty() ? nullptr : writer;
   for (TWaitingItem& w : stored) Settle(std::move(w.Result));
   ReportLoss(lost, message);
 }
@@ -454,6 +460,7 @@ void TConvertSessionExecutor::CommitCarried() {
   // Nothing of the run is left waiting.
   for (TWaitingItem& w : FWaiting) Settle(std::move(w.Result));
   FWaiting.clear();
+  FWaitingWriter = nullptr;
 }
 
 void TConvertSessionExecutor::SettleOneTable() {

@@ -146,5 +146,10 @@ class TConvertSessionExecutor : public TSessionExecutor {
   TBatchOutputer* FBatchOutputer = nullptr;
   TConvertRunResult FResult;
   std::vector<TWaitingItem> FWaiting;
+  // The writer every waiting item has; null when none waits or they have
+  // different ones. SettleWaiting then knows without a look at each item
+  // that nothing moves while no run settled (once per item, in a run of
+  // one transaction where every item waits).
+  TUniDBWriter* FWaitingWriter = nullptr;
   std::vector<TItemResult> FOneTable;
 };

@@ -171,6 +171,7 @@ void TUniConnection::Disconnect() {
   sqlite3_close_v2(Db_);
   Db_ = nullptr;
   Functions_.clear();
+  FunctionNumbers_.clear();
   Pulse_.reset();
   Watch_ = nullptr;
   ReadOnlySchemas_.clear();
@@ -296,7 +297,12 @@ int ReadOnlyAuthorizer(void* data, int action, const char* /*a*/, const char* /*
 
 }  // namespace
 
-void TUniConnection::CreateFunction(const std::string& name, int argCount, TUniFunction fn) {
+uint64_t TUniConnection::FunctionMade(const std::string& name, int argCount) const {
+  const auto it = FunctionNumbers_.find(name + "/" + std::to_string(argCount));
+  return it == FunctionNumbers_.end() ? 0 : it->second;
+}
+
+uint64_t TUniConnection::CreateFunction(const std::string& name, int argCount, TUniFunction fn) {
   if (!Db_) throw Exception("Cannot create function " + name + ": the connection is not open.");
   const std::string key = name + "/" + std::to_string(argCount);
   std::unique_ptr<TUniFunction> box = fn ? std::make_unique<TUniFunction>(std::move(fn)) : nullptr;
@@ -304,10 +310,14 @@ void TUniConnection::CreateFunction(const std::string& name, int argCount, TUniF
       Db_, name.c_str(), argCount, SQLITE_UTF8 | SQLITE_DIRECTONLY, box.get(),
       box ? CallFunction : nullptr, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseError(rc, "Cannot create function " + name);
-  if (box)
-    Functions_[key] = std::move(box);
-  else
+  if (!box) {
     Functions_.erase(key);
+    FunctionNumbers_.erase(key);
+    return 0;
+  }
+  Functions_[key] = std::move(box);
+  static std::atomic<uint64_t> made{0};
+  return FunctionNumbers_[key] = ++made;
 }
 
 void TUniConnection::UpdateAuthorizer() {

@@ -210,7 +210,15 @@ class TUniConnection {
   // it; an empty fn removes the function. Only statements run on this
   // connection may call it: triggers and views never do. Functions end
   // with Disconnect.
-  void CreateFunction(const std::string& name, int argCount, TUniFunction fn);
+  // Returns a number that tells this making of the function from every
+  // other one in the process (0 for a removal); FunctionMade gives it back
+  // while the function stands as made then. Making a function anew or
+  // removing it makes SQLite prepare every statement of the connection
+  // again: a caller that runs often leaves its function in place.
+  uint64_t CreateFunction(const std::string& name, int argCount, TUniFunction fn);
+  // The number CreateFunction gave for the function name (argCount
+  // arguments) standing now; 0 when there is none.
+  uint64_t FunctionMade(const std::string& name, int argCount) const;
 
   // The database file of another connection for reading next to this one:
   // statements may read its tables as schema.table. It is only read: every
@@ -335,6 +343,8 @@ class TUniConnection {
   // The functions made by CreateFunction, by "name/argCount"; SQLite holds
   // pointers to them.
   std::map<std::string, std::unique_ptr<TUniFunction>> Functions_;
+  // By the same key: the number CreateFunction gave when it made each.
+  std::map<std::string, uint64_t> FunctionNumbers_;
   // The one progress handler of the connection serves pulse, watch and
   // stop.
   struct TPulse {

@@ -332,3 +332,48 @@ TEST(UniConnection, TableKindSeesTheFileAsItIsNow) {
   c.Connect();
   EXPECT_TRUE(c.HasTable("main", "later"));
 }
+
+// A function's number tells the making that stands now: the copy inside
+// SQLite leaves its functions on the connection between items and makes
+// them again only when the number it kept no longer stands (the function
+// removed, made again by someone else, or gone with a reconnection).
+TEST(UniConnection, AFunctionsNumberStandsUntilItIsRemadeRemovedOrTheConnectionCloses) {
+  TempDir dir;
+  CreateDatabase(dir.File("f.db"), "create table t(a)");
+  TUniConnection c;
+  tabulo::test::OpenTestDatabase(c, dir.File("f.db"));
+  const auto answer = [](int value) {
+    return [value](TUniFunctionCall& call) { call.SetResultText(std::to_string(value)); };
+  };
+  const auto call = [&c] {
+    TUniQuery q(&c);
+    q.SetSQL("select tabulo_test(1)");
+    q.Open();
+    return q.AsInt64(0);
+  };
+  EXPECT_EQ(c.FunctionMade("tabulo_test", 1), 0u);
+  const uint64_t first = c.CreateFunction("tabulo_test", 1, answer(1));
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(c.FunctionMade("tabulo_test", 1), first);
+  EXPECT_EQ(c.FunctionMade("tabulo_test", 2), 0u);
+  EXPECT_EQ(call(), 1);
+
+  const uint64_t second = c.CreateFunction("tabulo_test", 1, answer(2));
+  EXPECT_NE(second, first);
+  EXPECT_EQ(c.FunctionMade("tabulo_test", 1), second);
+  EXPECT_EQ(call(), 2);
+
+  EXPECT_EQ(c.CreateFunction("tabulo_test", 1, nullptr), 0u);
+  EXPECT_EQ(c.FunctionMade("tabulo_test", 1), 0u);
+  EXPECT_THROW(call(), Exception);
+
+  const uint64_t third = c.CreateFunction("tabulo_test", 1, answer(3));
+  c.Disconnect();
+  c.Connect();
+  EXPECT_EQ(c.FunctionMade("tabulo_test", 1), 0u);
+  EXPECT_THROW(call(), Exception);
+  // Another connection's numbers are its own.
+  TUniConnection other;
+  tabulo::test::OpenTestDatabase(other, dir.File("f.db"));
+  EXPECT_NE(other.CreateFunction("tabulo_test", 1, answer(4)), third);
+}
