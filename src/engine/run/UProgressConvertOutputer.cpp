@@ -45,6 +45,13 @@ void TProgressConvertOutputer::DoStart() {
 }
 
 void TProgressConvertOutputer::DoProgress() {
+  // A copy inside SQLite learns its total after the item started (from
+  // the source's rowids): the bar takes it then, instead of showing a
+  // count without end.
+  if (FStatus->TotalRows != FMonitor->Total()) {
+    FMonitor->SetTotal(FStatus->TotalRows);
+    FMonitor->Step = StepFor(FStatus->TotalRows);
+  }
   FMonitor->Update(FStatus->ConvertedRows + FStatus->UnmatchedRows);
 }
 

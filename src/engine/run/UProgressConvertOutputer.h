@@ -31,6 +31,7 @@ class TProgressConvertOutputer : public TConvertOutputer {
   // rows: 1 below 100 rows, a hundredth of the total (rounded up) up to
   // 10,000 rows, 100 above.
   void DoStart() override;
+  // Takes a total told after the start (the copy inside SQLite's).
   void DoProgress() override;
   // Settles the bar and shows the item's end line in the status label and
   // the message list, and the error text in the error label.

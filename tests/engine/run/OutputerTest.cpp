@@ -201,6 +201,28 @@ TEST(ProgressConvertOutputerTest, EndShowsStatusAndErrorTextsAndListsTheLine) {
   EXPECT_EQ(status.text, "");
 }
 
+// The copy inside SQLite tells its total only after the item started: the
+// bar and the status take it then.
+TEST(ProgressConvertOutputerTest, ATotalToldAfterTheStartIsShown) {
+  Bar bar;
+  Label status, percent, error;
+  List list;
+  TConvertStatus st;
+  TProgressConvertOutputer out;
+  out.Bind(&bar, &status, &list, &percent, &error);
+  out.SetStatus(&st);
+  out.Attach();
+  st.TotalRows = -1;
+  st.Start();
+  st.TotalRows = 400;
+  st.ConvertedRows = 100;
+  st.RaiseProgress();
+  EXPECT_EQ(bar.max, 400);
+  EXPECT_EQ(bar.pos, 100);
+  EXPECT_EQ(percent.text, "25 %");
+  EXPECT_THAT(status.text, HasSubstr("100 records / 400 records"));
+}
+
 TEST(ProgressConvertOutputerTest, EndShowsTheDateValuesStoredAsTheyCame) {
   Bar bar;
   Label status, percent, error;
