@@ -129,17 +129,7 @@ void TSourceOptions::ReadDetectionRows(std::vector<TStringList>& rows,
 std::vector<TStringList> TSourceOptions::SelectedDetectionRows() {
   const std::vector<TStringList>& rows = DetectionRows();
   if (FSelectedColumns.Empty() || SelectionIsIdentity()) return rows;
-  std::vector<TStringList> selected;
-  selected.reserve(rows.size());
-  for (const TStringList& row : rows) {
-    TStringList picked;
-    for (int k = 0; k < FSelectedColumns.Count(); ++k) {
-      const int i = SelectedColumnIndex(k);
-      picked.Add(i >= 0 && i < row.Count() ? row[i] : std::string());
-    }
-    selected.push_back(std::move(picked));
-  }
-  return selected;
+  return PickSelectedColumns(rows);
 }
 
 std::vector<TStringList> TSourceOptions::SelectedDetectionRows(const std::vector<int>& fields) {
@@ -158,6 +148,11 @@ std::vector<TStringList> TSourceOptions::SelectedDetectionRows(const std::vector
   std::vector<TStringList> rows;
   ReadDetectionRows(rows, &wanted);
   if (identity) return rows;
+  return PickSelectedColumns(rows);
+}
+
+std::vector<TStringList> TSourceOptions::PickSelectedColumns(
+    const std::vector<TStringList>& rows) const {
   std::vector<TStringList> selected;
   selected.reserve(rows.size());
   for (const TStringList& row : rows) {

@@ -83,6 +83,9 @@ class TSourceOptions : public TDataConvertModel {
   int SelectedColumnCount() const { return FSelectedColumns.Count(); }
   // The 0-based origin index of selected column k; -1 when not a number.
   int SelectedColumnIndex(int k) const;
+  // The rows with the selected columns only, in the selection's order (an
+  // empty text where a row has no such column).
+  std::vector<TStringList> PickSelectedColumns(const std::vector<TStringList>& rows) const;
   // Position of origin column index in the selection, or -1.
   int SelectionPosOf(int index) const;
   void ClearSelectedColumns() { FSelectedColumns.Clear(); }
