@@ -1,6 +1,7 @@
 #include "UUniDBWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "UDBHelper.h"
@@ -104,8 +105,9 @@ void TUniDBWriter::EmptyTable() {
     // The old rows go in the same transaction as the first batch: a copy
     // that fails before its first commit leaves the table as it was.
     FDeleteInTransaction = FTransaction.Start();
-    if (FTransaction.OpenRows() > 0 && DeletesRowByRow()) {
-      DeleteInSteps();
+    const std::string rowid = FTransaction.OpenRows() > 0 ? RowidToDeleteBy() : std::string();
+    if (!rowid.empty()) {
+      DeleteInSteps(rowid);
     } else {
       // A stop may end a long delete (triggers, foreign keys) when the
       // transaction holds nothing else: the table then stays as it was.
@@ -121,7 +123,7 @@ void TUniDBWriter::EmptyTable() {
   }
 }
 
-bool TUniDBWriter::DeletesRowByRow() {
+std::string TUniDBWriter::RowidToDeleteBy() {
   const std::string table = Trim(FTableStruct->TableName());
   TUniQuery q(FConnection);
   // A trigger of the table, or (with foreign keys enforced) a table whose
@@ -136,22 +138,55 @@ bool TUniDBWriter::DeletesRowByRow() {
       "f.\"table\" = :t collate nocase)))");
   q.ParamByName("t").SetText(table);
   q.Open();
-  return !q.Eof() && q.AsInt64(0) != 0;
+  if (q.Eof() || q.AsInt64(0) == 0) return {};
+  q.Close();
+  // A column may take the name of the rowid: another of its names is used.
+  TUniQuery columns(FConnection);
+  columns.SetSQL("select * from " + FSqlCreator->GetQualifiedTableName() + " limit 0");
+  columns.Open();
+  const std::vector<std::string> names = columns.FieldNames();
+  for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+    bool taken = false;
+    for (const std::string& name : names) taken = taken || SameText(name, alias);
+    if (!taken) return alias;
+  }
+  return {};
 }
 
-void TUniDBWriter::DeleteInSteps() {
+void TUniDBWriter::DeleteInSteps(const std::string& rowid) {
   // The rows of earlier items wait in the open transaction: an interrupted
-  // write would take them back too. The delete goes in steps instead, a
-  // stop is seen between them, and the run's savepoint takes back the
-  // rows already deleted.
+  // write would take them back too. The delete goes in steps of rowid
+  // ranges instead, a stop is seen between them, and the run's savepoint
+  // takes back the rows already deleted. As one delete does, it takes the
+  // rows there at its start: a row a trigger adds on the way (above the
+  // greatest rowid, or again in a range already passed) stays.
   const std::string table = FSqlCreator->GetQualifiedTableName();
+  TUniQuery greatest(FConnection);
+  greatest.SetSQL("select max(" + rowid + ") from " + table);
+  greatest.Open();
+  if (greatest.IsNull(0)) return;
+  const int64_t last = greatest.AsInt64(0);
+  greatest.Close();
+  TUniQuery bound(FConnection);
+  bound.SetSQL("select " + rowid + " from " + table + " where " + rowid + " > :after and " +
+               rowid + " <= :last order by " + rowid + " limit 1 offset " +
+               IntToStr(kDeleteStepRows - 1));
   TUniQuery step(FConnection);
-  step.SetSQL("delete from " + table + " where rowid in (select rowid from " + table +
-              " limit " + IntToStr(kDeleteStepRows) + ")");
-  step.Prepare();
+  step.SetSQL("delete from " + table + " where " + rowid + " > :after and " + rowid +
+              " <= :upto");
+  int64_t after = INT64_MIN;
   for (;;) {
+    bound.ParamByName("after").SetInt64(after);
+    bound.ParamByName("last").SetInt64(last);
+    bound.Open();
+    const bool more = !bound.Eof();
+    const int64_t upto = more ? bound.AsInt64(0) : last;
+    bound.Close();
+    step.ParamByName("after").SetInt64(after);
+    step.ParamByName("upto").SetInt64(upto);
     step.ExecSQL();
-    if (step.RowsAffected() < kDeleteStepRows) return;
+    if (!more || upto == last) return;
+    after = upto;
     if (FConnection->StopRequested()) throw EOperationInterrupted("The delete was stopped.");
   }
 }

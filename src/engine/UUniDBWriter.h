@@ -189,13 +189,15 @@ class TUniDBWriter : public TDBWriter, public TDBWriterBinding {
   // Empties the table for "Replace", inside the transaction that the first
   // batch joins when one can be opened for it.
   void EmptyTable();
-  // The table's delete works row by row (triggers, foreign keys referring
-  // to it) and the table has a rowid.
-  bool DeletesRowByRow();
-  // Deletes the table's rows kDeleteStepRows at a time; raises
-  // EOperationInterrupted between two steps once the connection is asked
-  // to stop.
-  void DeleteInSteps();
+  // When the table's delete works row by row (triggers, foreign keys
+  // referring to it) and the table has a rowid: the name to reach the
+  // rowid by ("rowid", or another of its names that no column takes);
+  // empty otherwise.
+  std::string RowidToDeleteBy();
+  // Deletes the table's rows by rowid ranges of kDeleteStepRows rows;
+  // raises EOperationInterrupted between two steps once the connection is
+  // asked to stop.
+  void DeleteInSteps(const std::string& rowid);
   static constexpr int64_t kDeleteStepRows = 10000;
   void PrepareStatement();
   // Reads from the target what the statement depends on: whether the

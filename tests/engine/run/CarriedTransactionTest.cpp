@@ -379,6 +379,29 @@ TEST_F(CarriedTransactionTest, AFailingItemOfSeveralIntoOneTableTakesBackItsUnco
   }
 }
 
+// The delete in steps behind earlier rows takes what one delete takes: a
+// column named "rowid" does not hide the rowid, and the rows a trigger adds
+// while the delete runs stay, as they do with one statement.
+TEST_F(CarriedTransactionTest, AReplacesDeleteInStepsTakesTheRowsOneDeleteTakes) {
+  SetRowsPerTransaction(1000000);
+  MakeTables({"part_a"}, 150);
+  SourceSql(
+      "create table big (id integer, v text, \"rowid\" text); insert into big (id, v) with "
+      "recursive c(x) as (select 1 union all select x + 1 from c where x < 150) select x, 'new' "
+      "from c");
+  TargetSql(
+      "create table part_a (id integer, v text); create table big (id integer, v text, "
+      "\"rowid\" text); create trigger big_again after delete on big when old.v = 'old' begin "
+      "insert into big (id, v) values (old.id, 'again'); end; insert into big (id, v) with "
+      "recursive c(x) as (select 1 union all select x + 1 from c where x < 25000) select x, "
+      "'old' from c");
+  EXPECT_TRUE(Run(TableSession({"part_a", "big"}, "Replace")));
+  EXPECT_EQ(Committed("select count(*) from part_a"), "150");
+  EXPECT_EQ(Committed("select count(*) from big where v = 'old'"), "0");
+  EXPECT_EQ(Committed("select count(*) from big where v = 'again'"), "25000");
+  EXPECT_EQ(Committed("select count(*) from big where v = 'new'"), "150");
+}
+
 TEST_F(CarriedTransactionTest, ConfiguredJournalModeHoldsForTheRunOnly) {
   SetRowsPerTransaction(1000, "WAL");
   MakeTables({"a", "b"}, 10);
