@@ -89,69 +89,65 @@ void WriteTextLine(const std::string& fileName, std::string_view text) {
   if (!ok) RaiseCreate(fileName, err);
 }
 
-void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
+namespace {
+
+// A new file beside fileName (a hidden name ending in ".tmp-XXXXXX") with
+// fileName's permissions (0644 when it does not exist) holding bytes,
+// synced to the disk when sync is set. Raises "Cannot create" for fileName.
+std::string WriteSiblingCopy(const std::string& fileName, std::string_view bytes, bool sync) {
   std::string dir = ExtractFileDir(fileName);
-  std::string tmpl =
+  std::string copy =
       (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(fileName) + ".tmp-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  int fd = ::mkstemp(copy.data());
   if (fd < 0) RaiseCreate(fileName, errno);
   struct stat st;
   mode_t mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
   if (!ok) {
-    ::unlink(tmpl.c_str());
+    ::unlink(copy.c_str());
     RaiseCreate(fileName, err);
   }
+  return copy;
+}
+
+// Renames copy over fileName, or removes it and raises "Cannot create".
+void RenameOver(const std::string& copy, const std::string& fileName) {
+  if (::rename(copy.c_str(), fileName.c_str()) == 0) return;
+  const int err = errno;
+  ::unlink(copy.c_str());
+  RaiseCreate(fileName, err);
+}
+
+}  // namespace
+
+void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
+  RenameOver(WriteSiblingCopy(fileName, bytes, true), fileName);
 }
 
 void AtomicRewriteFile(const std::string& fileName,
                        const std::function<void(const std::string& copy)>& write) {
-  std::string dir = ExtractFileDir(fileName);
-  std::string tmpl =
-      (dir.empty() ? std::string(".") : dir) + "/." + ExtractFileName(fileName) + ".tmp-XXXXXX";
-  const bool exists = FileExists(fileName);
-  const std::string old = exists ? ReadTextFile(fileName) : std::string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) RaiseCreate(fileName, errno);
-  struct stat st;
-  mode_t mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, old);
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    RaiseCreate(fileName, err);
-  }
+  const std::string old = FileExists(fileName) ? ReadTextFile(fileName) : std::string();
+  const std::string copy = WriteSiblingCopy(fileName, old, false);
   try {
-    write(tmpl);
+    write(copy);
   } catch (...) {
-    ::unlink(tmpl.c_str());
+    ::unlink(copy.c_str());
     throw;
   }
-  fd = ::open(tmpl.c_str(), O_RDONLY | O_CLOEXEC);
-  ok = fd >= 0 && ::fsync(fd) == 0;
-  err = errno;
+  const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::fsync(fd) == 0;
+  const int err = errno;
   if (fd >= 0) ::close(fd);
-  if (ok && ::rename(tmpl.c_str(), fileName.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
   if (!ok) {
-    ::unlink(tmpl.c_str());
+    ::unlink(copy.c_str());
     RaiseCreate(fileName, err);
   }
+  RenameOver(copy, fileName);
 }
 
 void RestrictToOwner(const std::string& fileName) {
