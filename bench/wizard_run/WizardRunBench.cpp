@@ -5,9 +5,6 @@
 // the window got to handle its events during the run, and the longest gap.
 //
 //   bench_wizard_run <tabulo executable> [rows]
-//
-// With BENCH_WINDOW_NO_MUTEX set, the window's connections go without
-// SQLite's per-call mutex, as the command line's do: the floor of the gap.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -71,10 +68,6 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit().constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  // The floor of the window's run: its connections opened without SQLite's
-  // per-call mutex, as the command line opens them (window mode keeps the
-  // mutex: the SQL window hands its connection to a worker thread).
-  if (getenv("BENCH_WINDOW_NO_MUTEX")) TUniConnection::SetConnectionsSharedBetweenThreads(false);
   RegisterDbClasses();
   RegisterEngineClasses();
   RegisterWizardClasses();

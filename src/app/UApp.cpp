@@ -19,7 +19,6 @@
 #include "ULog.h"
 #include "UProcessArgs.h"
 #include "UStrUtils.h"
-#include "UUniConnection.h"
 
 namespace {
 
@@ -112,8 +111,6 @@ void TApp::Run() {
     return;
   }
   if (IsCmdLineMode()) {
-    // The command line runs on one thread: no connection is ever shared.
-    TUniConnection::SetConnectionsSharedBetweenThreads(false);
     try {
       RunCmdLine();
     } catch (const Exception& e) {

@@ -5,12 +5,14 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "UDbRegistration.h"
 #include "UPanDBGrid.h"
 #include "UQueryDataModel.h"
 #include "USqliteDBDictionary.h"
+#include "UUniConnection.h"
 #include "UUniQuery.h"
 #include "UViewDataForm.h"
 #include "UiDbFixture.h"
@@ -66,6 +68,36 @@ TEST_F(GridFixture, ModelReadsRowsInBlocksAsTheyAreNeeded) {
   EXPECT_EQ(model.rowCount(), 1000);
   EXPECT_FALSE(model.canFetchMore());
   EXPECT_EQ(model.headerData(999, Qt::Vertical).toString(), "1000");
+}
+
+// While a long piece of work holds the connection (the SQL window's worker
+// thread uses it without a lock), the model reads nothing, also when a view
+// asks; once the hold ends it reads what was asked and tells the views.
+TEST_F(GridFixture, ModelReadsNothingWhileTheConnectionIsHeldAndCatchesUpAfter) {
+  MakeNumbers(1000);
+  TQueryDataModel& growing = OpenModel("select n from t order by n");
+  TUniQuery countedQuery(Db.get());
+  countedQuery.SetSQL("select n from t order by n");
+  countedQuery.SetFetchRows(50);
+  countedQuery.Open();
+  TQueryDataModel counted;
+  counted.SetQuery(&countedQuery, 1000);
+  QSignalSpy changed(&counted, &QAbstractItemModel::dataChanged);
+  {
+    TUniConnection::THold hold(*Db);
+    EXPECT_FALSE(growing.canFetchMore());
+    growing.fetchMore();
+    growing.FetchAll();
+    EXPECT_EQ(growing.rowCount(), 50);
+    EXPECT_TRUE(counted.Value(500, 0).isEmpty());
+    QTest::qWait(250);
+    EXPECT_EQ(growing.rowCount(), 50);
+    EXPECT_EQ(changed.count(), 0);
+  }
+  QTRY_COMPARE(growing.rowCount(), 100);
+  QTRY_VERIFY(changed.count() > 0);
+  EXPECT_EQ(counted.Value(500, 0), "501");
+  EXPECT_EQ(growing.Value(99, 0), "100");
 }
 
 TEST_F(GridFixture, ModelTellsNullFromEmptyTextAndKeepsBlobBytes) {

@@ -28,7 +28,7 @@ bool OptionIsTrue(const TStringList& options, std::string_view name) {
   return StrToBoolDef(Trim(options.Values(name)), false);
 }
 
-std::atomic<bool> gSharedBetweenThreads{true};
+std::atomic<bool> gSharedBetweenThreads{false};
 
 // An absolute path never starts with "file:", so it is never read as a URI.
 std::string AbsolutePath(const std::string& path) {

@@ -2,6 +2,7 @@
 // connection component.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,13 +74,35 @@ class TUniConnection {
   ~TUniConnection();
 
   // Whether connections opened from now on may be used by several threads
-  // of the process (true, the default): SQLite then serialises every call
-  // on the connection with its mutex. A process in which each connection
-  // is only ever used by one thread at a time (the command line runs on one
-  // thread) turns it off before it connects, and SQLite skips that lock on
+  // at the same time: SQLite then serialises every call on the connection
+  // with its mutex. Off by default: each connection is used by one thread
+  // at a time (a connection handed to a worker thread is held, see THold,
+  // and taken back after the worker ended), and SQLite skips that lock on
   // every call. Interrupt stays safe from any thread either way.
   static void SetConnectionsSharedBetweenThreads(bool shared);
   static bool ConnectionsSharedBetweenThreads();
+
+  // Marks the connection as taken by a long piece of work for its
+  // lifetime: a statement run on a worker thread, or a copy that lets the
+  // windows repaint from inside its statements (the progress watch). Nothing
+  // else may use the connection meanwhile, neither on another thread (there
+  // is no lock) nor from inside a statement's watch (SQLite forbids it).
+  // Code that reads on the window's behalf, when a view asks for rows,
+  // checks Held() and reads once the hold has ended. Holds nest; made and
+  // ended on the window's thread.
+  class THold {
+   public:
+    explicit THold(TUniConnection& connection) : Connection_(connection) {
+      ++Connection_.Holds_;
+    }
+    ~THold() { --Connection_.Holds_; }
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+   private:
+    TUniConnection& Connection_;
+  };
+  bool Held() const { return Holds_ > 0; }
   TUniConnection(const TUniConnection&) = delete;
   TUniConnection& operator=(const TUniConnection&) = delete;
 
@@ -356,6 +379,7 @@ class TUniConnection {
   std::function<void()> Watch_;
   bool StopRequested_ = false;
   bool StopInterruptsWrites_ = false;
+  std::atomic<int> Holds_{0};
   // Steps between two calls of the handler, and those since the pulse.
   int ProgressSteps_ = 0;
   int64_t StepsSincePulse_ = 0;

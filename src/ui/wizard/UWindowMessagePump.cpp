@@ -21,6 +21,9 @@ void TWindowMessagePump::Watch(TUniConnection& connection) {
   // microseconds of work.
   connection.SetProgressWatch([this] { Pump(); });
   FWatched.push_back(&connection);
+  // The windows handle their events from inside the connection's
+  // statements now: nothing they run may read from it.
+  FHolds.push_back(std::make_unique<TUniConnection::THold>(connection));
 }
 
 void TWindowMessagePump::Pump() {

@@ -8,16 +8,17 @@
 // copied inside SQLite) calls no hook: Watch lets the pump run from the
 // connection's progress watch as well while the statement works, and a
 // Stop taken then can end that statement (TUniConnection::RequestStop).
-// Nothing that runs then may use that connection; during a run the windows
-// only repaint and take Stop.
+// Nothing that runs then may use that connection (Watch holds it, see
+// TUniConnection::THold); during a run the windows only repaint and take
+// Stop.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "UAppHooks.h"
-
-class TUniConnection;
+#include "UUniConnection.h"
 
 class TWindowMessagePump {
  public:
@@ -42,4 +43,5 @@ class TWindowMessagePump {
   long long FPumps = 0;
   TAppHooks::TProcessMessages FPrevious;
   std::vector<TUniConnection*> FWatched;
+  std::vector<std::unique_ptr<TUniConnection::THold>> FHolds;
 };

@@ -3,10 +3,12 @@
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
 #include <cstdlib>
 
 #include "UAppHooks.h"
 #include "UException.h"
+#include "UUniConnection.h"
 #include "UUniParam.h"
 #include "UUniQuery.h"
 
@@ -104,11 +106,35 @@ void TQueryDataModel::Fail(const std::string& message) const {
       [message] { TAppHooks::HandleUnhandledException(Exception(message)); }, Qt::QueuedConnection);
 }
 
+// A connection held by a long piece of work is not read from (see
+// TUniConnection::THold): the rows asked for meanwhile are read once it is
+// free, and the views told.
+bool TQueryDataModel::ConnectionHeld() const {
+  const TUniConnection* connection = Query_ ? Query_->Connection() : nullptr;
+  if (!connection || !connection->Held()) return false;
+  if (!RetryPending_) {
+    RetryPending_ = true;
+    auto* self = const_cast<TQueryDataModel*>(this);
+    QTimer::singleShot(kHeldRetryMs, self, [self] { self->ReadAfterHold(); });
+  }
+  return true;
+}
+
+void TQueryDataModel::ReadAfterHold() {
+  RetryPending_ = false;
+  if (!Query_ || ConnectionHeld()) return;
+  if (Count_ < 0) {
+    if (canFetchMore()) fetchMore();
+  } else if (rowCount() > 0 && columnCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
+}
+
 // Reads block number block: from the query when it stands at the block's
 // first row, else (counted way only) by running the statement again from
 // that row.
 bool TQueryDataModel::ReadBlock(int block) const {
-  if (!Query_ || Failed_) return false;
+  if (!Query_ || Failed_ || ConnectionHeld()) return false;
   const int64_t first = int64_t(block) * BlockSize_;
   TBlock rows;
   rows.reserve(size_t(BlockSize_));
@@ -179,7 +205,7 @@ int TQueryDataModel::FetchedRows() const {
 
 bool TQueryDataModel::canFetchMore(const QModelIndex& parent) const {
   return !parent.isValid() && Count_ < 0 && Query_ && !Failed_ && Query_->Active() &&
-         !Query_->Eof();
+         !Query_->Eof() && !ConnectionHeld();
 }
 
 void TQueryDataModel::fetchMore(const QModelIndex& parent) {

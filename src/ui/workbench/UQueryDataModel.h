@@ -12,6 +12,10 @@
 //   stands at, else by running the statement again from that row
 //   ("limit"/"offset" around it). At most kCachedBlocks blocks are kept.
 //
+// While the query's connection is held by a long piece of work (a
+// statement of the SQL window, a copy), nothing is read: the rows asked
+// for then are read, and the views told, once it is free.
+//
 // Values keep what SQLite stored: NULL stays apart from empty text, a blob
 // is its bytes. The view shows NULL as a grey "NULL" and a blob as its
 // size.
@@ -96,6 +100,9 @@ class TQueryDataModel : public QAbstractTableModel {
   bool ReadRows(TUniQuery& query, int rows, TBlock& block) const;
   bool ReadBlock(int block) const;
   void Fail(const std::string& message) const;
+  // True while the connection may not be read; then reads again later.
+  bool ConnectionHeld() const;
+  void ReadAfterHold();
   void Forget(int keep) const;
 
   TUniQuery* Query_ = nullptr;
@@ -107,4 +114,6 @@ class TQueryDataModel : public QAbstractTableModel {
   mutable std::map<int, TBlock> Blocks_;
   mutable std::unique_ptr<TUniQuery> Seek_;
   mutable bool Failed_ = false;
+  mutable bool RetryPending_ = false;
+  static constexpr int kHeldRetryMs = 100;
 };

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "UActionGuard.h"
@@ -428,7 +429,9 @@ void TSqlForm::Execute(const std::string& text, bool asScript, TSqlRunTask::TRes
 // Runs the task on a worker thread; the window's events go on meanwhile.
 // Until the progress window shows, user input waits (it is handled after
 // the run); the progress window is application-modal, so no other window
-// can reach the connection while the worker uses it.
+// can reach the connection while the worker uses it, and the connection is
+// held, so that grids over it read no rows on their own meanwhile (it is
+// opened without SQLite's lock: one thread at a time).
 void TSqlForm::RunTask(const std::string& text, bool countRecords, bool asScript,
                        TSqlRunTask::TResult& result) {
   Edits_->Clear();
@@ -449,6 +452,8 @@ void TSqlForm::RunTask(const std::string& text, bool countRecords, bool asScript
   QEventLoop loop;
   bool done = false;
   std::exception_ptr failure;
+  std::unique_ptr<TUniConnection::THold> hold;
+  if (Connection_) hold = std::make_unique<TUniConnection::THold>(*Connection_);
   std::thread worker([&] {
     try {
       result = Task_->Run(text, countRecords, asScript);
@@ -488,6 +493,7 @@ void TSqlForm::RunTask(const std::string& text, bool countRecords, bool asScript
     prgExecute = nullptr;
   }
   worker.join();
+  hold.reset();
   // Progress texts posted before the end are shown before the results.
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   tmrInterrupt->stop();

@@ -191,7 +191,7 @@ TEST(UniConnection, UnsharedConnectionsOpenWithoutTheConnectionLockAndStillInter
   TempDir dir;
   CreateDatabase(dir.File("plain.db"), "create table t(a)");
   struct TRestore {
-    ~TRestore() { TUniConnection::SetConnectionsSharedBetweenThreads(true); }
+    ~TRestore() { TUniConnection::SetConnectionsSharedBetweenThreads(false); }
   } restore;
   for (const bool shared : {true, false}) {
     SCOPED_TRACE(shared ? "shared" : "unshared");
