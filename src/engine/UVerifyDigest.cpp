@@ -118,10 +118,12 @@ void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, dou
   }
 }
 
-// Per value one bijective step (as in HashBytes): a row whose one value
-// differs within its class always hashes apart before AddRow's mix.
-uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storageClass,
-                                 std::string_view bytes, int64_t integer, double real) {
+// Within a class the hash is a bijection of the number (and HashBytes's of
+// the bytes); AddHash mixes it into the row in one bijective step (as in
+// HashBytes): a row whose one value differs within its class always hashes
+// apart before AddRow's mix.
+uint64_t TVerifyDigest::ValueHash(TStorageClass storageClass, std::string_view bytes,
+                                  int64_t integer, double real) {
   Normalize(storageClass, integer, real);
   uint64_t v = 0;
   switch (storageClass) {
@@ -142,7 +144,7 @@ uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storage
       v = 0x5555555555555555ull;
       break;
   }
-  return Rotl((row ^ v) * kOdd1, 27) + uint64_t(column);
+  return v;
 }
 
 void TVerifyDigest::AddRow(uint64_t rowHash) {
