@@ -448,14 +448,15 @@ void TDirectTableCopy::CountRow(TUniFunctionCall& call, bool digest) {
   for (size_t j = 0; j < count; ++j) {
     const TRowArg& a = args[j];
     const int arg = int(j) + 1;
-    if (a.Kinds != kAllStorageClasses && !(a.Kinds & StorageClassBit(call.StorageClass(arg)))) {
+    const bool note = noting && a.Field >= 0;
+    if (!note && a.Kinds == kAllStorageClasses) continue;
+    const TStorageClass storageClass =
+        note ? call.Read(arg, bytes, integer, real) : call.StorageClass(arg);
+    if (!(a.Kinds & StorageClassBit(storageClass))) {
       FWrongKind = true;
       throw Exception("a value needs the rules of its field");
     }
-    if (noting && a.Field >= 0) {
-      const TStorageClass storageClass = call.Read(arg, bytes, integer, real);
-      NoteSent(a.Field, storageClass, bytes, integer, real);
-    }
+    if (note) NoteSent(a.Field, storageClass, bytes, integer, real);
   }
   call.SetResult(true);
 }

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -110,11 +109,15 @@ void Final(sqlite3_context* context) {
 }  // namespace
 
 void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, double real) {
-  // -2^63 <= real < 2^63 holds exactly as an integer when it has no fraction.
-  if (storageClass == TStorageClass::Float && std::trunc(real) == real && real >= -9223372036854775808.0 &&
+  // -2^63 <= real < 2^63 holds exactly as an integer when it has no
+  // fraction: the conversion, which drops the fraction, gives it back.
+  if (storageClass == TStorageClass::Float && real >= -9223372036854775808.0 &&
       real < 9223372036854775808.0) {
-    storageClass = TStorageClass::Integer;
-    integer = int64_t(real);
+    const int64_t whole = int64_t(real);
+    if (double(whole) == real) {
+      storageClass = TStorageClass::Integer;
+      integer = whole;
+    }
   }
 }
 
