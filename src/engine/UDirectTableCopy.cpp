@@ -306,8 +306,8 @@ bool TDirectTableCopy::Start() {
       typed.push_back(column);
       quick.push_back(column);
       if (sent >= 0) {
-        FTypedForm.Args.push_back({column, sent});
-        FQuickForm.Args.push_back({column, sent});
+        FTypedForm.Add(column, sent);
+        FQuickForm.Add(column, sent);
       }
       continue;
     }
@@ -318,12 +318,12 @@ bool TDirectTableCopy::Start() {
                     : test.empty()
                         ? "case typeof(" + column + ")" + branches + " else " + column + " end"
                         : "case when " + test + " then " + converted + " else " + column + " end");
-    if (sent >= 0 && FSend[size_t(i)] == TSend::Either) FTypedForm.Args.push_back({column, sent});
+    if (sent >= 0 && FSend[size_t(i)] == TSend::Either) FTypedForm.Add(column, sent);
     // The classes the source column's affinity leads to; the row function
     // checks that no other comes.
     if ((StorageClassesOfDeclaredType(FReader->Query()->FieldDeclaredType(i)) & ~kept) == 0) {
       quick.push_back(column);
-      FQuickForm.Args.push_back({column, sent, kept});
+      FQuickForm.Add(column, sent, kept);
       ++quickChecks;
     } else {
       quick.push_back(converted);
@@ -340,10 +340,8 @@ bool TDirectTableCopy::Start() {
                                                                                  : size_t(fields));
   // A form with too many values to take leaves its digest to the verify.
   for (TRowForm* form : {&FTypedForm, &FQuickForm}) {
-    form->Digests = !FDigestFields.empty() && form->Args.size() <= kMaxRowArgs;
-    if (form->Digests) continue;
-    std::erase_if(form->Args, [](const TRowArg& a) { return a.Kinds == kAllStorageClasses; });
-    for (TRowArg& a : form->Args) a.Field = -1;
+    form->Digests = !FDigestFields.empty() && form->Columns.size() <= kMaxRowArgs;
+    if (!form->Digests) KeepChecks(*form);
   }
   // The row function sees every row the statement reads, in rowid order.
   const std::string from = "from " + FQualifiedSource + " where " + FRowid + " >= :from and ";
@@ -425,8 +423,15 @@ void TDirectTableCopy::SetSentDigest(std::vector<int> fields, int aliasField) {
 
 std::string TDirectTableCopy::RowCall(const TRowForm& form) const {
   std::string call = std::string(form.Digests ? kSentFunction : kRowFunction) + "(" + FRowid;
-  for (const TRowArg& a : form.Args) call += ", " + a.Column;
+  for (const std::string& column : form.Columns) call += ", " + column;
   return call + ")";
+}
+
+void TDirectTableCopy::KeepChecks(TRowForm& form) {
+  TRowForm checks;
+  for (size_t j = 0; j < form.Columns.size(); ++j)
+    if (form.Kinds[j] != kAllStorageClasses) checks.Add(form.Columns[j], -1, form.Kinds[j]);
+  form = std::move(checks);
 }
 
 const TDirectTableCopy::TRowForm& TDirectTableCopy::FormOf(const TUniQuery* statement) const {
@@ -438,30 +443,36 @@ const TDirectTableCopy::TRowForm& TDirectTableCopy::FormOf(const TUniQuery* stat
 void TDirectTableCopy::CountRow(TUniFunctionCall& call, bool digest) {
   FLastRowid = call.Int64(0);
   ++FRowsRead;
-  const std::vector<TRowArg>& args = FormOf(FStatement).Args;
-  const bool noting = digest && FCollecting;
-  if (noting) BeginSentRow();
-  const size_t count = std::min(size_t(call.ArgCount() - 1), args.size());
-  std::string_view bytes;
-  int64_t integer = 0;
-  double real = 0;
-  for (size_t j = 0; j < count; ++j) {
-    const TRowArg& a = args[j];
-    const int arg = int(j) + 1;
-    const bool note = noting && a.Field >= 0;
-    if (!note && a.Kinds == kAllStorageClasses) continue;
-    const TStorageClass storageClass =
-        note ? call.Read(arg, bytes, integer, real) : call.StorageClass(arg);
-    if (!(a.Kinds & StorageClassBit(storageClass))) {
+  const TRowForm& form = *FForm;
+  const int count = std::min(call.ArgCount() - 1, int(form.Kinds.size()));
+  const TStorageClassSet* kinds = form.Kinds.data();
+  if (!digest || !FCollecting) {
+    for (int j = 0; j < count; ++j) {
+      if (kinds[j] & StorageClassBit(call.StorageClass(j + 1))) continue;
       FWrongKind = true;
       throw Exception("a value needs the rules of its field");
     }
-    if (note) NoteSent(a.Field, storageClass, bytes, integer, real);
+    call.SetResult(true);
+    return;
+  }
+  BeginSentRow();
+  const int* fields = form.Fields.data();
+  std::string_view bytes;
+  int64_t integer = 0;
+  double real = 0;
+  for (int j = 0; j < count; ++j) {
+    const TStorageClass storageClass = call.Read(j + 1, bytes, integer, real);
+    if (!(kinds[j] & StorageClassBit(storageClass))) {
+      FWrongKind = true;
+      throw Exception("a value needs the rules of its field");
+    }
+    if (fields[j] >= 0) NoteSent(fields[j], storageClass, bytes, integer, real);
   }
   call.SetResult(true);
 }
 
 void TDirectTableCopy::StartDigest(const TRowForm& form) {
+  FForm = &form;
   FSentDigest.Clear();
   FDigested = !FDigestFields.empty() && form.Digests;
   FCollecting = FDigested;
@@ -745,11 +756,11 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
       const bool plain = FScan.ColumnTaken[columnOf[size_t(i)]] || FSend[size_t(i)] == TSend::Plain;
       if ((plain || FSend[size_t(i)] == TSend::Either) &&
           std::find(FDigestFields.begin(), FDigestFields.end(), i) != FDigestFields.end())
-        FRangedForm.Args.push_back({helper.QuoteName(FReader->GetFieldName(i)), i});
+        FRangedForm.Add(helper.QuoteName(FReader->GetFieldName(i)), i);
     }
     FRangedForm.Digests =
-        !FWhole && !FDigestFields.empty() && FRangedForm.Args.size() <= kMaxRowArgs;
-    if (!FRangedForm.Digests) FRangedForm.Args.clear();
+        !FWhole && !FDigestFields.empty() && FRangedForm.Columns.size() <= kMaxRowArgs;
+    if (!FRangedForm.Digests) FRangedForm = {};
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
                            : FWriter->InsertFromSelectSql(

@@ -169,6 +169,9 @@ class TDirectTableCopy {
   void StartDigest(const TRowForm& form);
   void EndDigest();
   const TRowForm& FormOf(const TUniQuery* statement) const;
+  // Keeps the arguments of form's values that it checks (without the
+  // digest's).
+  static void KeepChecks(TRowForm& form);
   // The call of the row function after the statement's "where".
   std::string RowCall(const TRowForm& form) const;
   void Detach(TUniConnection& target);
@@ -239,21 +242,29 @@ class TDirectTableCopy {
   std::string FSentSqlQuick;
   // The row function's arguments after the rowid, per form of the
   // statement: a source column whose classes the quick statement checks
-  // (the classes that need no rule), and, with digest, each digested value
-  // sent as it is (Field), a value that either goes as it is or through the
-  // value function included (that function notes it again when it does).
-  struct TRowArg {
-    std::string Column;
-    int Field = -1;
-    TStorageClassSet Kinds = kAllStorageClasses;
-  };
+  // (Kinds: the classes that need no rule), and, with digest, each
+  // digested value sent as it is (Field, -1 for none), a value that either
+  // goes as it is or through the value function included (that function
+  // notes it again when it does).
   struct TRowForm {
-    std::vector<TRowArg> Args;
+    std::vector<std::string> Columns;
+    std::vector<int> Fields;
+    std::vector<TStorageClassSet> Kinds;
+    // Its row function is the digesting one: not without the digest, nor
+    // with more values than a function takes (the verify digests the
+    // batch in SQL then).
     bool Digests = false;
+    void Add(const std::string& column, int field, TStorageClassSet kinds = kAllStorageClasses) {
+      Columns.push_back(column);
+      Fields.push_back(field);
+      Kinds.push_back(kinds);
+    }
   };
   TRowForm FTypedForm;
   TRowForm FQuickForm;
   TRowForm FRangedForm;
+  // The form of the statement running.
+  const TRowForm* FForm = &FTypedForm;
   // The quick statement met a value of another class.
   bool FWrongKind = false;
   // The first source rowid of the next statement; the last rowid and the
