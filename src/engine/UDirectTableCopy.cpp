@@ -335,9 +335,10 @@ bool TDirectTableCopy::Start() {
   FSentHash[size_t(fields)] = TVerifyDigest::ValueHash(TStorageClass::Null, {}, 0, 0);
   FSentRow.assign(size_t(fields) + 1, 0);
   FDigestSlots.clear();
-  for (const int field : FDigestFields)
-    FDigestSlots.push_back(field >= 0 && field < FReaderColumns && field < fields ? size_t(field)
-                                                                                 : size_t(fields));
+  for (const int field : FDigestFields) {
+    const bool sent = field >= 0 && field < FReaderColumns && field < fields;
+    FDigestSlots.push_back(sent ? size_t(field) : size_t(fields));
+  }
   // A form with too many values to take leaves its digest to the verify.
   for (TRowForm* form : {&FTypedForm, &FQuickForm}) {
     form->Digests = !FDigestFields.empty() && form->Columns.size() <= kMaxRowArgs;
@@ -761,14 +762,13 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     FRangedForm.Digests =
         !FWhole && !FDigestFields.empty() && FRangedForm.Columns.size() <= kMaxRowArgs;
     if (!FRangedForm.Digests) FRangedForm = {};
+    const std::string range = "from " + FQualifiedSource + " where " + FRowid +
+                              " between :from and :to" +
+                              (FRangedForm.Digests ? " and " + RowCall(FRangedForm) : "") +
+                              " order by " + FRowid;
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
-                           : FWriter->InsertFromSelectSql(
-                                 ranged, "from " + FQualifiedSource + " where " + FRowid +
-                                             " between :from and :to" +
-                                             (FRangedForm.Digests ? " and " + RowCall(FRangedForm)
-                                                                  : "") +
-                                             " order by " + FRowid));
+                           : FWriter->InsertFromSelectSql(ranged, range));
     FRanged->Prepare();
     FStepsPerRow = 0;
     if (FWhole && FScan.Rows >= kProgressRows) {
