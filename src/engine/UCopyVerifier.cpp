@@ -583,6 +583,8 @@ void TCopyVerifier::CheckDirectBatch(const std::string& sentSql, int64_t from, T
       if (!given->Raw && StoredDigestEquals(lo, hi, given->Digest)) return;
     }
     if (!given->Raw) {
+      LogDebug("Verify: the digests of " + IntToStr(rows) + " rows from rowid " + IntToStr(from) +
+               " differ, compared row by row");
       CompareSentRows(sentSql, from, rows);
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -44,7 +45,11 @@ class TStoppableWrite {
 
 constexpr const char* kFunction = "tabulo_value";
 constexpr const char* kRowFunction = "tabulo_row";
+// The row function of a statement that digests what it sends.
 constexpr const char* kSentFunction = "tabulo_sent";
+// Arguments of the row function after the rowid at most (SQLite takes 127
+// by default).
+constexpr size_t kMaxRowArgs = 100;
 // Virtual-machine steps between two progress calls of a whole-table copy.
 constexpr int kPulseSteps = 100000;
 // Fewer rows go in one statement without progress.
@@ -262,9 +267,17 @@ bool TDirectTableCopy::Start() {
   // done again by the typed one.
   std::vector<std::string> typed;
   std::vector<std::string> quick;
-  std::string checked;
-  FCheckedKinds.clear();
   const int fields = FWriter->GetFieldCount();
+  // With the digest the row function also takes each digested value that
+  // a statement may send as it is.
+  std::vector<bool> digested(size_t(fields), false);
+  for (const int field : FDigestFields)
+    if (field >= 0 && field < fields) digested[size_t(field)] = true;
+  FTypedForm = {};
+  FQuickForm = {};
+  FRangedForm = {};
+  FSend.assign(size_t(fields), TSend::Plain);
+  size_t quickChecks = 0;
   // A date text met again becomes what it became before (a format that
   // keeps its texts as they are costs less than looking them up).
   FMemo.Reset(FReaderColumns);
@@ -288,25 +301,48 @@ bool TDirectTableCopy::Start() {
       }
       branches += std::string(" when ") + kTypeNames[c] + " then " + converted;
     }
+    const int sent = digested[size_t(i)] ? i : -1;
     if (kept == kAllStorageClasses) {
       typed.push_back(column);
       quick.push_back(column);
+      if (sent >= 0) {
+        FTypedForm.Add(column, sent);
+        FQuickForm.Add(column, sent);
+      }
       continue;
     }
     const std::string test = ClassTest(column, kept);
-    typed.push_back((kept & ~StorageClassBit(TStorageClass::Null)) == 0 ? converted
+    FSend[size_t(i)] =
+        (kept & ~StorageClassBit(TStorageClass::Null)) == 0 ? TSend::Converted : TSend::Either;
+    typed.push_back(FSend[size_t(i)] == TSend::Converted ? converted
                     : test.empty()
                         ? "case typeof(" + column + ")" + branches + " else " + column + " end"
                         : "case when " + test + " then " + converted + " else " + column + " end");
+    if (sent >= 0 && FSend[size_t(i)] == TSend::Either) FTypedForm.Add(column, sent);
     // The classes the source column's affinity leads to; the row function
     // checks that no other comes.
     if ((StorageClassesOfDeclaredType(FReader->Query()->FieldDeclaredType(i)) & ~kept) == 0) {
       quick.push_back(column);
-      checked += ", " + column;
-      FCheckedKinds.push_back(kept);
+      FQuickForm.Add(column, sent, kept);
+      ++quickChecks;
     } else {
       quick.push_back(converted);
     }
+  }
+  // The slots of the sent values' digest: a field the source has no column
+  // for, and a digest value nothing is sent to, are NULL.
+  FSentHash.assign(size_t(fields) + 1, 0);
+  FSentHash[size_t(fields)] = TVerifyDigest::ValueHash(TStorageClass::Null, {}, 0, 0);
+  FSentRow.assign(size_t(fields) + 1, 0);
+  FDigestSlots.clear();
+  for (const int field : FDigestFields) {
+    const bool sent = field >= 0 && field < FReaderColumns && field < fields;
+    FDigestSlots.push_back(sent ? size_t(field) : size_t(fields));
+  }
+  // A form with too many values to take leaves its digest to the verify.
+  for (TRowForm* form : {&FTypedForm, &FQuickForm}) {
+    form->Digests = !FDigestFields.empty() && form->Columns.size() <= kMaxRowArgs;
+    if (!form->Digests) KeepChecks(*form);
   }
   // The row function sees every row the statement reads, in rowid order.
   const std::string from = "from " + FQualifiedSource + " where " + FRowid + " >= :from and ";
@@ -324,24 +360,24 @@ bool TDirectTableCopy::Start() {
       FRowFunction =
           FTarget->CreateFunction(kRowFunction, -1, [self = FSelf](TUniFunctionCall& call) {
             if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
-            (*self)->CountRow(call);
+            (*self)->CountRow(call, false);
           });
     if (!FDigestFields.empty() &&
         (FTarget->FunctionMade(kSentFunction, -1) != FSentFunction || FSentFunction == 0))
       FSentFunction =
           FTarget->CreateFunction(kSentFunction, -1, [self = FSelf](TUniFunctionCall& call) {
             if (!*self || !(*self)->FFunctionMade) throw Exception("no copy is running");
-            (*self)->DigestRow(call);
+            (*self)->CountRow(call, true);
           });
     FFunctionMade = true;
   } catch (const std::exception& e) {
     return DeclineAfter(e, "");
   }
-  FTypedSql = InsertSql(typed, from + kRowFunction + "(" + FRowid + ")" + order);
+  FTypedSql = FWriter->InsertFromSelectSql(typed, from + RowCall(FTypedForm) + order);
   // Functions take a limited number of arguments.
-  FQuickSql = !FCheckedKinds.empty() && FCheckedKinds.size() < 100
-                   ? InsertSql(quick, from + kRowFunction + "(" + FRowid + checked + ")" + order)
-                   : std::string();
+  FQuickSql = quickChecks > 0 && quickChecks < kMaxRowArgs
+                  ? FWriter->InsertFromSelectSql(quick, from + RowCall(FQuickForm) + order)
+                  : std::string();
   std::vector<std::string> ranged;
   if (ScanSource(typed, ranged)) {
     FStatement = FRanged.get();
@@ -386,59 +422,107 @@ void TDirectTableCopy::SetSentDigest(std::vector<int> fields, int aliasField) {
   FDigestAlias = aliasField;
 }
 
-// With the digest, the select that reads the source becomes a subquery whose
-// rows the outer select hands to the digest function and to the insert
-// alike. Its limit keeps SQLite from merging it into the outer select
-// (which would compute each value twice, the rules' functions included)
-// and from moving the digest's call into it.
-std::string TDirectTableCopy::InsertSql(const std::vector<std::string>& values,
-                                        const std::string& tail) const {
-  if (FDigestFields.empty()) return FWriter->InsertFromSelectSql(values, tail);
-  std::string inner = "select ";
-  std::vector<std::string> outer;
-  for (size_t i = 0; i < values.size(); ++i) {
-    outer.push_back("v" + IntToStr(int64_t(i)));
-    inner += (i ? ", " : "") + values[i] + " as " + outer.back();
-  }
-  return FWriter->InsertFromSelectSql(
-      outer, "from (" + inner + " " + tail + ") where " + kSentFunction + "(" + Join(outer, ", ") +
-                 ")");
+std::string TDirectTableCopy::RowCall(const TRowForm& form) const {
+  std::string call = std::string(form.Digests ? kSentFunction : kRowFunction) + "(" + FRowid;
+  for (const std::string& column : form.Columns) call += ", " + column;
+  return call + ")";
 }
 
-void TDirectTableCopy::DigestRow(TUniFunctionCall& call) {
-  uint64_t row = TVerifyDigest::RowSeed();
+void TDirectTableCopy::KeepChecks(TRowForm& form) {
+  TRowForm checks;
+  for (size_t j = 0; j < form.Columns.size(); ++j)
+    if (form.Kinds[j] != kAllStorageClasses) checks.Add(form.Columns[j], -1, form.Kinds[j]);
+  form = std::move(checks);
+}
+
+const TDirectTableCopy::TRowForm& TDirectTableCopy::FormOf(const TUniQuery* statement) const {
+  if (statement && statement == FQuick.get()) return FQuickForm;
+  if (statement && statement == FRanged.get()) return FRangedForm;
+  return FTypedForm;
+}
+
+void TDirectTableCopy::CountRow(TUniFunctionCall& call, bool digest) {
+  FLastRowid = call.Int64(0);
+  ++FRowsRead;
+  const TRowForm& form = *FForm;
+  const int count = std::min(call.ArgCount() - 1, int(form.Kinds.size()));
+  const TStorageClassSet* kinds = form.Kinds.data();
+  if (!digest || !FCollecting) {
+    for (int j = 0; j < count; ++j) {
+      if (kinds[j] & StorageClassBit(call.StorageClass(j + 1))) continue;
+      FWrongKind = true;
+      throw Exception("a value needs the rules of its field");
+    }
+    call.SetResult(true);
+    return;
+  }
+  BeginSentRow();
+  const int* fields = form.Fields.data();
   std::string_view bytes;
   int64_t integer = 0;
   double real = 0;
-  for (size_t c = 0; c < FDigestFields.size(); ++c) {
-    const int field = FDigestFields[c];
-    TStorageClass storageClass = TStorageClass::Null;
-    bytes = {};
-    integer = 0;
-    real = 0;
-    if (field >= 0 && field < call.ArgCount()) storageClass = call.Read(field, bytes, integer, real);
-    row = TVerifyDigest::AddValue(row, int(c), storageClass, bytes, integer, real);
-  }
-  FSentDigest.Digest.AddRow(row);
-  if (FDigestAlias >= 0 && FDigestAlias < call.ArgCount()) {
-    // A rowid that is no integer is not where the range looks: the digests
-    // then differ, and the batch is compared row by row.
-    const TStorageClass storageClass = call.Read(FDigestAlias, bytes, integer, real);
-    if (storageClass == TStorageClass::Integer) FSentDigest.AddAlias(integer);
+  for (int j = 0; j < count; ++j) {
+    const TStorageClass storageClass = call.Read(j + 1, bytes, integer, real);
+    if (!(kinds[j] & StorageClassBit(storageClass))) {
+      FWrongKind = true;
+      throw Exception("a value needs the rules of its field");
+    }
+    if (fields[j] >= 0) NoteSent(fields[j], storageClass, bytes, integer, real);
   }
   call.SetResult(true);
 }
 
-void TDirectTableCopy::CountRow(TUniFunctionCall& call) {
-  FLastRowid = call.Int64(0);
-  ++FRowsRead;
-  const int checked = call.ArgCount() - 1;
-  for (int j = 0; j < checked; ++j) {
-    if (FCheckedKinds[size_t(j)] & StorageClassBit(call.StorageClass(j + 1))) continue;
-    FWrongKind = true;
-    throw Exception("a value needs the rules of its field");
+void TDirectTableCopy::StartDigest(const TRowForm& form) {
+  FForm = &form;
+  FSentDigest.Clear();
+  FDigested = !FDigestFields.empty() && form.Digests;
+  FCollecting = FDigested;
+  FRowOpen = false;
+  FSentIncomplete = false;
+}
+
+void TDirectTableCopy::EndDigest() {
+  if (!FCollecting) return;
+  FCollecting = false;
+  EndSentRow();
+  // A row that missed a value: the verify digests the batch in SQL.
+  if (FSentIncomplete) {
+    LogDebug("TDirectTableCopy: a row's sent values were not all seen");
+    FDigested = false;
   }
-  call.SetResult(true);
+}
+
+void TDirectTableCopy::BeginSentRow() {
+  EndSentRow();
+  ++FSentRows;
+  FRowOpen = true;
+  FAliasSent = false;
+}
+
+void TDirectTableCopy::NoteSent(int field, TStorageClass storageClass, std::string_view bytes,
+                                int64_t integer, double real) {
+  FSentHash[size_t(field)] = TVerifyDigest::ValueHash(storageClass, bytes, integer, real);
+  FSentRow[size_t(field)] = FSentRows;
+  if (field == FDigestAlias) {
+    // A rowid that is no integer is not where the range looks: the digests
+    // then differ, and the batch is compared row by row.
+    FAliasSent = storageClass == TStorageClass::Integer;
+    FAliasValue = integer;
+  }
+}
+
+void TDirectTableCopy::EndSentRow() {
+  if (!FRowOpen) return;
+  FRowOpen = false;
+  const size_t nullSlot = FSentHash.size() - 1;
+  uint64_t row = TVerifyDigest::RowSeed();
+  for (size_t c = 0; c < FDigestSlots.size(); ++c) {
+    const size_t slot = FDigestSlots[c];
+    if (slot != nullSlot && FSentRow[slot] != FSentRows) FSentIncomplete = true;
+    row = TVerifyDigest::AddHash(row, int(c), FSentHash[slot]);
+  }
+  FSentDigest.Digest.AddRow(row);
+  if (FAliasSent) FSentDigest.AddAlias(FAliasValue);
 }
 
 void TDirectTableCopy::Call(TUniFunctionCall& call) {
@@ -459,9 +543,18 @@ void TDirectTableCopy::Call(TUniFunctionCall& call) {
       call.SetResultNull();
     else
       call.SetResultText(known.Text);
+    if (FCollecting)
+      NoteSent(field, known.Null ? TStorageClass::Null : TStorageClass::Text, known.Text, 0, 0);
     return;
   }
-  call.SetResult(Converted(field, storageClass, bytes, integer, real));
+  const TUniParam& p = Converted(field, storageClass, bytes, integer, real);
+  call.SetResult(p);
+  if (FCollecting) {
+    // As SQLite takes the result: a NaN becomes NULL.
+    TStorageClass sent = p.StorageClass();
+    if (sent == TStorageClass::Float && std::isnan(p.Double())) sent = TStorageClass::Null;
+    NoteSent(field, sent, p.Bytes(), p.Int64(), p.Double());
+  }
 }
 
 const TUniParam& TDirectTableCopy::Converted(int field, TStorageClass storageClass,
@@ -489,19 +582,22 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyBatch(TRowCount& rows, TRowCount m
     FStatement->ParamByName("count").SetInt64(limit);
     FRowsRead = 0;
     FWrongKind = false;
-    FSentDigest.Clear();
-    FDigested = !FDigestFields.empty();
+    StartDigest(FormOf(FStatement));
     try {
       TStoppableWrite stoppable(*FTarget, *FWriter);
       copied = FWriter->WriteRows(*FStatement, [this] { return FRowsRead; });
+      EndDigest();
       break;
     } catch (const EDatabaseStorageError&) {
+      FCollecting = false;
       FActive = false;
       throw;
     } catch (const EOperationInterrupted&) {
+      FCollecting = false;
       FActive = false;
       throw;
     } catch (const std::exception& e) {
+      FCollecting = false;
       if (FWrongKind && FStatement != FTyped.get()) {
         // A value of a class the quick statement does not convert: this
         // batch and the rest go by the typed one.
@@ -580,6 +676,8 @@ void TDirectTableCopy::Finish() {
   FQuick.reset();
   FMemo.Reset(0);
   FDigested = false;
+  FCollecting = false;
+  FRowOpen = false;
   // The functions stay on the connection for the next item and answer
   // "no copy is running" until it starts; closing the connection removes
   // them.
@@ -653,11 +751,24 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
              (FWriter->Transaction().OpenRows() == 0 || FScan.Rows <= kMaxBatchRows);
     FPagesDigested = FWhole && digest && FScan.SinkComplete;
     if (FPagesDigested) FPagesDigest = digest->Result();
+    // With the digest the row function takes the values sent as they are.
+    FRangedForm = {};
+    for (int i = 0; i < fields && i < FReaderColumns && !FWhole; ++i) {
+      const bool plain = FScan.ColumnTaken[columnOf[size_t(i)]] || FSend[size_t(i)] == TSend::Plain;
+      if ((plain || FSend[size_t(i)] == TSend::Either) &&
+          std::find(FDigestFields.begin(), FDigestFields.end(), i) != FDigestFields.end())
+        FRangedForm.Add(helper.QuoteName(FReader->GetFieldName(i)), i);
+    }
+    FRangedForm.Digests =
+        !FWhole && !FDigestFields.empty() && FRangedForm.Columns.size() <= kMaxRowArgs;
+    if (!FRangedForm.Digests) FRangedForm = {};
+    const std::string range = "from " + FQualifiedSource + " where " + FRowid +
+                              " between :from and :to" +
+                              (FRangedForm.Digests ? " and " + RowCall(FRangedForm) : "") +
+                              " order by " + FRowid;
     FRanged = std::make_unique<TUniQuery>(FTarget);
     FRanged->SetSQL(FWhole ? FWriter->InsertAllFromTableSql(FQualifiedSource)
-                           : InsertSql(ranged, "from " + FQualifiedSource + " where " + FRowid +
-                                                   " between :from and :to order by " + FRowid +
-                                                   (FDigestFields.empty() ? "" : " limit -1")));
+                           : FWriter->InsertFromSelectSql(ranged, range));
     FRanged->Prepare();
     FStepsPerRow = 0;
     if (FWhole && FScan.Rows >= kProgressRows) {
@@ -891,20 +1002,24 @@ TDirectTableCopy::TStep TDirectTableCopy::CopyScanned(TRowCount& rows, TRowCount
       FProgress(std::min<TRowCount>(count, steps / FStepsPerRow));
     });
   TRowCount copied = 0;
-  FSentDigest.Clear();
-  FDigested = !FDigestFields.empty() && (!FWhole || FPagesDigested);
+  StartDigest(FRangedForm);
+  if (FWhole) FDigested = !FDigestFields.empty() && FPagesDigested;
   try {
     TStoppableWrite stoppable(*FTarget, *FWriter);
     copied = FWriter->WriteRows(*FRanged, [count] { return count; });
+    EndDigest();
   } catch (const EDatabaseStorageError&) {
+    FCollecting = false;
     if (pulse) FTarget->SetProgressPulse(0, nullptr);
     FActive = false;
     throw;
   } catch (const EOperationInterrupted&) {
+    FCollecting = false;
     if (pulse) FTarget->SetProgressPulse(0, nullptr);
     FActive = false;
     throw;
   } catch (const std::exception& e) {
+    FCollecting = false;
     if (pulse) FTarget->SetProgressPulse(0, nullptr);
     // A value the writer rejects, or a constraint: the statement left
     // nothing, and the record loop takes over from here.

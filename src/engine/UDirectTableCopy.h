@@ -121,8 +121,11 @@ class TDirectTableCopy {
   // Before Start: the statements also digest the values they send, for the
   // verify (TCopyVerifier::DigestFields tells fields and aliasField); an
   // empty fields turns it off. The digest of the last CopyBatch, or null
-  // when its statement made none. A table that SQLite copies whole has
-  // its values digested by the scan of its pages instead (FromPages), where
+  // when its statement made none. The statement keeps its form: each value
+  // is digested where the program sees it, a converted one in the function
+  // that converts it, one sent as it is in the row function, which then
+  // takes it as an argument. A table that SQLite copies whole has its
+  // values digested by the scan of its pages instead (FromPages), where
   // every row could be decoded there.
   void SetSentDigest(std::vector<int> fields, int aliasField);
   const TSentDigest* SentDigest() const { return FDigested ? &FSentDigest : nullptr; }
@@ -149,12 +152,28 @@ class TDirectTableCopy {
   // they do); a text's result is remembered where the memo takes it.
   const TUniParam& Converted(int field, TStorageClass storageClass, std::string_view bytes,
                              int64_t integer, double real);
-  void CountRow(TUniFunctionCall& call);
-  // Adds one row of sent values to the batch's digest.
-  void DigestRow(TUniFunctionCall& call);
-  // The insert of a form of the statement: values after "select", then
-  // tail (which ends in a limit when the statement digests what it sends).
-  std::string InsertSql(const std::vector<std::string>& values, const std::string& tail) const;
+  // The row function: counts the row, checks the classes of the quick
+  // statement's values and, with digest, starts the row's digest and notes
+  // the values the statement sends as they are.
+  void CountRow(TUniFunctionCall& call, bool digest);
+  // The digest of the sent values, per row of a statement: the row begins
+  // at its row function (SQLite filters a row before it computes the values
+  // it sends), each value is noted where it is seen, and the row is added
+  // when the next begins or the statement ends.
+  void BeginSentRow();
+  void NoteSent(int field, TStorageClass storageClass, std::string_view bytes, int64_t integer,
+                double real);
+  void EndSentRow();
+  // Around a statement: collects its digest when form makes one.
+  struct TRowForm;
+  void StartDigest(const TRowForm& form);
+  void EndDigest();
+  const TRowForm& FormOf(const TUniQuery* statement) const;
+  // Keeps the arguments of form's values that it checks (without the
+  // digest's).
+  static void KeepChecks(TRowForm& form);
+  // The call of the row function after the statement's "where".
+  std::string RowCall(const TRowForm& form) const;
   void Detach(TUniConnection& target);
   // The scan and the statements that follow it; false (and nothing
   // changed) when the table is copied as before.
@@ -194,6 +213,10 @@ class TDirectTableCopy {
   uint64_t FValueFunction = 0;
   uint64_t FRowFunction = 0;
   uint64_t FSentFunction = 0;
+  // How the statements send a field's value: as it is, always through the
+  // value function, or either by its class.
+  enum class TSend { Plain, Converted, Either };
+  std::vector<TSend> FSend;
   bool FActive = false;
   int FReaderColumns = 0;
   std::string FRowid;
@@ -217,9 +240,31 @@ class TDirectTableCopy {
   std::string FQuickSql;
   std::string FSentSql;
   std::string FSentSqlQuick;
-  // Per column that the quick statement sends as it is: the storage
-  // classes that need no rule.
-  std::vector<TStorageClassSet> FCheckedKinds;
+  // The row function's arguments after the rowid, per form of the
+  // statement: a source column whose classes the quick statement checks
+  // (Kinds: the classes that need no rule), and, with digest, each
+  // digested value sent as it is (Field, -1 for none), a value that either
+  // goes as it is or through the value function included (that function
+  // notes it again when it does).
+  struct TRowForm {
+    std::vector<std::string> Columns;
+    std::vector<int> Fields;
+    std::vector<TStorageClassSet> Kinds;
+    // Its row function is the digesting one: not without the digest, nor
+    // with more values than a function takes (the verify digests the
+    // batch in SQL then).
+    bool Digests = false;
+    void Add(const std::string& column, int field, TStorageClassSet kinds = kAllStorageClasses) {
+      Columns.push_back(column);
+      Fields.push_back(field);
+      Kinds.push_back(kinds);
+    }
+  };
+  TRowForm FTypedForm;
+  TRowForm FQuickForm;
+  TRowForm FRangedForm;
+  // The form of the statement running.
+  const TRowForm* FForm = &FTypedForm;
   // The quick statement met a value of another class.
   bool FWrongKind = false;
   // The first source rowid of the next statement; the last rowid and the
@@ -249,6 +294,20 @@ class TDirectTableCopy {
   int FDigestAlias = -1;
   TSentDigest FSentDigest;
   bool FDigested = false;
+  // While a statement runs: per field the hash of the value sent in the
+  // current row and the row it was noted in (one more slot holds NULL's
+  // hash, for the digest values nothing is sent to), per digest value its
+  // slot, the rows begun, whether one is open, the alias's integer, and a
+  // row that missed a value (the verify then digests the batch in SQL).
+  bool FCollecting = false;
+  std::vector<uint64_t> FSentHash;
+  std::vector<int64_t> FSentRow;
+  std::vector<size_t> FDigestSlots;
+  int64_t FSentRows = 0;
+  bool FRowOpen = false;
+  bool FAliasSent = false;
+  int64_t FAliasValue = 0;
+  bool FSentIncomplete = false;
   // The whole table's sent values, digested by the scan of its pages.
   TSentDigest FPagesDigest;
   bool FPagesDigested = false;

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -110,18 +109,24 @@ void Final(sqlite3_context* context) {
 }  // namespace
 
 void TVerifyDigest::Normalize(TStorageClass& storageClass, int64_t& integer, double real) {
-  // -2^63 <= real < 2^63 holds exactly as an integer when it has no fraction.
-  if (storageClass == TStorageClass::Float && std::trunc(real) == real && real >= -9223372036854775808.0 &&
+  // -2^63 <= real < 2^63 holds exactly as an integer when it has no
+  // fraction: the conversion, which drops the fraction, gives it back.
+  if (storageClass == TStorageClass::Float && real >= -9223372036854775808.0 &&
       real < 9223372036854775808.0) {
-    storageClass = TStorageClass::Integer;
-    integer = int64_t(real);
+    const int64_t whole = int64_t(real);
+    if (double(whole) == real) {
+      storageClass = TStorageClass::Integer;
+      integer = whole;
+    }
   }
 }
 
-// Per value one bijective step (as in HashBytes): a row whose one value
-// differs within its class always hashes apart before AddRow's mix.
-uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storageClass,
-                                 std::string_view bytes, int64_t integer, double real) {
+// Within a class the hash is a bijection of the number (and HashBytes's of
+// the bytes); AddHash mixes it into the row in one bijective step (as in
+// HashBytes): a row whose one value differs within its class always hashes
+// apart before AddRow's mix.
+uint64_t TVerifyDigest::ValueHash(TStorageClass storageClass, std::string_view bytes,
+                                  int64_t integer, double real) {
   Normalize(storageClass, integer, real);
   uint64_t v = 0;
   switch (storageClass) {
@@ -142,7 +147,7 @@ uint64_t TVerifyDigest::AddValue(uint64_t row, int column, TStorageClass storage
       v = 0x5555555555555555ull;
       break;
   }
-  return Rotl((row ^ v) * kOdd1, 27) + uint64_t(column);
+  return v;
 }
 
 void TVerifyDigest::AddRow(uint64_t rowHash) {

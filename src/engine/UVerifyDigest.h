@@ -34,10 +34,19 @@ class TVerifyDigest {
   // alike.
   static void Normalize(TStorageClass& storageClass, int64_t& integer, double real);
 
-  // Starts a row hash; AddValue mixes the value of column into it.
+  // Starts a row hash; AddValue mixes the value of column into it. In two
+  // steps, for values seen apart from their row: ValueHash of the value,
+  // then AddHash of that into the row (the same result).
   static uint64_t RowSeed() { return 0x9E3779B97F4A7C15ull; }
   static uint64_t AddValue(uint64_t row, int column, TStorageClass storageClass,
-                           std::string_view bytes, int64_t integer, double real);
+                           std::string_view bytes, int64_t integer, double real) {
+    return AddHash(row, column, ValueHash(storageClass, bytes, integer, real));
+  }
+  static uint64_t ValueHash(TStorageClass storageClass, std::string_view bytes, int64_t integer,
+                            double real);
+  static uint64_t AddHash(uint64_t row, int column, uint64_t valueHash) {
+    return RotateLeft((row ^ valueHash) * 0x9E3779B97F4A7C15ull, 27) + uint64_t(column);
+  }
 
   void AddRow(uint64_t rowHash);
   void Clear();
@@ -50,6 +59,8 @@ class TVerifyDigest {
   static bool RegisterAggregate(sqlite3* db);
 
  private:
+  static uint64_t RotateLeft(uint64_t x, int r) { return x << r | x >> (64 - r); }
+
   uint64_t FSum = 0;
   TRowCount FRows = 0;
 };

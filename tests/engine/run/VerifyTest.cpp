@@ -308,6 +308,52 @@ TEST_F(VerifyTest, ATableCopiedWholeIsCheckedFromPagesOrElseBySqlAlike) {
   }
 }
 
+// The copy inside SQLite digests each value where the program sees it: a
+// value the rules change, in the function that changes it, also where the
+// statement sends the column's other values as they are (the row function
+// noted the value as it came before). A trigger that puts back what the
+// source held is therefore found: in batches, where the quick statement
+// meets the value and the typed one sends it, and in the rowid ranges of one
+// transaction. The other batches are proved equal by their digests alone.
+TEST_F(VerifyTest, AValueTheRulesChangeIsDigestedAsSentByTheCopyInsideSqlite) {
+  SourceSql("create table src (id integer primary key, i integer, t text);"
+            "insert into src select x, x, 'text ' || x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 400) select x from c);"
+            "update src set i = '(42)' where id = 250");
+  for (const int perTransaction : {50, 1000000}) {
+    SCOPED_TRACE(perTransaction);
+    SetRowsPerTransaction(perTransaction);
+    TargetSql("drop table if exists dst; create table dst (id integer primary key, i integer, "
+              "t text); create trigger back after insert on dst when new.id = 250 begin "
+              "update dst set i = '(42)' where id = new.id; end");
+    Sink.Clear();
+    const TRun run = Run(Session("Append", true));
+    EXPECT_EQ(run.DirectRows, 400);
+    const std::string log = LogText();
+    EXPECT_THAT(log, HasSubstr("tabulo_sent("));
+    if (perTransaction == 50) {
+      EXPECT_THAT(log, HasSubstr("values of mixed types"));
+    }
+    size_t compared = 0;
+    for (size_t at = log.find("compared row by row"); at != std::string::npos;
+         at = log.find("compared row by row", at + 1))
+      ++compared;
+    EXPECT_EQ(compared, 1u);
+    const TVerifyOutcome& v = Outcome(run);
+    ASSERT_TRUE(v.Done);
+    EXPECT_EQ(v.Rows, 400);
+    ASSERT_EQ(v.Differences, 1) << v.Summary();
+    const TVerifyDifference& d = v.First[0];
+    EXPECT_EQ(d.RowKey, "rowid 250");
+    EXPECT_EQ(d.Column, "i");
+    EXPECT_EQ(d.SentValue + " (" + d.SentClass + ")", "42 (integer)");
+    EXPECT_EQ(d.StoredValue + " (" + d.StoredClass + ")", "'(42)' (text)");
+    EXPECT_EQ(d.Cause, "a trigger");
+    EXPECT_EQ(run.Result.Items[0].Status, TItemStatus::Partly);
+    std::filesystem::remove(v.File);
+  }
+}
+
 TEST_F(VerifyTest, TheCountsTellARowTheTableDroppedOrLost) {
   // A trigger that deletes a row right after its insert: the statement
   // stored the row (its change count says so), yet the row is not there.
@@ -325,3 +371,4 @@ TEST_F(VerifyTest, TheCountsTellARowTheTableDroppedOrLost) {
 }
 
 }  // namespace
+
