@@ -92,11 +92,11 @@ void TUniDBReader::OpenFirst(int count) {
     FRecordCount = -1;
 }
 
-void TUniDBReader::OpenSpread(int count) {
+void TUniDBReader::OpenSpread(int count, const std::vector<std::string>* tableColumns) {
   const bool counting = FCountOnOpen;
   FCountOnOpen = false;
   try {
-    OpenSpreadRuns(count);
+    OpenSpreadRuns(count, tableColumns);
   } catch (...) {
     FCountOnOpen = counting;
     throw;
@@ -105,7 +105,7 @@ void TUniDBReader::OpenSpread(int count) {
   FRecordCount = -1;
 }
 
-void TUniDBReader::OpenSpreadRuns(int count) {
+void TUniDBReader::OpenSpreadRuns(int count, const std::vector<std::string>* tableColumns) {
   if (!SameText(FSourceType, "Table") || !FDBHelper || count < kSpreadRuns) return OpenFirst(count);
   TUniConnection* connection = FQuery->Connection();
   const std::string table = FDBHelper->GetQualifiedName(FSchemaName, FTableName);
@@ -114,10 +114,14 @@ void TUniDBReader::OpenSpreadRuns(int count) {
   int64_t last = 0;
   try {
     // A column may take the name of the rowid: another of its names is used.
-    TUniQuery columns(connection);
-    columns.SetSQL("select * from " + table + " limit 0");
-    columns.Open();
-    const std::vector<std::string> names = columns.FieldNames();
+    std::vector<std::string> read;
+    if (!tableColumns) {
+      TUniQuery columns(connection);
+      columns.SetSQL("select * from " + table + " limit 0");
+      columns.Open();
+      read = columns.FieldNames();
+    }
+    const std::vector<std::string>& names = tableColumns ? *tableColumns : read;
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
       bool taken = false;
       for (const std::string& name : names) taken = taken || SameText(name, alias);

@@ -82,8 +82,10 @@ void TSourceOptions::PrepareConvert() {
   r.Close();
 }
 
-void TSourceOptions::OpenDetectionRows(TDataReader& reader) {
-  if (auto* db = dynamic_cast<TUniDBReader*>(&reader)) return db->OpenSpread(kDetectionRowCount);
+void TSourceOptions::OpenDetectionRows(TDataReader& reader,
+                                       const std::vector<std::string>* tableColumns) {
+  if (auto* db = dynamic_cast<TUniDBReader*>(&reader))
+    return db->OpenSpread(kDetectionRowCount, tableColumns);
   reader.OpenFirst(kDetectionRowCount);
 }
 
@@ -108,9 +110,12 @@ void TSourceOptions::ReadDetectionRows(std::vector<TStringList>& rows,
       ResetDataReader();
     if (db) db->SetSql(sql);
   };
+  // In a run the item's sample read the table's columns a moment ago.
+  const std::vector<std::string>* tableColumns =
+      FConfiguredForRun ? SampledTableColumns() : nullptr;
   ResetDataReader();
   try {
-    OpenDetectionRows(r);
+    OpenDetectionRows(r, tableColumns);
     try {
       ReadRows(r, kDetectionRowCount, rows, nullptr, wanted);
     } catch (...) {

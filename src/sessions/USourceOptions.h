@@ -138,12 +138,17 @@ class TSourceOptions : public TDataConvertModel {
   // Called by PrepareConvert while the sample's reader is open, after the
   // origin columns were taken; the base does nothing.
   virtual void SampleOpened(TDataReader& /*reader*/) {}
+  // The columns of "select * from" the table the reader reads, as this
+  // item's sample read them, when it did; null otherwise (the base).
+  virtual const std::vector<std::string>* SampledTableColumns() const { return nullptr; }
   // Opens the reader, pointed at the sample (ResetDataReader), on the rows
   // of DetectionRows: a database reader spreads them over a table and
   // takes the first ones of a query (TUniDBReader::OpenSpread), without
   // counting the source's rows; other readers open their first
-  // kDetectionRowCount rows.
-  static void OpenDetectionRows(TDataReader& reader);
+  // kDetectionRowCount rows. tableColumns: the table's columns when known
+  // (TUniDBReader::OpenSpread).
+  static void OpenDetectionRows(TDataReader& reader,
+                                const std::vector<std::string>* tableColumns = nullptr);
   // True while PrepareRun brings the table structure up to date: the
   // sample was read for this run, by it or by the item's set-up a moment
   // before.

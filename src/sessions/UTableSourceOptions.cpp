@@ -172,6 +172,13 @@ void TTableSourceOptions::SampleOpened(TDataReader& reader) {
   FHasSampleColumns = true;
 }
 
+const std::vector<std::string>* TTableSourceOptions::SampledTableColumns() const {
+  // The sample read "select * from" this very table (ResetDataReader).
+  const bool sampled = FHasSampleColumns && FSampleSchema == GetSchemaName() &&
+                       FSampleTable == GetTableName();
+  return sampled ? &FSampleColumns.Names : nullptr;
+}
+
 void TTableSourceOptions::ResetDataReader() {
   TDBReader& r = DBReader();
   r.SetSourceType("Table");

@@ -78,6 +78,7 @@ class TTableSourceOptions : public TSourceOptions {
   // Keeps the sample's result columns: they are those of the table's
   // empty result that the structure of the run reads.
   void SampleOpened(TDataReader& reader) override;
+  const std::vector<std::string>* SampledTableColumns() const override;
 
  private:
   // After the sample failed: raises "The source database has no table
