@@ -107,24 +107,37 @@ void TUniMetaData::ReadTables() {
 }
 
 void TUniMetaData::ReadColumns(const std::string& table) {
+  // The pragma itself, with the name as a quoted literal: its table-valued
+  // form prepares the same pragma again on every run, behind a virtual
+  // table. Both give the columns in order of cid. A name that cannot be a
+  // literal (it holds a NUL) goes as a parameter to the table-valued form.
   TUniQuery q(Connection_);
-  q.SetKeepStatement(true);
-  q.SetSQL(
-      "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) ORDER BY cid");
-  q.ParamByName("table").SetText(table);
+  const bool literal = table.find('\0') == std::string::npos;
+  if (literal) {
+    std::string quoted = "'";
+    for (char c : table) {
+      quoted += c;
+      if (c == '\'') quoted += c;
+    }
+    q.SetSQL("PRAGMA table_info(" + quoted + "')");
+  } else {
+    q.SetSQL("SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
+             "ORDER BY cid");
+    q.ParamByName("table").SetText(table);
+  }
   int position = 0;
   for (q.Open(); !q.Eof(); q.Next()) {
-    const TDeclaredType t = ParseDeclaredType(q.Text(1));
+    const TDeclaredType t = ParseDeclaredType(q.Text(2));
     auto& row = AddRow();
     row[0] = table;
-    row[1] = q.AsString(0);
+    row[1] = q.AsString(1);
     row[2] = IntToStr(++position);
     row[3] = t.Type;
     row[4] = t.Length;
     row[5] = t.Precision;
     row[6] = t.Scale;
-    row[7] = q.AsInt64(2) != 0 ? "0" : "1";
-    row[8] = q.AsString(3);
+    row[7] = q.AsInt64(3) != 0 ? "0" : "1";
+    row[8] = q.AsString(4);
   }
 }
 
