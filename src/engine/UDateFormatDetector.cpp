@@ -623,6 +623,8 @@ struct TCompiledTable {
   std::vector<TCharMask> Masks;
   std::vector<size_t> MinLengths;
   std::vector<TCountBounds> Counts;
+  // Per row: the pattern has machine code (pcre2_jit_match may run it).
+  std::vector<bool> Jitted;
   // Per ASCII character: the rows whose mask takes it; the rows that take
   // characters beyond ASCII; per text length: the rows whose least length
   // it reaches (the last entry serves every longer text).
@@ -652,7 +654,7 @@ struct TCompiledTable {
       }
       // JIT is an optimisation only: the interpreter serves when it is
       // missing.
-      pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+      Jitted.push_back(pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0);
       uint32_t groups = 0;
       pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
       if (groups > MaxGroups) MaxGroups = groups;
@@ -789,18 +791,31 @@ TRowWords MayMatch(const TCompiledTable& table, std::string_view text, const TTe
   return result;
 }
 
+// Runs row i's pattern on the normalised text. A text of ASCII alone is
+// valid UTF-8: it goes straight to the pattern's machine code when it has
+// some, past the checks of the general entry (the same match).
+int RunRow(const TCompiledTable& table, int i, std::string_view text, uint32_t options,
+           bool ascii, pcre2_match_data* data) {
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  if (ascii && table.Jitted[size_t(i)])
+    return pcre2_jit_match(table.Codes[size_t(i)], subject, text.size(), 0, 0, data,
+                           table.Context);
+  return pcre2_match(table.Codes[size_t(i)], subject, text.size(), 0, options, data,
+                     table.Context);
+}
+
 }  // namespace
 
 TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view text) {
   Normalise(text);
   TRowSet rows;
   const auto& table = Table();
-  TRowWords candidates = MayMatch(table, Normalised_, TTextCounts(Normalised_));
+  const TTextCounts counts(Normalised_);
+  TRowWords candidates = MayMatch(table, Normalised_, counts);
   // The first match run checks the text's UTF-8; the others need not.
   uint32_t options = 0;
   for (int i = TakeFirstRow(candidates); i >= 0; i = TakeFirstRow(candidates)) {
-    int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
-                         Normalised_.size(), 0, options, MatchData_, table.Context);
+    const int rc = RunRow(table, i, Normalised_, options, counts.Valid, MatchData_);
     if (IsUtf8Error(rc)) return TRowSet();
     if (rc > 0) rows.set(size_t(i));
     options = PCRE2_NO_UTF_CHECK;
@@ -811,11 +826,11 @@ TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view tex
 const std::string& TDateFormatDetector::Detect(std::string_view text) {
   Normalise(text);
   const auto& table = Table();
-  TRowWords candidates = MayMatch(table, Normalised_, TTextCounts(Normalised_));
+  const TTextCounts counts(Normalised_);
+  TRowWords candidates = MayMatch(table, Normalised_, counts);
   uint32_t options = 0;
   for (int i = TakeFirstRow(candidates); i >= 0; i = TakeFirstRow(candidates)) {
-    int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
-                         Normalised_.size(), 0, options, MatchData_, table.Context);
+    const int rc = RunRow(table, i, Normalised_, options, counts.Valid, MatchData_);
     if (rc > 0) return table.Formats[size_t(i)];
     if (IsUtf8Error(rc)) return table.CannotDetect;
     // The first match has checked the text's UTF-8; the others need not.
