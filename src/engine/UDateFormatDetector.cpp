@@ -338,7 +338,38 @@ struct TCountBounds {
   bool Known = false;
   // The slots whose least count is above zero, for a quick check.
   std::vector<int> Required;
+
+  // The lengths of the run of digits a matching text starts with: of a
+  // text of digits alone (LeadAll) and of one with another character
+  // (LeadMixed). The last bit stands for every length from it on.
+  // "1990-01-01" starts with four digits, "dd-mm-yyyy" with one or two.
+  static constexpr size_t Lengths = 66;
+  using TLengths = std::bitset<Lengths>;
+  TLengths LeadAll;
+  TLengths LeadMixed;
+  // Whether the lead lengths bound the texts (a pattern anchored at its end).
+  bool LeadKnown = false;
 };
+
+// The lengths a + b of a in x and b in y, the last bit taking the longer.
+TCountBounds::TLengths SumOfLengths(const TCountBounds::TLengths& x,
+                                    const TCountBounds::TLengths& y) {
+  constexpr size_t last = TCountBounds::Lengths - 1;
+  TCountBounds::TLengths sums;
+  for (size_t a = 0; a < TCountBounds::Lengths; ++a) {
+    if (!x[a]) continue;
+    sums |= y << a;
+    // a + b from the last on: every b from last - a.
+    if ((y >> (last - std::min(a, last))).any()) sums.set(last);
+  }
+  return sums;
+}
+
+// The lead lengths of a text matched by x then y.
+void FollowLead(TCountBounds& x, const TCountBounds& y) {
+  x.LeadMixed |= SumOfLengths(x.LeadAll, y.LeadMixed);
+  x.LeadAll = SumOfLengths(x.LeadAll, y.LeadAll);
+}
 
 int SaturatedAdd(int a, int b) { return std::min(a + b, TCountBounds::Many); }
 
@@ -369,6 +400,7 @@ class TCountReader {
     TCountBounds bounds = Alternatives();
     if (FFailed || FAt != FEnd) return result;
     if (!anchoredEnd) bounds.Max.fill(TCountBounds::Many);
+    bounds.LeadKnown = anchoredEnd;
     // "$" also matches before a newline that ends the text.
     bounds.Max['\n'] = TCountBounds::Many;
     bounds.Known = true;
@@ -389,12 +421,15 @@ class TCountReader {
         bounds.Min[c] = std::min(bounds.Min[c], other.Min[c]);
         bounds.Max[c] = std::max(bounds.Max[c], other.Max[c]);
       }
+      bounds.LeadAll |= other.LeadAll;
+      bounds.LeadMixed |= other.LeadMixed;
     }
     return bounds;
   }
 
   TCountBounds Sequence() {
     TCountBounds bounds;
+    bounds.LeadAll.set(0);  // the empty text
     while (!FFailed && !AtEnd() && FPattern[FAt] != '|' && FPattern[FAt] != ')') {
       TCountBounds atom = Atom();
       if (FFailed) break;
@@ -403,6 +438,7 @@ class TCountReader {
         bounds.Min[c] = SaturatedAdd(bounds.Min[c], atom.Min[c]);
         bounds.Max[c] = SaturatedAdd(bounds.Max[c], atom.Max[c]);
       }
+      FollowLead(bounds, atom);
     }
     return bounds;
   }
@@ -464,6 +500,8 @@ class TCountReader {
         if (folded[size_t(c)]) bounds.Min[size_t(c)] = 1;
     bounds.Max[TCountBounds::Digits] = anyDigit ? 1 : 0;
     bounds.Min[TCountBounds::Digits] = onlyDigits ? 1 : 0;
+    if (anyDigit) bounds.LeadAll.set(1);
+    if (!onlyDigits) bounds.LeadMixed.set(0);
     return bounds;
   }
 
@@ -568,12 +606,31 @@ class TCountReader {
       return;
     }
     ++FAt;
-    // Lazy and possessive forms are not read.
+    // Lazy and possessive forms are not read, nor counts beyond the lengths.
     if (!AtEnd() && (FPattern[FAt] == '?' || FPattern[FAt] == '+')) return Failed();
+    if (least >= int(TCountBounds::Lengths)) return Failed();
+    // The lead lengths of least to most copies of the atom in a row: least
+    // copies, then one more copy at a time until most, or until no number
+    // of copies adds a length (the sets are finite).
+    TCountBounds upTo;
+    upTo.LeadAll.set(0);
+    for (int k = 0; k < least; ++k) FollowLead(upTo, atom);
+    for (int k = least; k < most; ++k) {
+      TCountBounds more = upTo;
+      FollowLead(more, atom);
+      more.LeadAll |= upTo.LeadAll;
+      more.LeadMixed |= upTo.LeadMixed;
+      const bool same = more.LeadAll == upTo.LeadAll && more.LeadMixed == upTo.LeadMixed;
+      upTo.LeadAll = more.LeadAll;
+      upTo.LeadMixed = more.LeadMixed;
+      if (same) break;
+    }
     for (size_t c = 0; c < atom.Min.size(); ++c) {
       atom.Min[c] = SaturatedTimes(atom.Min[c], least);
       atom.Max[c] = SaturatedTimes(atom.Max[c], most);
     }
+    atom.LeadAll = upTo.LeadAll;
+    atom.LeadMixed = upTo.LeadMixed;
   }
 
   int Number(size_t& i) const {
@@ -746,8 +803,16 @@ struct TTextCounts {
   std::array<unsigned char, TCountBounds::Chars> Distinct{};
   int DistinctCount = 0;
   bool Valid = true;
+  // The run of digits the text starts with, whether that is the whole
+  // text, and whether the text ends with a newline ("$" matches before it).
+  size_t Lead = 0;
+  bool AllDigits = false;
+  bool EndsWithNewline = false;
 
   explicit TTextCounts(std::string_view text) {
+    while (Lead < text.size() && text[Lead] >= '0' && text[Lead] <= '9') ++Lead;
+    AllDigits = Lead == text.size();
+    EndsWithNewline = !text.empty() && text.back() == '\n';
     for (char ch : text) {
       const auto c = static_cast<unsigned char>(ch);
       if (c >= TCountBounds::Chars) {
@@ -767,6 +832,10 @@ struct TTextCounts {
     for (int k = 0; k < DistinctCount; ++k) {
       const unsigned char c = Distinct[size_t(k)];
       if (Count[c] > bounds.Max[c]) return false;
+    }
+    if (bounds.LeadKnown && !EndsWithNewline) {
+      const size_t length = std::min(Lead, TCountBounds::Lengths - 1);
+      if (!(AllDigits ? bounds.LeadAll : bounds.LeadMixed)[length]) return false;
     }
     return true;
   }
