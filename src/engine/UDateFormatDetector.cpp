@@ -863,14 +863,12 @@ TRowWords MayMatch(const TCompiledTable& table, std::string_view text, const TTe
 // Runs row i's pattern on the normalised text. A text of ASCII alone is
 // valid UTF-8: it goes straight to the pattern's machine code when it has
 // some, past the checks of the general entry (the same match).
-int RunRow(const TCompiledTable& table, int i, std::string_view text, uint32_t options,
-           bool ascii, pcre2_match_data* data) {
+int RunRow(const TCompiledTable& table, int i, std::string_view text, uint32_t options, bool ascii,
+           pcre2_match_data* data) {
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   if (ascii && table.Jitted[size_t(i)])
-    return pcre2_jit_match(table.Codes[size_t(i)], subject, text.size(), 0, 0, data,
-                           table.Context);
-  return pcre2_match(table.Codes[size_t(i)], subject, text.size(), 0, options, data,
-                     table.Context);
+    return pcre2_jit_match(table.Codes[size_t(i)], subject, text.size(), 0, 0, data, table.Context);
+  return pcre2_match(table.Codes[size_t(i)], subject, text.size(), 0, options, data, table.Context);
 }
 
 }  // namespace

@@ -148,7 +148,17 @@ class TSourceOptions : public TDataConvertModel {
   // kDetectionRowCount rows. tableColumns: the table's columns when known
   // (TUniDBReader::OpenSpread).
   static void OpenDetectionRows(TDataReader& reader,
-                                const std::vector<std::string>* tableColumns = nullptr);
+                                const std::vector<std::string>* tableColumns = nullptr,
+                                const std::string& selectList = "*");
+  // Points the reader (at the sample) at the origin columns wanted marks
+  // alone, in origin order: columnOf takes the origin column of each of
+  // its columns and selectList their list (TUniDBReader::OpenSpread).
+  // False, the reader untouched, when the source cannot name them (the
+  // base).
+  virtual bool NarrowDetectionRead(const std::vector<bool>& /*wanted*/,
+                                   std::vector<int>& /*columnOf*/, std::string& /*selectList*/) {
+    return false;
+  }
   // True while PrepareRun brings the table structure up to date: the
   // sample was read for this run, by it or by the item's set-up a moment
   // before.
@@ -170,6 +180,10 @@ class TSourceOptions : public TDataConvertModel {
   static void ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
                        std::vector<std::vector<bool>>* nulls = nullptr,
                        const std::vector<bool>* wanted = nullptr);
+  // Appends up to limit rows of the open reader, whose column k is origin
+  // column columnOf[k], as rows of width columns (the others empty).
+  static void ReadColumnsOfRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
+                                const std::vector<int>& columnOf, int width);
   // Reads the rows of DetectionRows into rows (only the wanted columns'
   // texts, as ReadRows) and points the reader back where it was.
   void ReadDetectionRows(std::vector<TStringList>& rows, const std::vector<bool>* wanted);

@@ -121,8 +121,9 @@ void TUniMetaData::ReadColumns(const std::string& table) {
     }
     q.SetSQL("PRAGMA table_info(" + quoted + "')");
   } else {
-    q.SetSQL("SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
-             "ORDER BY cid");
+    q.SetSQL(
+        "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
+        "ORDER BY cid");
     q.ParamByName("table").SetText(table);
   }
   int position = 0;
