@@ -1,6 +1,7 @@
 #include "UUniMetaData.h"
 
 #include "UException.h"
+#include "USqliteStatement.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -107,19 +108,14 @@ void TUniMetaData::ReadTables() {
 }
 
 void TUniMetaData::ReadColumns(const std::string& table) {
-  // The pragma itself, with the name as a quoted literal: its table-valued
-  // form prepares the same pragma again on every run, behind a virtual
-  // table. Both give the columns in order of cid. A name that cannot be a
-  // literal (it holds a NUL) goes as a parameter to the table-valued form.
+  // The pragma itself: its table-valued form prepares it again behind a
+  // virtual table on every run (SqlitePragmaSql). A name that no SQL text
+  // can carry goes as a parameter to that form. Both give the columns in
+  // order of cid.
   TUniQuery q(Connection_);
-  const bool literal = table.find('\0') == std::string::npos;
-  if (literal) {
-    std::string quoted = "'";
-    for (char c : table) {
-      quoted += c;
-      if (c == '\'') quoted += c;
-    }
-    q.SetSQL("PRAGMA table_info(" + quoted + "')");
+  const std::string pragma = SqlitePragmaSql("table_info", "", table);
+  if (!pragma.empty()) {
+    q.SetSQL(pragma);
   } else {
     q.SetSQL(
         "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
