@@ -95,17 +95,17 @@ void TSourceOptions::ReadColumnsOfRows(TDataReader& reader, int limit,
                                        const std::vector<int>& columnOf, int width) {
   const int n = reader.GetFieldCount();
   if (n != int(columnOf.size())) throw Exception("The sample's columns do not match its read.");
+  // Each row starts as a copy of a row of empty texts.
+  TStringList blank;
+  blank.Reserve(width);
+  for (int i = 0; i < width; ++i) blank.Add(std::string());
   for (int k = 0; k < limit && reader.HasNext(); ++k) {
     if (k > 0) {
       reader.Next();
       if (!reader.HasNext()) break;
     }
-    TStringList row;
-    row.Reserve(width);
-    for (int i = 0; i < width; ++i) row.Add(std::string());
-    for (int j = 0; j < n; ++j)
-      row[columnOf[size_t(j)]] = std::string(reader.GetFieldValue(j).Text());
-    rows.push_back(std::move(row));
+    TStringList& row = rows.emplace_back(blank);
+    for (int j = 0; j < n; ++j) row[columnOf[size_t(j)]].assign(reader.GetFieldValue(j).Text());
   }
 }
 
