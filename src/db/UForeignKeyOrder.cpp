@@ -1,5 +1,6 @@
 #include "UForeignKeyOrder.h"
 
+#include "USqliteStatement.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -13,15 +14,27 @@ void TForeignKeyOrder::AddReference(size_t child, size_t parent) {
 
 void TForeignKeyOrder::AddReferences(TUniConnection& connection,
                                      const std::vector<std::string>& names) {
-  TUniQuery q(&connection);
-  q.SetKeepStatement(true);
-  q.SetSQL("select distinct \"table\" from pragma_foreign_key_list(:t)");
+  // Per table the pragma itself (its table-valued form prepares it again on
+  // every run); a name no SQL text can carry goes as a parameter to that
+  // form. A key of several columns lists its table once per column: a
+  // reference is added once.
+  TUniQuery listed(&connection);
+  TUniQuery bound(&connection);
+  bound.SetKeepStatement(true);
+  bound.SetSQL("select id, seq, \"table\" from pragma_foreign_key_list(:t)");
   for (size_t i = 0; i < names.size() && i < FParents.size(); ++i) {
-    q.ParamByName("t").SetText(names[i]);
+    const std::string pragma = SqlitePragmaSql("foreign_key_list", "", names[i]);
+    TUniQuery& q = pragma.empty() ? bound : listed;
+    if (pragma.empty())
+      bound.ParamByName("t").SetText(names[i]);
+    else
+      listed.SetSQL(pragma);
     q.Open();
-    for (; !q.Eof(); q.Next())
+    for (; !q.Eof(); q.Next()) {
+      const std::string parent = q.AsString(2);
       for (size_t j = 0; j < names.size() && j < FParents.size(); ++j)
-        if (SameText(names[j], q.AsString(0))) AddReference(i, j);
+        if (SameText(names[j], parent)) AddReference(i, j);
+    }
     q.Close();
   }
 }

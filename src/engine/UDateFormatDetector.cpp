@@ -3,6 +3,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -315,6 +320,356 @@ TCharMask MaskOfPattern(std::string_view pattern) {
   return mask;
 }
 
+// How often each character can occur in a text a pattern matches, read
+// from the pattern's structure: the least and the most times per ASCII
+// character (letters counted in upper case, as the texts are) and per
+// digit of any value. A text outside these bounds cannot match, so the
+// pattern is not run: "1990-01-01" has eight digits and two hyphens, more
+// digits than "dd-mm-yy" takes and fewer letters than "ISODATE" needs.
+// The bounds are only ever too wide, never too narrow: a construct this
+// reading does not know leaves the pattern without bounds (Known false).
+struct TCountBounds {
+  static constexpr int Chars = 128;
+  static constexpr int Digits = Chars;  // the slot of "any digit"
+  static constexpr int Many = 1 << 20;  // no upper bound
+
+  std::array<int, Chars + 1> Min{};
+  std::array<int, Chars + 1> Max{};
+  bool Known = false;
+  // The slots whose least count is above zero, for a quick check.
+  std::vector<int> Required;
+
+  // The lengths of the run of digits a matching text starts with: of a
+  // text of digits alone (LeadAll) and of one with another character
+  // (LeadMixed). The last bit stands for every length from it on.
+  // "1990-01-01" starts with four digits, "dd-mm-yyyy" with one or two.
+  static constexpr size_t Lengths = 66;
+  using TLengths = std::bitset<Lengths>;
+  TLengths LeadAll;
+  TLengths LeadMixed;
+  // Whether the lead lengths bound the texts (a pattern anchored at its end).
+  bool LeadKnown = false;
+};
+
+// The lengths a + b of a in x and b in y, the last bit taking the longer.
+TCountBounds::TLengths SumOfLengths(const TCountBounds::TLengths& x,
+                                    const TCountBounds::TLengths& y) {
+  constexpr size_t last = TCountBounds::Lengths - 1;
+  TCountBounds::TLengths sums;
+  for (size_t a = 0; a < TCountBounds::Lengths; ++a) {
+    if (!x[a]) continue;
+    sums |= y << a;
+    // a + b from the last on: every b from last - a.
+    if ((y >> (last - std::min(a, last))).any()) sums.set(last);
+  }
+  return sums;
+}
+
+// The lead lengths of a text matched by x then y.
+void FollowLead(TCountBounds& x, const TCountBounds& y) {
+  x.LeadMixed |= SumOfLengths(x.LeadAll, y.LeadMixed);
+  x.LeadAll = SumOfLengths(x.LeadAll, y.LeadAll);
+}
+
+int SaturatedAdd(int a, int b) { return std::min(a + b, TCountBounds::Many); }
+
+int SaturatedTimes(int a, int times) {
+  if (a == 0 || times == 0) return 0;
+  if (times >= TCountBounds::Many || a >= TCountBounds::Many) return TCountBounds::Many;
+  return int(std::min<int64_t>(int64_t(a) * times, TCountBounds::Many));
+}
+
+// A set of ASCII characters; Beyond: characters outside ASCII too.
+struct TCharSet {
+  std::bitset<128> Ascii;
+  bool Beyond = false;
+};
+
+// Reads the subset of the pattern syntax the date table uses. Any other
+// construct sets Failed, and the caller keeps no bounds.
+class TCountReader {
+ public:
+  explicit TCountReader(std::string_view pattern) : FPattern(pattern) {}
+
+  TCountBounds Read() {
+    TCountBounds result;
+    if (FPattern.size() < 2 || FPattern.front() != '^') return result;
+    const bool anchoredEnd = FPattern.back() == '$' && FPattern[FPattern.size() - 2] != '\\';
+    FEnd = anchoredEnd ? FPattern.size() - 1 : FPattern.size();
+    FAt = 1;
+    TCountBounds bounds = Alternatives();
+    if (FFailed || FAt != FEnd) return result;
+    if (!anchoredEnd) bounds.Max.fill(TCountBounds::Many);
+    bounds.LeadKnown = anchoredEnd;
+    // "$" also matches before a newline that ends the text.
+    bounds.Max['\n'] = TCountBounds::Many;
+    bounds.Known = true;
+    for (int c = 0; c <= TCountBounds::Chars; ++c)
+      if (bounds.Min[size_t(c)] > 0) bounds.Required.push_back(c);
+    return bounds;
+  }
+
+ private:
+  bool AtEnd() const { return FAt >= FEnd; }
+
+  TCountBounds Alternatives() {
+    TCountBounds bounds = Sequence();
+    while (!FFailed && !AtEnd() && FPattern[FAt] == '|') {
+      ++FAt;
+      const TCountBounds other = Sequence();
+      for (size_t c = 0; c < bounds.Min.size(); ++c) {
+        bounds.Min[c] = std::min(bounds.Min[c], other.Min[c]);
+        bounds.Max[c] = std::max(bounds.Max[c], other.Max[c]);
+      }
+      bounds.LeadAll |= other.LeadAll;
+      bounds.LeadMixed |= other.LeadMixed;
+    }
+    return bounds;
+  }
+
+  TCountBounds Sequence() {
+    TCountBounds bounds;
+    bounds.LeadAll.set(0);  // the empty text
+    while (!FFailed && !AtEnd() && FPattern[FAt] != '|' && FPattern[FAt] != ')') {
+      TCountBounds atom = Atom();
+      if (FFailed) break;
+      Repeat(atom);
+      for (size_t c = 0; c < bounds.Min.size(); ++c) {
+        bounds.Min[c] = SaturatedAdd(bounds.Min[c], atom.Min[c]);
+        bounds.Max[c] = SaturatedAdd(bounds.Max[c], atom.Max[c]);
+      }
+      FollowLead(bounds, atom);
+    }
+    return bounds;
+  }
+
+  TCountBounds Atom() {
+    const char c = FPattern[FAt++];
+    TCharSet set;
+    switch (c) {
+      case '(': {
+        if (!AtEnd() && FPattern[FAt] == '?') return Fail();
+        TCountBounds inner = Alternatives();
+        if (FFailed || AtEnd() || FPattern[FAt] != ')') return Fail();
+        ++FAt;
+        return inner;
+      }
+      case '[':
+        if (!Class(set)) return Fail();
+        break;
+      case '\\':
+        if (AtEnd() || !Escape(FPattern[FAt++], set)) return Fail();
+        break;
+      case '.':
+        set.Ascii.set();
+        set.Ascii.reset('\n');
+        set.Beyond = true;
+        break;
+      case '^':
+      case '$':
+      case ')':
+      case '*':
+      case '+':
+      case '?':
+      case '{':
+        return Fail();
+      default:
+        if (static_cast<unsigned char>(c) >= 128) return Fail();
+        set.Ascii.set(static_cast<unsigned char>(c));
+    }
+    return OfSet(set);
+  }
+
+  // One character of the set: letters of either case count as upper case.
+  static TCountBounds OfSet(const TCharSet& set) {
+    TCountBounds bounds;
+    std::bitset<128> folded;
+    for (int c = 0; c < 128; ++c)
+      if (set.Ascii[size_t(c)]) folded.set(static_cast<unsigned char>(AsciiUpper(char(c))));
+    bool anyDigit = false;
+    bool onlyDigits = folded.any() && !set.Beyond;
+    for (int c = 0; c < 128; ++c) {
+      if (!folded[size_t(c)]) continue;
+      bounds.Max[size_t(c)] = 1;
+      const bool digit = c >= '0' && c <= '9';
+      anyDigit = anyDigit || digit;
+      onlyDigits = onlyDigits && digit;
+    }
+    if (folded.count() == 1 && !set.Beyond)
+      for (int c = 0; c < 128; ++c)
+        if (folded[size_t(c)]) bounds.Min[size_t(c)] = 1;
+    bounds.Max[TCountBounds::Digits] = anyDigit ? 1 : 0;
+    bounds.Min[TCountBounds::Digits] = onlyDigits ? 1 : 0;
+    if (anyDigit) bounds.LeadAll.set(1);
+    if (!onlyDigits) bounds.LeadMixed.set(0);
+    return bounds;
+  }
+
+  static void AddRange(TCharSet& set, unsigned char from, unsigned char to) {
+    for (unsigned c = from; c <= to; ++c) set.Ascii.set(c);
+  }
+
+  // The characters of an escape as the patterns are compiled (UTF without
+  // Unicode properties: \d, \s and \w take ASCII characters only).
+  static bool Escape(char e, TCharSet& set) {
+    switch (e) {
+      case 'd':
+        AddRange(set, '0', '9');
+        return true;
+      case 's':
+        for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) set.Ascii.set(c);
+        return true;
+      case 'w':
+        AddRange(set, '0', '9');
+        AddRange(set, 'a', 'z');
+        AddRange(set, 'A', 'Z');
+        set.Ascii.set('_');
+        return true;
+      default:
+        // An escaped punctuation character stands for itself; escaped
+        // letters and digits have other meanings.
+        if (static_cast<unsigned char>(e) >= 128 || std::isalnum(static_cast<unsigned char>(e)))
+          return false;
+        set.Ascii.set(static_cast<unsigned char>(e));
+        return true;
+    }
+  }
+
+  bool Class(TCharSet& set) {
+    const bool negated = !AtEnd() && FPattern[FAt] == '^';
+    if (negated) ++FAt;
+    TCharSet listed;
+    bool first = true;
+    while (!AtEnd()) {
+      const char k = FPattern[FAt];
+      if (k == ']' && !first) break;
+      first = false;
+      if (k == '[' || static_cast<unsigned char>(k) >= 128) return false;
+      ++FAt;
+      if (k == '\\') {
+        if (AtEnd() || !Escape(FPattern[FAt++], listed)) return false;
+        continue;
+      }
+      if (FAt + 1 < FEnd && FPattern[FAt] == '-' && FPattern[FAt + 1] != ']') {
+        const char to = FPattern[FAt + 1];
+        if (to == '\\' || to == '[' || static_cast<unsigned char>(to) >= 128 || to < k)
+          return false;
+        AddRange(listed, static_cast<unsigned char>(k), static_cast<unsigned char>(to));
+        FAt += 2;
+        continue;
+      }
+      listed.Ascii.set(static_cast<unsigned char>(k));
+    }
+    if (AtEnd()) return false;
+    ++FAt;  // the closing bracket
+    if (!negated) {
+      set = listed;
+      return true;
+    }
+    // Caseless: a listed letter leaves out both of its cases.
+    for (int c = 0; c < 128; ++c)
+      if (listed.Ascii[size_t(c)]) {
+        listed.Ascii.set(static_cast<unsigned char>(AsciiUpper(char(c))));
+        listed.Ascii.set(static_cast<unsigned char>(std::tolower(c)));
+      }
+    set.Ascii = ~listed.Ascii;
+    set.Beyond = true;
+    return true;
+  }
+
+  // The quantifier after an atom, if any.
+  void Repeat(TCountBounds& atom) {
+    if (AtEnd()) return;
+    int least = 1;
+    int most = 1;
+    const char q = FPattern[FAt];
+    if (q == '?') {
+      least = 0;
+    } else if (q == '*') {
+      least = 0;
+      most = TCountBounds::Many;
+    } else if (q == '+') {
+      most = TCountBounds::Many;
+    } else if (q == '{') {
+      size_t i = FAt + 1;
+      least = Number(i);
+      if (least < 0) return Failed();
+      most = least;
+      if (i < FEnd && FPattern[i] == ',') {
+        ++i;
+        most = i < FEnd && FPattern[i] == '}' ? TCountBounds::Many : Number(i);
+        if (most < least) return Failed();
+      }
+      if (i >= FEnd || FPattern[i] != '}') return Failed();
+      FAt = i;
+    } else {
+      return;
+    }
+    ++FAt;
+    // Lazy and possessive forms are not read, nor counts beyond the lengths.
+    if (!AtEnd() && (FPattern[FAt] == '?' || FPattern[FAt] == '+')) return Failed();
+    if (least >= int(TCountBounds::Lengths)) return Failed();
+    // The lead lengths of least to most copies of the atom in a row: least
+    // copies, then one more copy at a time until most, or until no number
+    // of copies adds a length (the sets are finite).
+    TCountBounds upTo;
+    upTo.LeadAll.set(0);
+    for (int k = 0; k < least; ++k) FollowLead(upTo, atom);
+    for (int k = least; k < most; ++k) {
+      TCountBounds more = upTo;
+      FollowLead(more, atom);
+      more.LeadAll |= upTo.LeadAll;
+      more.LeadMixed |= upTo.LeadMixed;
+      const bool same = more.LeadAll == upTo.LeadAll && more.LeadMixed == upTo.LeadMixed;
+      upTo.LeadAll = more.LeadAll;
+      upTo.LeadMixed = more.LeadMixed;
+      if (same) break;
+    }
+    for (size_t c = 0; c < atom.Min.size(); ++c) {
+      atom.Min[c] = SaturatedTimes(atom.Min[c], least);
+      atom.Max[c] = SaturatedTimes(atom.Max[c], most);
+    }
+    atom.LeadAll = upTo.LeadAll;
+    atom.LeadMixed = upTo.LeadMixed;
+  }
+
+  int Number(size_t& i) const {
+    const size_t from = i;
+    int value = 0;
+    while (i < FEnd && FPattern[i] >= '0' && FPattern[i] <= '9' && value < 100000)
+      value = value * 10 + (FPattern[i++] - '0');
+    return i == from ? -1 : value;
+  }
+
+  TCountBounds Fail() {
+    FFailed = true;
+    return TCountBounds();
+  }
+  void Failed() { FFailed = true; }
+
+  std::string_view FPattern;
+  size_t FAt = 0;
+  size_t FEnd = 0;
+  bool FFailed = false;
+};
+
+// A set of rows as two words, walked by its set bits.
+using TRowWords = std::array<uint64_t, 2>;
+static_assert(RowCount <= 128, "two words hold every row");
+
+void SetRow(TRowWords& rows, size_t i) { rows[i / 64] |= uint64_t(1) << (i % 64); }
+
+// The lowest row of the set, taken out of it; -1 when it is empty.
+int TakeFirstRow(TRowWords& rows) {
+  for (size_t w = 0; w < rows.size(); ++w) {
+    if (rows[w] == 0) continue;
+    const int bit = std::countr_zero(rows[w]);
+    rows[w] &= rows[w] - 1;
+    return int(w * 64) + bit;
+  }
+  return -1;
+}
+
 struct TCompiledTable {
   std::vector<std::string> Patterns;
   std::vector<std::string> Formats;
@@ -324,6 +679,15 @@ struct TCompiledTable {
   // number of characters of such a text.
   std::vector<TCharMask> Masks;
   std::vector<size_t> MinLengths;
+  std::vector<TCountBounds> Counts;
+  // Per row: the pattern has machine code (pcre2_jit_match may run it).
+  std::vector<bool> Jitted;
+  // Per ASCII character: the rows whose mask takes it; the rows that take
+  // characters beyond ASCII; per text length: the rows whose least length
+  // it reaches (the last entry serves every longer text).
+  std::array<TRowWords, 128> Takes{};
+  TRowWords TakesBeyond{};
+  std::vector<TRowWords> LongEnough;
   pcre2_match_context* Context = nullptr;
   uint32_t MaxGroups = 0;
   std::string CannotDetect = "Cannot Detect";
@@ -347,7 +711,7 @@ struct TCompiledTable {
       }
       // JIT is an optimisation only: the interpreter serves when it is
       // missing.
-      pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+      Jitted.push_back(pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0);
       uint32_t groups = 0;
       pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
       if (groups > MaxGroups) MaxGroups = groups;
@@ -356,7 +720,22 @@ struct TCompiledTable {
       pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength);
       MinLengths.push_back(minLength);
       Masks.push_back(MaskOfPattern(row.Pattern));
+      Counts.push_back(TCountReader(row.Pattern).Read());
       Codes.push_back(code);
+    }
+    size_t longest = 0;
+    for (size_t n : MinLengths) longest = std::max(longest, n);
+    LongEnough.assign(longest + 1, TRowWords{});
+    for (size_t i = 0; i < Codes.size(); ++i) {
+      for (int c = 0; c < 128; ++c) {
+        TCharMask one;
+        one.Add(static_cast<unsigned char>(c));
+        if (one.Within(Masks[i])) SetRow(Takes[size_t(c)], i);
+      }
+      TCharMask beyond;
+      beyond.Add(200);
+      if (beyond.Within(Masks[i])) SetRow(TakesBeyond, i);
+      for (size_t n = MinLengths[i]; n <= longest; ++n) SetRow(LongEnough[n], i);
     }
   }
   ~TCompiledTable() {
@@ -415,17 +794,81 @@ void TDateFormatDetector::Normalise(std::string_view text) {
 
 namespace {
 
-// The characters of a text, as TCharMask counts them.
-TCharMask MaskOfText(std::string_view text) {
-  TCharMask mask;
-  for (char c : text) mask.Add(static_cast<unsigned char>(c));
-  return mask;
+// The characters of a text and how often each occurs, as TCountBounds
+// counts them; Valid false for a text beyond ASCII (caseless matching may
+// then take a character of another code for a letter of a pattern).
+struct TTextCounts {
+  std::array<int, TCountBounds::Chars + 1> Count{};
+  // The distinct ASCII characters of the text.
+  std::array<unsigned char, TCountBounds::Chars> Distinct{};
+  int DistinctCount = 0;
+  bool Valid = true;
+  // The run of digits the text starts with, whether that is the whole
+  // text, and whether the text ends with a newline ("$" matches before it).
+  size_t Lead = 0;
+  bool AllDigits = false;
+  bool EndsWithNewline = false;
+
+  explicit TTextCounts(std::string_view text) {
+    while (Lead < text.size() && text[Lead] >= '0' && text[Lead] <= '9') ++Lead;
+    AllDigits = Lead == text.size();
+    EndsWithNewline = !text.empty() && text.back() == '\n';
+    for (char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c >= TCountBounds::Chars) {
+        Valid = false;
+        continue;
+      }
+      if (Count[c]++ == 0) Distinct[size_t(DistinctCount++)] = c;
+      if (c >= '0' && c <= '9') ++Count[TCountBounds::Digits];
+    }
+  }
+
+  bool Within(const TCountBounds& bounds) const {
+    if (!Valid || !bounds.Known) return true;
+    for (int slot : bounds.Required)
+      if (Count[size_t(slot)] < bounds.Min[size_t(slot)]) return false;
+    if (Count[TCountBounds::Digits] > bounds.Max[TCountBounds::Digits]) return false;
+    for (int k = 0; k < DistinctCount; ++k) {
+      const unsigned char c = Distinct[size_t(k)];
+      if (Count[c] > bounds.Max[c]) return false;
+    }
+    if (bounds.LeadKnown && !EndsWithNewline) {
+      const size_t length = std::min(Lead, TCountBounds::Lengths - 1);
+      if (!(AllDigits ? bounds.LeadAll : bounds.LeadMixed)[length]) return false;
+    }
+    return true;
+  }
+};
+
+// The rows whose pattern may match the text: long enough for it, every
+// character one the pattern takes somewhere (TCharMask) and each as often
+// as it can take it (TCountBounds). The patterns of the other rows are not
+// run.
+TRowWords MayMatch(const TCompiledTable& table, std::string_view text, const TTextCounts& counts) {
+  TRowWords rows = text.size() < table.LongEnough.size() ? table.LongEnough[text.size()]
+                                                         : table.LongEnough.back();
+  const auto keep = [&rows](const TRowWords& other) {
+    rows[0] &= other[0];
+    rows[1] &= other[1];
+  };
+  for (int k = 0; k < counts.DistinctCount; ++k) keep(table.Takes[counts.Distinct[size_t(k)]]);
+  if (!counts.Valid) keep(table.TakesBeyond);
+  TRowWords result{};
+  for (int i = TakeFirstRow(rows); i >= 0; i = TakeFirstRow(rows))
+    if (counts.Within(table.Counts[size_t(i)])) SetRow(result, size_t(i));
+  return result;
 }
 
-// Whether row i's pattern may match text (of that mask): the patterns that
-// cannot are not run.
-bool MayMatch(const TCompiledTable& table, int i, std::string_view text, const TCharMask& mask) {
-  return text.size() >= table.MinLengths[size_t(i)] && mask.Within(table.Masks[size_t(i)]);
+// Runs row i's pattern on the normalised text. A text of ASCII alone is
+// valid UTF-8: it goes straight to the pattern's machine code when it has
+// some, past the checks of the general entry (the same match).
+int RunRow(const TCompiledTable& table, int i, std::string_view text, uint32_t options, bool ascii,
+           pcre2_match_data* data) {
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  if (ascii && table.Jitted[size_t(i)])
+    return pcre2_jit_match(table.Codes[size_t(i)], subject, text.size(), 0, 0, data, table.Context);
+  return pcre2_match(table.Codes[size_t(i)], subject, text.size(), 0, options, data, table.Context);
 }
 
 }  // namespace
@@ -434,13 +877,12 @@ TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view tex
   Normalise(text);
   TRowSet rows;
   const auto& table = Table();
-  const TCharMask mask = MaskOfText(Normalised_);
+  const TTextCounts counts(Normalised_);
+  TRowWords candidates = MayMatch(table, Normalised_, counts);
   // The first match run checks the text's UTF-8; the others need not.
   uint32_t options = 0;
-  for (int i = 0; i < RowCount; ++i) {
-    if (!MayMatch(table, i, Normalised_, mask)) continue;
-    int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
-                         Normalised_.size(), 0, options, MatchData_, table.Context);
+  for (int i = TakeFirstRow(candidates); i >= 0; i = TakeFirstRow(candidates)) {
+    const int rc = RunRow(table, i, Normalised_, options, counts.Valid, MatchData_);
     if (IsUtf8Error(rc)) return TRowSet();
     if (rc > 0) rows.set(size_t(i));
     options = PCRE2_NO_UTF_CHECK;
@@ -451,12 +893,11 @@ TDateFormatDetector::TRowSet TDateFormatDetector::DetectAll(std::string_view tex
 const std::string& TDateFormatDetector::Detect(std::string_view text) {
   Normalise(text);
   const auto& table = Table();
-  const TCharMask mask = MaskOfText(Normalised_);
+  const TTextCounts counts(Normalised_);
+  TRowWords candidates = MayMatch(table, Normalised_, counts);
   uint32_t options = 0;
-  for (int i = 0; i < RowCount; ++i) {
-    if (!MayMatch(table, i, Normalised_, mask)) continue;
-    int rc = pcre2_match(table.Codes[size_t(i)], reinterpret_cast<PCRE2_SPTR>(Normalised_.data()),
-                         Normalised_.size(), 0, options, MatchData_, table.Context);
+  for (int i = TakeFirstRow(candidates); i >= 0; i = TakeFirstRow(candidates)) {
+    const int rc = RunRow(table, i, Normalised_, options, counts.Valid, MatchData_);
     if (rc > 0) return table.Formats[size_t(i)];
     if (IsUtf8Error(rc)) return table.CannotDetect;
     // The first match has checked the text's UTF-8; the others need not.

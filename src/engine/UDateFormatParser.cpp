@@ -1,6 +1,7 @@
 #include "UDateFormatParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -155,13 +156,17 @@ TDateFormatParser::TColumnFormat TDateFormatParser::WeighColumnFormat(
     sequence.push_back(&fits);
     bool dayFirst = false;
     bool monthFirst = false;
-    for (int i = 0; i < n; ++i) {
-      if (!fits[size_t(i)]) continue;
-      ++counts[size_t(i)];
-      const int twin = DayMonthTwin(i);
-      if (twin < 0 || fits[size_t(twin)]) continue;
-      (IsDayFirstRow(i) ? dayFirst : monthFirst) = true;
-    }
+    // The rows that fit, walked by the set bits of the set's two words.
+    const uint64_t words[2] = {(fits & TDateFormatDetector::TRowSet(~uint64_t(0))).to_ullong(),
+                               (fits >> 64).to_ullong()};
+    for (int w = 0; w < 2; ++w)
+      for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+        const int i = w * 64 + std::countr_zero(bits);
+        ++counts[size_t(i)];
+        const int twin = DayMonthTwin(i);
+        if (twin < 0 || fits[size_t(twin)]) continue;
+        (IsDayFirstRow(i) ? dayFirst : monthFirst) = true;
+      }
     dayOnly += dayFirst;
     monthOnly += monthFirst;
   }

@@ -12,6 +12,7 @@
 #include "UException.h"
 #include "UFieldValue.h"
 #include "ULog.h"
+#include "USqliteStatement.h"
 #include "UStrUtils.h"
 #include "UTableStruct.h"
 #include "UUniConnection.h"
@@ -175,16 +176,17 @@ bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string
     // Views and virtual tables (no pages of their own) are read row by row.
     if (source.TableKind("main", table) != TUniConnection::TTableKind::Table)
       return Decline("the source is no table of its own");
-    // The columns, kept for the scan of the source's pages.
+    // The columns, kept for the scan of the source's pages: cid, name,
+    // type, notnull, dflt_value, pk, hidden.
+    const std::string pragma = SqlitePragmaSql("table_xinfo", "", table);
+    if (pragma.empty()) return Decline("the source's name cannot be named in SQL");
     TUniQuery columns(&source);
-    columns.SetKeepStatement(true);
-    columns.SetSQL("select name, type, pk, hidden from pragma_table_xinfo(:t)");
-    columns.ParamByName("t").SetText(table);
+    columns.SetSQL(pragma);
     columns.Open();
     FSourceColumns.clear();
     for (; !columns.Eof(); columns.Next())
-      FSourceColumns.push_back({columns.AsString(0), columns.AsString(1), columns.AsInt64(2),
-                                columns.AsInt64(3)});
+      FSourceColumns.push_back(
+          {columns.AsString(1), columns.AsString(2), columns.AsInt64(5), columns.AsInt64(6)});
     for (const char* alias : {"_rowid_", "rowid", "oid"}) {
       const auto named = [alias](const TSourceColumn& c) { return SameText(c.Name, alias); };
       if (std::any_of(FSourceColumns.begin(), FSourceColumns.end(), named)) continue;
@@ -906,27 +908,26 @@ bool TDirectTableCopy::SameColumnsAsTarget() {
   const TStringList& fields = table.FieldNames();
   const size_t count = FSourceColumns.size();
   if (size_t(fields.Count()) != count) return false;
+  // cid, name, type, notnull, dflt_value, pk, hidden.
+  const std::string pragma =
+      SqlitePragmaSql("table_xinfo", Trim(table.SchemaName()), Trim(table.TableName()));
+  if (pragma.empty()) return false;
   TUniQuery info(FTarget);
-  info.SetKeepStatement(true);
-  const std::string schema = Trim(table.SchemaName());
-  info.SetSQL(schema.empty() ? "select name, hidden from pragma_table_xinfo(:t)"
-                             : "select name, hidden from pragma_table_xinfo(:t, :s)");
-  info.ParamByName("t").SetText(Trim(table.TableName()));
-  if (!schema.empty()) info.ParamByName("s").SetText(schema);
+  info.SetSQL(pragma);
   info.Open();
   size_t c = 0;
   for (; !info.Eof(); info.Next(), ++c) {
-    if (info.AsInt64(1) != 0 || c >= count) return false;
-    const std::string name = info.AsString(0);
+    if (info.AsInt64(6) != 0 || c >= count) return false;
+    const std::string name = info.AsString(1);
     if (!SameText(name, fields[int(c)]) || !SameText(name, FSourceColumns[c].Name)) return false;
   }
   if (c != count) return false;
   // The source read through an index would not come in rowid order: a
   // table with indexes is asked how SQLite would read it.
+  const std::string listed = SqlitePragmaSql("index_list", "", FSourceTable);
+  if (listed.empty()) return false;
   TUniQuery indexes(FReader->Query()->Connection());
-  indexes.SetKeepStatement(true);
-  indexes.SetSQL("select 1 from pragma_index_list(:t) limit 1");
-  indexes.ParamByName("t").SetText(FSourceTable);
+  indexes.SetSQL(listed);
   indexes.Open();
   if (indexes.Eof()) return true;
   TUniQuery plan(FTarget);

@@ -92,11 +92,12 @@ void TUniDBReader::OpenFirst(int count) {
     FRecordCount = -1;
 }
 
-void TUniDBReader::OpenSpread(int count) {
+void TUniDBReader::OpenSpread(int count, const std::vector<std::string>* tableColumns,
+                              const std::string& selectList) {
   const bool counting = FCountOnOpen;
   FCountOnOpen = false;
   try {
-    OpenSpreadRuns(count);
+    OpenSpreadRuns(count, tableColumns, selectList);
   } catch (...) {
     FCountOnOpen = counting;
     throw;
@@ -105,7 +106,8 @@ void TUniDBReader::OpenSpread(int count) {
   FRecordCount = -1;
 }
 
-void TUniDBReader::OpenSpreadRuns(int count) {
+void TUniDBReader::OpenSpreadRuns(int count, const std::vector<std::string>* tableColumns,
+                                  const std::string& selectList) {
   if (!SameText(FSourceType, "Table") || !FDBHelper || count < kSpreadRuns) return OpenFirst(count);
   TUniConnection* connection = FQuery->Connection();
   const std::string table = FDBHelper->GetQualifiedName(FSchemaName, FTableName);
@@ -114,10 +116,14 @@ void TUniDBReader::OpenSpreadRuns(int count) {
   int64_t last = 0;
   try {
     // A column may take the name of the rowid: another of its names is used.
-    TUniQuery columns(connection);
-    columns.SetSQL("select * from " + table + " limit 0");
-    columns.Open();
-    const std::vector<std::string> names = columns.FieldNames();
+    std::vector<std::string> read;
+    if (!tableColumns) {
+      TUniQuery columns(connection);
+      columns.SetSQL("select * from " + table + " limit 0");
+      columns.Open();
+      read = columns.FieldNames();
+    }
+    const std::vector<std::string>& names = tableColumns ? *tableColumns : read;
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
       bool taken = false;
       for (const std::string& name : names) taken = taken || SameText(name, alias);
@@ -154,12 +160,12 @@ void TUniDBReader::OpenSpreadRuns(int count) {
     const std::string from = ":f" + IntToStr(k);
     if (k) sql += " union all ";
     if (k + 1 < runs)
-      sql += "select * from (select * from " + table + " where " + rowid + " >= " + from +
-             " and " + rowid + " < :f" + IntToStr(k + 1) + " order by " + rowid + " limit " + per +
-             ")";
+      sql += "select * from (select " + selectList + " from " + table + " where " + rowid +
+             " >= " + from + " and " + rowid + " < :f" + IntToStr(k + 1) + " order by " + rowid +
+             " limit " + per + ")";
     else
-      sql += "select * from (select * from " + table + " where " + rowid + " >= " + from +
-             " order by " + rowid + " desc limit " + per + ")";
+      sql += "select * from (select " + selectList + " from " + table + " where " + rowid +
+             " >= " + from + " order by " + rowid + " desc limit " + per + ")";
   }
   LogDebug("TUniDBReader.OpenSpread");
   LogDebug(sql);

@@ -47,8 +47,12 @@ class TUniDBReader : public TDBReader {
   // table is not read through. A table of no more rowids than count, one
   // without rowid, a view, and a query source open as OpenFirst(count)
   // does. The rows are not counted (the count is -1); Sql stays as it is
-  // but for OpenFirst's change.
-  void OpenSpread(int count);
+  // but for OpenFirst's change. tableColumns: the columns of "select *
+  // from" the table when the caller read them a moment ago (they decide
+  // which name of the rowid is free); null to read them here. selectList:
+  // the columns each run takes ("*", or those Sql selects).
+  void OpenSpread(int count, const std::vector<std::string>* tableColumns = nullptr,
+                  const std::string& selectList = "*");
   static constexpr int kSpreadRuns = 40;
   // Clears the field names, closes the query, sets the count to 0.
   void Close() override;
@@ -113,7 +117,8 @@ class TUniDBReader : public TDBReader {
 
  private:
   void FillFieldNames();
-  void OpenSpreadRuns(int count);
+  void OpenSpreadRuns(int count, const std::vector<std::string>* tableColumns,
+                      const std::string& selectList);
   bool CanUseRecordCount() const;
 
   std::unique_ptr<TUniQuery> FQuery;

@@ -82,9 +82,31 @@ void TSourceOptions::PrepareConvert() {
   r.Close();
 }
 
-void TSourceOptions::OpenDetectionRows(TDataReader& reader) {
-  if (auto* db = dynamic_cast<TUniDBReader*>(&reader)) return db->OpenSpread(kDetectionRowCount);
+void TSourceOptions::OpenDetectionRows(TDataReader& reader,
+                                       const std::vector<std::string>* tableColumns,
+                                       const std::string& selectList) {
+  if (auto* db = dynamic_cast<TUniDBReader*>(&reader))
+    return db->OpenSpread(kDetectionRowCount, tableColumns, selectList);
   reader.OpenFirst(kDetectionRowCount);
+}
+
+void TSourceOptions::ReadColumnsOfRows(TDataReader& reader, int limit,
+                                       std::vector<TStringList>& rows,
+                                       const std::vector<int>& columnOf, int width) {
+  const int n = reader.GetFieldCount();
+  if (n != int(columnOf.size())) throw Exception("The sample's columns do not match its read.");
+  // Each row starts as a copy of a row of empty texts.
+  TStringList blank;
+  blank.Reserve(width);
+  for (int i = 0; i < width; ++i) blank.Add(std::string());
+  for (int k = 0; k < limit && reader.HasNext(); ++k) {
+    if (k > 0) {
+      reader.Next();
+      if (!reader.HasNext()) break;
+    }
+    TStringList& row = rows.emplace_back(blank);
+    for (int j = 0; j < n; ++j) row[columnOf[size_t(j)]].assign(reader.GetFieldValue(j).Text());
+  }
 }
 
 const std::vector<TStringList>& TSourceOptions::DetectionRows() {
@@ -108,11 +130,25 @@ void TSourceOptions::ReadDetectionRows(std::vector<TStringList>& rows,
       ResetDataReader();
     if (db) db->SetSql(sql);
   };
+  // In a run the item's sample read the table's columns a moment ago.
+  const std::vector<std::string>* tableColumns =
+      FConfiguredForRun ? SampledTableColumns() : nullptr;
   ResetDataReader();
+  // Only the wanted columns are read when the source can name them: the
+  // reader's column k is then origin column columnOf[k].
+  std::vector<int> columnOf;
+  std::string selectList = "*";
+  if (wanted && !NarrowDetectionRead(*wanted, columnOf, selectList)) {
+    columnOf.clear();
+    selectList = "*";
+  }
   try {
-    OpenDetectionRows(r);
+    OpenDetectionRows(r, tableColumns, selectList);
     try {
-      ReadRows(r, kDetectionRowCount, rows, nullptr, wanted);
+      if (columnOf.empty())
+        ReadRows(r, kDetectionRowCount, rows, nullptr, wanted);
+      else
+        ReadColumnsOfRows(r, kDetectionRowCount, rows, columnOf, FOriginColumns.Count());
     } catch (...) {
       r.Close();
       throw;

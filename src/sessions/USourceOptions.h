@@ -138,12 +138,27 @@ class TSourceOptions : public TDataConvertModel {
   // Called by PrepareConvert while the sample's reader is open, after the
   // origin columns were taken; the base does nothing.
   virtual void SampleOpened(TDataReader& /*reader*/) {}
+  // The columns of "select * from" the table the reader reads, as this
+  // item's sample read them, when it did; null otherwise (the base).
+  virtual const std::vector<std::string>* SampledTableColumns() const { return nullptr; }
   // Opens the reader, pointed at the sample (ResetDataReader), on the rows
   // of DetectionRows: a database reader spreads them over a table and
   // takes the first ones of a query (TUniDBReader::OpenSpread), without
   // counting the source's rows; other readers open their first
-  // kDetectionRowCount rows.
-  static void OpenDetectionRows(TDataReader& reader);
+  // kDetectionRowCount rows. tableColumns: the table's columns when known
+  // (TUniDBReader::OpenSpread).
+  static void OpenDetectionRows(TDataReader& reader,
+                                const std::vector<std::string>* tableColumns = nullptr,
+                                const std::string& selectList = "*");
+  // Points the reader (at the sample) at the origin columns wanted marks
+  // alone, in origin order: columnOf takes the origin column of each of
+  // its columns and selectList their list (TUniDBReader::OpenSpread).
+  // False, the reader untouched, when the source cannot name them (the
+  // base).
+  virtual bool NarrowDetectionRead(const std::vector<bool>& /*wanted*/,
+                                   std::vector<int>& /*columnOf*/, std::string& /*selectList*/) {
+    return false;
+  }
   // True while PrepareRun brings the table structure up to date: the
   // sample was read for this run, by it or by the item's set-up a moment
   // before.
@@ -165,6 +180,10 @@ class TSourceOptions : public TDataConvertModel {
   static void ReadRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
                        std::vector<std::vector<bool>>* nulls = nullptr,
                        const std::vector<bool>* wanted = nullptr);
+  // Appends up to limit rows of the open reader, whose column k is origin
+  // column columnOf[k], as rows of width columns (the others empty).
+  static void ReadColumnsOfRows(TDataReader& reader, int limit, std::vector<TStringList>& rows,
+                                const std::vector<int>& columnOf, int width);
   // Reads the rows of DetectionRows into rows (only the wanted columns'
   // texts, as ReadRows) and points the reader back where it was.
   void ReadDetectionRows(std::vector<TStringList>& rows, const std::vector<bool>* wanted);

@@ -172,6 +172,33 @@ void TTableSourceOptions::SampleOpened(TDataReader& reader) {
   FHasSampleColumns = true;
 }
 
+const std::vector<std::string>* TTableSourceOptions::SampledTableColumns() const {
+  // The sample read "select * from" this very table (ResetDataReader).
+  const bool sampled =
+      FHasSampleColumns && FSampleSchema == GetSchemaName() && FSampleTable == GetTableName();
+  return sampled ? &FSampleColumns.Names : nullptr;
+}
+
+bool TTableSourceOptions::NarrowDetectionRead(const std::vector<bool>& wanted,
+                                              std::vector<int>& columnOf, std::string& selectList) {
+  // The origin columns are those of "select * from" this table, as its
+  // sample read them.
+  const std::vector<std::string>* columns = SampledTableColumns();
+  if (!columns || int(columns->size()) != FOriginColumns.Count()) return false;
+  TStringList names;
+  columnOf.clear();
+  for (size_t i = 0; i < columns->size() && i < wanted.size(); ++i) {
+    if (!wanted[i]) continue;
+    names.Add((*columns)[i]);
+    columnOf.push_back(int(i));
+  }
+  if (names.Empty()) return false;
+  selectList = DBHelper().QuoteNameList(names);
+  DBReader().SetSql("select " + selectList + " from " +
+                    DBHelper().GetQualifiedName(GetSchemaName(), GetTableName()));
+  return true;
+}
+
 void TTableSourceOptions::ResetDataReader() {
   TDBReader& r = DBReader();
   r.SetSourceType("Table");

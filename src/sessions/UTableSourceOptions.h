@@ -78,6 +78,9 @@ class TTableSourceOptions : public TSourceOptions {
   // Keeps the sample's result columns: they are those of the table's
   // empty result that the structure of the run reads.
   void SampleOpened(TDataReader& reader) override;
+  const std::vector<std::string>* SampledTableColumns() const override;
+  bool NarrowDetectionRead(const std::vector<bool>& wanted, std::vector<int>& columnOf,
+                           std::string& selectList) override;
 
  private:
   // After the sample failed: raises "The source database has no table

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,54 @@ TEST_F(DateFormatTable, DetectAllFindsEveryRowThatMatchesTheNormalisedText) {
           EXPECT_EQ(first, TDateFormatDetector::FormatName(i));
           break;
         }
+  }
+}
+
+// The rows skipped for how often a text holds a character (more digits or
+// hyphens than a pattern takes, fewer letters than it needs) are only rows
+// that cannot match: each row's sample with a character added, dropped or
+// changed, and texts of date characters at random, find the very rows that
+// running every pattern finds.
+TEST_F(DateFormatTable, DetectAllSkipsNoRowThatMatchesAnEditedOrRandomText) {
+  TDateFormatDetector detector;
+  const std::string alphabet = "0123456789-/.: ,_+TZAMPGJNOV\n";
+  std::vector<std::string> texts;
+  for (const auto& c : RowCases) {
+    std::string base = c.Text;
+    for (char& ch : base) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    for (size_t at = 0; at <= base.size(); ++at) {
+      if (at < base.size()) texts.push_back(base.substr(0, at) + base.substr(at + 1));
+      for (char ch : {'0', '1', '9', '-', ':', ' ', 'A', 'T'}) {
+        texts.push_back(base.substr(0, at) + ch + base.substr(at));
+        if (at < base.size()) texts.push_back(base.substr(0, at) + ch + base.substr(at + 1));
+      }
+    }
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    const int length = 1 + int(next() % 26);
+    // Mostly digits, so that the numbers of digits vary around the notations'.
+    for (int i = 0; i < length; ++i)
+      text += next() % 2 ? char('0' + next() % 10) : alphabet[next() % alphabet.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const TDateFormatDetector::TRowSet found = detector.DetectAll(text);
+    // Normalised as DetectAll takes it: trimmed (the texts have no quotes).
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && static_cast<unsigned char>(text[from]) <= ' ') ++from;
+    while (to > from && static_cast<unsigned char>(text[to - 1]) <= ' ') --to;
+    const std::string trimmed = text.substr(from, to - from);
+    TDateFormatDetector::TRowSet each;
+    for (int i = 0; i < TDateFormatDetector::Count(); ++i)
+      if (detector.Match(i, trimmed)) each.set(size_t(i));
+    ASSERT_EQ(found, each) << text;
   }
 }
 

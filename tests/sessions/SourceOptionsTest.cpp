@@ -101,6 +101,47 @@ TEST_F(SourceOptionsTest, DetectionRowsSpreadOverATableFromStartToEnd) {
   EXPECT_EQ(got.back(), 60000 - 999 * 3);
 }
 
+// The rows of a few fields read alone (only their columns selected, the
+// table's columns taken from the item's sample in a run) are the rows of
+// every column with the others' texts left empty, spread or not, and the
+// reader reads what it read before.
+TEST_F(SourceOptionsTest, DetectionRowsOfSomeFieldsAreThoseOfEveryColumnWithTheOthersEmpty) {
+  SourceSql("create table big (id integer primary key, \"we\"\"ird\" date, d text);"
+            "insert into big select x * 3, '2020-01-0' || (x % 9 + 1), 'd' || x from (with "
+            "recursive c(x) as (select 1 union all select x + 1 from c where x < 5000) "
+            "select x from c);"
+            "create table named (rowid text, oid text, d text);"
+            "insert into named select x, x, x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 3000) select x from c);"
+            "create table keyed (k integer primary key, d text) without rowid;"
+            "insert into keyed select x, x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 30) select x from c);"
+            "create view seen as select * from big");
+  const struct {
+    const char* Table;
+    std::vector<int> Fields;
+    size_t Rows;
+  } cases[] = {{"big", {1}, 5000},   {"big", {0, 2}, 5000}, {"named", {1}, 3000},
+               {"keyed", {1}, 30},   {"seen", {1, 2}, 5000}, {"people", {2}, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Table);
+    for (const bool run : {false, true}) {
+      TTableSourceOptions t;
+      t.SetTableName(c.Table);
+      t.PrepareConvert();
+      if (run) t.PrepareRun();
+      const std::vector<TStringList> some = t.SelectedDetectionRows(c.Fields);
+      std::vector<TStringList> every = t.SelectedDetectionRows();
+      for (TStringList& row : every)
+        for (int i = 0; i < row.Count(); ++i)
+          if (std::find(c.Fields.begin(), c.Fields.end(), i) == c.Fields.end()) row[i].clear();
+      EXPECT_EQ(some.size(), std::min<size_t>(c.Rows, 1000));
+      EXPECT_EQ(some, every);
+      EXPECT_EQ(ReadAll(*t.DataReader()).size(), run ? c.Rows : 10u);
+    }
+  }
+}
+
 TEST_F(SourceOptionsTest, ColumnsListedOutOfOrderAreDeliveredInThatOrder) {
   std::string file = SessionFile();
   tabulo::test::WriteFile(file,

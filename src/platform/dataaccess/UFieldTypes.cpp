@@ -1,5 +1,7 @@
 #include "UFieldTypes.h"
 
+#include <algorithm>
+
 #include "UStrUtils.h"
 
 namespace {
@@ -97,11 +99,37 @@ constexpr TDeclaredTypeRule DeclaredTypeRules[] = {
 };
 
 // The rule that decides for a declared type; null for none.
-const TDeclaredTypeRule* DeclaredTypeRule(std::string_view declaredType) {
+const TDeclaredTypeRule* FindDeclaredTypeRule(std::string_view declaredType) {
   for (const auto& rule : DeclaredTypeRules)
     for (std::string_view word : rule.Words)
       if (!word.empty() && PosText(word, declaredType) != std::string_view::npos) return &rule;
   return nullptr;
+}
+
+// FindDeclaredTypeRule with the last short declared types of this thread
+// remembered: the columns of every statement ask it again and again for
+// the same few types.
+const TDeclaredTypeRule* DeclaredTypeRule(std::string_view declaredType) {
+  struct TKnown {
+    char Text[24];
+    size_t Size = 0;
+    const TDeclaredTypeRule* Rule = nullptr;
+  };
+  constexpr size_t kKnown = 8;
+  thread_local TKnown known[kKnown];
+  thread_local size_t next = 0;
+  if (declaredType.size() > sizeof(TKnown::Text)) return FindDeclaredTypeRule(declaredType);
+  for (const TKnown& k : known)
+    if (k.Size == declaredType.size() && k.Size > 0 &&
+        std::equal(declaredType.begin(), declaredType.end(), k.Text))
+      return k.Rule;
+  const TDeclaredTypeRule* rule = FindDeclaredTypeRule(declaredType);
+  if (declaredType.empty()) return rule;
+  TKnown& slot = known[next++ % kKnown];
+  std::copy(declaredType.begin(), declaredType.end(), slot.Text);
+  slot.Size = declaredType.size();
+  slot.Rule = rule;
+  return rule;
 }
 }  // namespace
 

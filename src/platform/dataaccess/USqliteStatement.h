@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -19,3 +20,12 @@ using TSqliteStatement = std::unique_ptr<sqlite3_stmt, TSqliteStatementFinalizer
 // given, receives where the rest of sql begins.
 int PrepareSqliteStatement(sqlite3* db, std::string_view sql, TSqliteStatement& stmt,
                            unsigned flags = 0, const char** tail = nullptr);
+
+// The text of the pragma statement "PRAGMA schema.pragma('argument')" (no
+// schema when it is empty): the schema quoted as a name, the argument as a
+// text literal. Its rows are those of the table-valued form
+// pragma_<pragma>(argument, schema), which prepares this very statement
+// again behind a virtual table each time it runs. Empty when the schema or
+// the argument holds a NUL character, which no SQL text carries.
+std::string SqlitePragmaSql(std::string_view pragma, std::string_view schema,
+                            std::string_view argument);

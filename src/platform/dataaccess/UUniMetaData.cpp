@@ -1,6 +1,7 @@
 #include "UUniMetaData.h"
 
 #include "UException.h"
+#include "USqliteStatement.h"
 #include "UStrUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -107,24 +108,33 @@ void TUniMetaData::ReadTables() {
 }
 
 void TUniMetaData::ReadColumns(const std::string& table) {
+  // The pragma itself: its table-valued form prepares it again behind a
+  // virtual table on every run (SqlitePragmaSql). A name that no SQL text
+  // can carry goes as a parameter to that form. Both give the columns in
+  // order of cid.
   TUniQuery q(Connection_);
-  q.SetKeepStatement(true);
-  q.SetSQL(
-      "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) ORDER BY cid");
-  q.ParamByName("table").SetText(table);
+  const std::string pragma = SqlitePragmaSql("table_info", "", table);
+  if (!pragma.empty()) {
+    q.SetSQL(pragma);
+  } else {
+    q.SetSQL(
+        "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
+        "ORDER BY cid");
+    q.ParamByName("table").SetText(table);
+  }
   int position = 0;
   for (q.Open(); !q.Eof(); q.Next()) {
-    const TDeclaredType t = ParseDeclaredType(q.Text(1));
+    const TDeclaredType t = ParseDeclaredType(q.Text(2));
     auto& row = AddRow();
     row[0] = table;
-    row[1] = q.AsString(0);
+    row[1] = q.AsString(1);
     row[2] = IntToStr(++position);
     row[3] = t.Type;
     row[4] = t.Length;
     row[5] = t.Precision;
     row[6] = t.Scale;
-    row[7] = q.AsInt64(2) != 0 ? "0" : "1";
-    row[8] = q.AsString(3);
+    row[7] = q.AsInt64(3) != 0 ? "0" : "1";
+    row[8] = q.AsString(4);
   }
 }
 

@@ -5,8 +5,10 @@
 
 #include "DataAccessFixture.h"
 #include "UException.h"
+#include "USqliteStatement.h"
 #include "UUniConnection.h"
 #include "UUniMetaData.h"
+#include "UUniQuery.h"
 
 namespace {
 class UniMetaDataTest : public DataAccessFixture {
@@ -84,4 +86,21 @@ TEST_F(UniMetaDataTest, UnknownKindAndUnknownColumnRaise) {
   md.SetMetaDataKind("Tables");
   md.Open();
   EXPECT_THROW(md.FieldByName("NOPE"), Exception);
+}
+
+// A pragma statement's text names its schema and its argument as quoted
+// texts: hostile names run as the table-valued form of the pragma runs.
+TEST_F(UniMetaDataTest, PragmaTextsQuoteTheSchemaAndTheArgument) {
+  Conn.ExecSQL("attach ':memory:' as \"we\"\"ird\"; create table \"we\"\"ird\".\"it's\"(b, c)");
+  const auto names = [this](const std::string& sql) {
+    TUniQuery q(&Conn);
+    q.SetSQL(sql);
+    V out;
+    for (q.Open(); !q.Eof(); q.Next()) out.push_back(q.AsString(1));
+    return out;
+  };
+  EXPECT_EQ(names(SqlitePragmaSql("table_xinfo", "", "it's")), V{"a"});
+  EXPECT_EQ(names(SqlitePragmaSql("table_xinfo", "we\"ird", "it's")), (V{"b", "c"}));
+  EXPECT_EQ(names(SqlitePragmaSql("table_info", "", "x') union select 1,2,3,4 --")), V{});
+  EXPECT_EQ(SqlitePragmaSql("table_info", "", std::string("a\0b", 3)), "");
 }
