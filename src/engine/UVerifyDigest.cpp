@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -15,10 +16,8 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
-constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kOdd1 = TVerifyDigest::kOdd;
 constexpr uint64_t kOdd2 = 0xC2B2AE3D27D4EB4Full;
-
-inline uint64_t Rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
 
 // The last 0 to 8 bytes at p as one word, by whole loads (overlapping for
 // 5 to 7): for a given n every byte counts. An empty value may come with no
@@ -47,8 +46,8 @@ uint64_t HashBytes(std::string_view bytes) {
     uint64_t w0, w1;
     std::memcpy(&w0, p, 8);
     std::memcpy(&w1, p + 8, 8);
-    a = Rotl((a ^ w0) * kOdd1, 31);
-    b = Rotl((b ^ w1) * kOdd2, 29);
+    a = std::rotl((a ^ w0) * kOdd1, 31);
+    b = std::rotl((b ^ w1) * kOdd2, 29);
   }
   uint64_t w0 = 0, w1 = 0;
   if (n > 8) {
@@ -57,9 +56,9 @@ uint64_t HashBytes(std::string_view bytes) {
   } else {
     w0 = Tail(p, n);
   }
-  a = Rotl((a ^ w0) * kOdd1, 31);
-  b = Rotl((b ^ w1) * kOdd2, 29);
-  return Mix(a ^ Rotl(b, 17) ^ (uint64_t(bytes.size()) * kOdd2));
+  a = std::rotl((a ^ w0) * kOdd1, 31);
+  b = std::rotl((b ^ w1) * kOdd2, 29);
+  return Mix(a ^ std::rotl(b, 17) ^ (uint64_t(bytes.size()) * kOdd2));
 }
 
 struct TAggregate {

@@ -2,6 +2,7 @@
 // copy compares between the values sent and the rows stored.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -37,7 +38,8 @@ class TVerifyDigest {
   // Starts a row hash; AddValue mixes the value of column into it. In two
   // steps, for values seen apart from their row: ValueHash of the value,
   // then AddHash of that into the row (the same result).
-  static uint64_t RowSeed() { return 0x9E3779B97F4A7C15ull; }
+  static constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  static uint64_t RowSeed() { return kOdd; }
   static uint64_t AddValue(uint64_t row, int column, TStorageClass storageClass,
                            std::string_view bytes, int64_t integer, double real) {
     return AddHash(row, column, ValueHash(storageClass, bytes, integer, real));
@@ -45,7 +47,7 @@ class TVerifyDigest {
   static uint64_t ValueHash(TStorageClass storageClass, std::string_view bytes, int64_t integer,
                             double real);
   static uint64_t AddHash(uint64_t row, int column, uint64_t valueHash) {
-    return RotateLeft((row ^ valueHash) * 0x9E3779B97F4A7C15ull, 27) + uint64_t(column);
+    return std::rotl((row ^ valueHash) * kOdd, 27) + uint64_t(column);
   }
 
   void AddRow(uint64_t rowHash);
@@ -59,8 +61,6 @@ class TVerifyDigest {
   static bool RegisterAggregate(sqlite3* db);
 
  private:
-  static uint64_t RotateLeft(uint64_t x, int r) { return x << r | x >> (64 - r); }
-
   uint64_t FSum = 0;
   TRowCount FRows = 0;
 };
