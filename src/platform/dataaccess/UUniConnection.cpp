@@ -30,6 +30,17 @@ bool OptionIsTrue(const TStringList& options, std::string_view name) {
 
 std::atomic<bool> gSharedBetweenThreads{false};
 
+// SQLite's memory statistics take a global mutex on every allocation; the
+// program never reads them. Set once, before SQLite starts; a library that
+// started already keeps its own setting.
+void ConfigureSqliteOnce() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 // An absolute path never starts with "file:", so it is never read as a URI.
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
@@ -93,6 +104,7 @@ int RefuseCommit(void*) { return 1; }
 
 void TUniConnection::Connect() {
   if (Db_) return;
+  ConfigureSqliteOnce();
   const bool create = OptionIsTrue(SpecificOptions_, "ForceCreateDatabase");
   CheckPathBeforeOpen(Database_, create);
 
