@@ -85,13 +85,17 @@ size_t Utf8Length(std::string_view s) {
 }
 
 std::string MakeParamName(std::string_view columnName) {
-  std::string s = ReplaceAll(columnName, " ", "_");
-  for (char c : std::string_view(".-:\"\\?|`~!@#$%^&*()[]<>'")) s = ReplaceAll(s, {&c, 1}, "_");
-  s = ReplaceAll(s, "\n", "");
-  s = ReplaceAll(s, "\r", "");
-  const size_t slash = s.find('/');
-  if (slash != std::string::npos) s.resize(slash);
-  s = Utf8Left("p_" + s, 28);
+  // One pass: a space or punctuation becomes "_", line breaks go, and the
+  // name ends before a "/".
+  static constexpr std::string_view kToUnderscore = " .-:\"\\?|`~!@#$%^&*()[]<>'";
+  std::string s = "p_";
+  s.reserve(columnName.size() + 4);
+  for (const char c : columnName) {
+    if (c == '/') break;
+    if (c == '\n' || c == '\r') continue;
+    s += kToUnderscore.find(c) != std::string_view::npos ? '_' : c;
+  }
+  s = Utf8Left(s, 28);
   return s + "_0";
 }
 
