@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -173,9 +174,9 @@ bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter,
 
 bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string& table) {
   try {
-    // Views and virtual tables (no pages of their own) are read row by row.
-    if (source.TableKind("main", table) != TUniConnection::TTableKind::Table)
-      return Decline("the source is no table of its own");
+    // Views and virtual tables (no pages of their own) are read row by row:
+    // a view is no table here, a virtual table shows in the probe below.
+    if (!source.HasTable("main", table)) return Decline("the source is no table of its own");
     // The columns, kept for the scan of the source's pages: cid, name,
     // type, notnull, dflt_value, pk, hidden.
     const std::string pragma = SqlitePragmaSql("table_xinfo", "", table);
@@ -191,14 +192,18 @@ bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string
       const auto named = [alias](const TSourceColumn& c) { return SameText(c.Name, alias); };
       if (std::any_of(FSourceColumns.begin(), FSourceColumns.end(), named)) continue;
       // A table without rowid refuses the name. A lookup by rowid opens
-      // the table's own first page, which the scan starts from.
+      // the table's own first page, which the scan starts from; a virtual
+      // table is read through its module's cursor instead.
       TUniQuery probe(&source);
       probe.SetSQL(std::string("explain select ") + alias + " from main." +
                    FReader->DBHelper()->QuoteName(table) + " where " + alias + " = 0");
       probe.Open();
       FRootPage = 0;
-      for (; !probe.Eof() && FRootPage == 0; probe.Next())
-        if (probe.AsString(1) == "OpenRead") FRootPage = probe.AsInt64(3);
+      for (; !probe.Eof() && FRootPage == 0; probe.Next()) {
+        const std::string op = probe.AsString(1);
+        if (op == "VOpen") return Decline("the source is no table of its own");
+        if (op == "OpenRead") FRootPage = probe.AsInt64(3);
+      }
       FRowid = alias;
       return true;
     }
@@ -702,8 +707,9 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
   // Only a copy that ends in the transaction open now: the read below
   // holds the source against writers until that transaction ends.
   if (!FTarget->InTransaction()) return false;
-  const TRowCount most = RowsAtMost();
-  if (most < 0 || most > FWriter->RowsToNextCommit()) return false;
+  // The scan counts the rows as it goes, and stops past the ones that fit
+  // before the next commit.
+  const TRowCount most = FWriter->RowsToNextCommit();
   try {
     if (FRootPage <= 1) return false;
     // Generated columns are not where the record has them.
@@ -721,8 +727,10 @@ bool TDirectTableCopy::ScanSource(const std::vector<std::string>& typed,
     if (!FDigestFields.empty() && allPlain && (sameColumns = SameColumnsAsTarget()).value())
       digest = PagesDigest(columnOf);
     if (!TSqliteTableScan::Scan(*FTarget, kSchema, FRootPage, columns, kMaxBatchRows, FScan,
-                                digest.get())) {
-      LogDebug("TDirectTableCopy: the source's pages could not be read straight");
+                                digest.get(), std::numeric_limits<int64_t>::min(),
+                                std::numeric_limits<int64_t>::max(), most)) {
+      LogDebug("TDirectTableCopy: the source's pages could not be read straight, or hold more "
+               "rows than go before the next commit");
       return false;
     }
 

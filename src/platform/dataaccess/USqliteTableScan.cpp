@@ -62,14 +62,15 @@ class TWalk {
  public:
   TWalk(sqlite3_file* file, const std::vector<TSqliteTableScan::TColumn>& columns,
         int64_t markEvery, TSqliteTableScan::TResult& result, TSqliteTableScan::TRowSink* sink,
-        int64_t lo, int64_t hi)
+        int64_t lo, int64_t hi, int64_t mostRows)
       : FFile(file),
         FColumns(columns),
         FMarkEvery(markEvery),
         FResult(result),
         FSink(sink),
         FLo(lo),
-        FHi(hi) {}
+        FHi(hi),
+        FMostRows(mostRows) {}
 
   bool Open() {
     unsigned char header[100];
@@ -174,7 +175,7 @@ class TWalk {
       FToMark = FMarkEvery;
     }
     FResult.LastRowid = rowid;
-    ++FResult.Rows;
+    if (++FResult.Rows > FMostRows) return false;
 
     // The part of the payload on this page.
     const uint64_t usable = FUsable;
@@ -314,6 +315,7 @@ class TWalk {
   std::vector<TSqliteTableScan::TValue> FValues;
   const int64_t FLo;
   const int64_t FHi;
+  const int64_t FMostRows;
   // The last rowid met, in range or not: they must rise.
   bool FSeen = false;
   int64_t FPrevious = 0;
@@ -372,7 +374,7 @@ bool TSqliteTableScan::TResult::AllTaken() const {
 
 bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
                             const std::vector<TColumn>& columns, int64_t markEvery, TResult& result,
-                            TRowSink* sink, int64_t lo, int64_t hi) {
+                            TRowSink* sink, int64_t lo, int64_t hi, int64_t mostRows) {
   result = TResult();
   result.ColumnTaken.assign(columns.size(), true);
   sqlite3* db = connection.Handle();
@@ -381,7 +383,7 @@ bool TSqliteTableScan::Scan(TUniConnection& connection, const std::string& schem
       sqlite3_file_control(db, schema.c_str(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
       !file || !file->pMethods)
     return false;
-  TWalk walk(file, columns, markEvery, result, sink, lo, hi);
+  TWalk walk(file, columns, markEvery, result, sink, lo, hi, mostRows);
   walk.Prepare();
   if (walk.Open() && walk.Tree(rootPage)) {
     walk.Collect();
@@ -504,7 +506,7 @@ bool TSqliteTableScan::ScanVisible(TUniConnection& connection, const TReadPlan& 
   }
   std::vector<TColumn> columns(size_t(plan.Fields));
   result.ColumnTaken.assign(columns.size(), true);
-  TWalk walk(file, columns, 0, result, &sink, lo, hi);
+  TWalk walk(file, columns, 0, result, &sink, lo, hi, std::numeric_limits<int64_t>::max());
   walk.Prepare();
   if (walk.Open() && walk.Tree(plan.RootPage)) {
     walk.Collect();

@@ -112,11 +112,14 @@ class TSqliteTableScan {
   // in record order. False when the table could not be read this way;
   // the result is then empty.
   // Only rows whose rowid lies in [lo, hi] are counted, marked and told to
-  // sink (when given); pages wholly outside the range are not read.
+  // sink (when given); pages wholly outside the range are not read. A scan
+  // that meets more than mostRows such rows stops there and fails: a
+  // caller that cannot use more rows reads no further.
   static bool Scan(TUniConnection& connection, const std::string& schema, int64_t rootPage,
                    const std::vector<TColumn>& columns, int64_t markEvery, TResult& result,
                    TRowSink* sink = nullptr, int64_t lo = std::numeric_limits<int64_t>::min(),
-                   int64_t hi = std::numeric_limits<int64_t>::max());
+                   int64_t hi = std::numeric_limits<int64_t>::max(),
+                   int64_t mostRows = std::numeric_limits<int64_t>::max());
 
   // Scan of the rows the connection itself sees now, in a database of its
   // own (not temp): the pages of its open write transaction are written to

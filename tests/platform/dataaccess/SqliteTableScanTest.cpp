@@ -129,6 +129,35 @@ TEST_F(SqliteTableScanTest, PagesAnywhereInTheFileAreReadInKeyOrder) {
   EXPECT_EQ(result.Rows, 20000 + 1800 + 2800);
 }
 
+TEST_F(SqliteTableScanTest, AScanPastTheRowsItMayTakeStopsThereAndFails) {
+  Conn.ExecSQL(
+      "pragma page_size = 512; vacuum; create table t (id integer primary key, v);"
+      "insert into t select x * 3, printf('%.40c', 'v') from "
+      "(with recursive c(x) as (select 1 union all select x + 1 from c where x < 5000) "
+      "select x from c);");
+  std::vector<std::string> seen;
+  std::vector<TColumn> columns(2);
+  columns[0].RowidAlias = true;
+  columns[1] = Recording(seen);
+  TSqliteTableScan::TResult result;
+  const auto scan = [&](int64_t most) {
+    seen.clear();
+    return TSqliteTableScan::Scan(Conn, "main", RootPage("t"), columns, 0, result, nullptr,
+                                  INT64_MIN, INT64_MAX, most);
+  };
+  // Exactly as many rows as it may take: the whole table.
+  ASSERT_TRUE(scan(5000));
+  EXPECT_EQ(result.Rows, 5000);
+  EXPECT_EQ(seen.size(), 5000u);
+  // One row fewer: nothing is known, and the rows after the one too many
+  // are not read.
+  EXPECT_FALSE(scan(4999));
+  EXPECT_EQ(result.Rows, 0);
+  EXPECT_LE(seen.size(), 5000u);
+  EXPECT_FALSE(scan(10));
+  EXPECT_LE(seen.size(), 11u);
+}
+
 TEST_F(SqliteTableScanTest, AFileInWalModeIsNotRead) {
   // Its newest rows stand in the log, not in the pages of the file.
   Conn.ExecSQL(
