@@ -199,6 +199,36 @@ TEST_F(DirectCopyTest, StoresWhatARowByRowCopyStoresInBatchesAndInOneTransaction
   EXPECT_EQ(Target->GetConnection().AttachedFile(TDirectTableCopy::kSchema), "");
 }
 
+// A view and a virtual table have no pages of their own to copy from:
+// they go row by row, and every row arrives.
+TEST_F(DirectCopyTest, ASourceThatIsNoTableOfItsOwnGoesRowByRow) {
+  const struct {
+    const char* Kind;
+    const char* Sql;
+  } kSources[] = {
+      {"view",
+       "create table base (id integer primary key, x0 real, x1 real);"
+       "insert into base values (1, 0.5, 2.5), (2, 1, 3); create view src as select * from base"},
+      {"virtual table",
+       "create virtual table src using rtree(id, x0, x1);"
+       "insert into src values (1, 0.5, 2.5), (2, 1, 3)"},
+  };
+  for (const auto& source : kSources) {
+    SCOPED_TRACE(source.Kind);
+    SourceSql("drop view if exists src; drop table if exists src; drop table if exists base");
+    SourceSql(source.Sql);
+    TargetSql("drop table if exists dst; create table dst (id integer primary key, x0 real, "
+              "x1 real)");
+    Sink.Clear();
+    const TRun run = Run(Session(), false);
+    EXPECT_TRUE(run.Ok);
+    EXPECT_EQ(run.DirectRows, 0);
+    EXPECT_THAT(LogText(), HasSubstr("the source is no table of its own"));
+    EXPECT_EQ(TargetRows("select id, x0, x1 from dst order by id"),
+              (std::vector<std::string>{"1|0.5|2.5", "2|1|3"}));
+  }
+}
+
 // With Verify the statements also digest the values they send: the rows,
 // rejects, bad file and counts stay those of the copy without it, each
 // value passes its rules once (a date text kept as it came is counted
