@@ -1,5 +1,7 @@
 #include "UUniDBReader.h"
 
+#include <utility>
+
 #include "UAppStores.h"
 #include "UDBFunctions.h"
 #include "UDBObjectFactory.h"
@@ -106,9 +108,23 @@ void TUniDBReader::OpenSpread(int count, const std::vector<std::string>* tableCo
   FRecordCount = -1;
 }
 
+bool TUniDBReader::MaySpread() const { return SameText(FSourceType, "Table") && FDBHelper; }
+
+void TUniDBReader::OpenFirstUncounted(int count) {
+  const bool counting = std::exchange(FCountOnOpen, false);
+  try {
+    OpenFirst(count);
+  } catch (...) {
+    FCountOnOpen = counting;
+    throw;
+  }
+  FCountOnOpen = counting;
+  FRecordCount = -1;
+}
+
 void TUniDBReader::OpenSpreadRuns(int count, const std::vector<std::string>* tableColumns,
                                   const std::string& selectList) {
-  if (!SameText(FSourceType, "Table") || !FDBHelper || count < kSpreadRuns) return OpenFirst(count);
+  if (!MaySpread() || count < kSpreadRuns) return OpenFirst(count);
   TUniConnection* connection = FQuery->Connection();
   const std::string table = FDBHelper->GetQualifiedName(FSchemaName, FTableName);
   std::string rowid;

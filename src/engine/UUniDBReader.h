@@ -53,6 +53,13 @@ class TUniDBReader : public TDBReader {
   // the columns each run takes ("*", or those Sql selects).
   void OpenSpread(int count, const std::vector<std::string>* tableColumns = nullptr,
                   const std::string& selectList = "*");
+  // Whether OpenSpread may read other rows than OpenFirst: a table source
+  // with a dialect helper. A table whose first count rows end before count
+  // is read whole by them: a caller may look at those first
+  // (OpenFirstUncounted) and spread only a larger table.
+  bool MaySpread() const;
+  // OpenFirst(count) without counting the rows, as OpenSpread opens.
+  void OpenFirstUncounted(int count);
   static constexpr int kSpreadRuns = 40;
   // Clears the field names, closes the query, sets the count to 0.
   void Close() override;

@@ -142,8 +142,7 @@ void TSourceOptions::ReadDetectionRows(std::vector<TStringList>& rows,
     columnOf.clear();
     selectList = "*";
   }
-  try {
-    OpenDetectionRows(r, tableColumns, selectList);
+  const auto read = [&] {
     try {
       if (columnOf.empty())
         ReadRows(r, kDetectionRowCount, rows, nullptr, wanted);
@@ -154,6 +153,27 @@ void TSourceOptions::ReadDetectionRows(std::vector<TStringList>& rows,
       throw;
     }
     r.Close();
+  };
+  try {
+    // A table of fewer rows than are weighed is read whole by its first
+    // rows, with no look at its rowids; a larger one is read again,
+    // spread over the table.
+    bool whole = false;
+    auto* spreading = dynamic_cast<TUniDBReader*>(&r);
+    if (spreading && spreading->MaySpread()) {
+      const std::string narrowed = spreading->Sql();
+      spreading->OpenFirstUncounted(kDetectionRowCount);
+      read();
+      whole = rows.size() < size_t(kDetectionRowCount);
+      if (!whole) {
+        rows.clear();
+        spreading->SetSql(narrowed);
+      }
+    }
+    if (!whole) {
+      OpenDetectionRows(r, tableColumns, selectList);
+      read();
+    }
   } catch (...) {
     rows.clear();
     pointBack();

@@ -99,8 +99,8 @@ class TSourceOptions : public TDataConvertModel {
   const TStringList& OriginColumns() const { return FOriginColumns; }
   const std::vector<TStringList>& SampleRows() const { return FSampleRows; }
   // The rows "auto detect" weighs: up to kDetectionRowCount rows of the
-  // source in origin column order, as SampleRows (OpenDetectionRows says
-  // which). Read on first use after PrepareConvert, with the reader of
+  // source in origin column order, as SampleRows: every row of a table
+  // that holds fewer, else those OpenDetectionRows opens. Read on first use after PrepareConvert, with the reader of
   // the source, which is then pointed where it was (at the sample, or at
   // the run's rows after PrepareRun). Database errors propagate.
   const std::vector<TStringList>& DetectionRows();

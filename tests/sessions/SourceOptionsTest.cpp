@@ -101,6 +101,28 @@ TEST_F(SourceOptionsTest, DetectionRowsSpreadOverATableFromStartToEnd) {
   EXPECT_EQ(got.back(), 60000 - 999 * 3);
 }
 
+// A table of fewer rows than are weighed gives every row, however far
+// apart its rowids lie, and its reader goes on as before.
+TEST_F(SourceOptionsTest, DetectionRowsOfASmallTableAreAllItsRows) {
+  SourceSql("create table clustered (id integer primary key, d text);"
+            "insert into clustered select x, 'd' || x from (with recursive c(x) as (select 1 "
+            "union all select x + 1 from c where x < 600) select x from c);"
+            "insert into clustered values (1000000000, 'far')");
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run);
+    TTableSourceOptions t;
+    t.SetTableName("clustered");
+    t.PrepareConvert();
+    if (run) t.PrepareRun();
+    const std::vector<TStringList> rows = t.SelectedDetectionRows(std::vector<int>{1});
+    ASSERT_EQ(rows.size(), 601u);
+    EXPECT_EQ(rows[599][1], "d600");
+    EXPECT_EQ(rows[600][1], "far");
+    EXPECT_EQ(t.DetectionRows().size(), 601u);
+    EXPECT_EQ(ReadAll(*t.DataReader()).size(), run ? 601u : 10u);
+  }
+}
+
 // The rows of a few fields read alone (only their columns selected, the
 // table's columns taken from the item's sample in a run) are the rows of
 // every column with the others' texts left empty, spread or not, and the
