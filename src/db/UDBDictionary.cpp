@@ -173,6 +173,25 @@ std::unique_ptr<TStringList> TDBDictionary::GetDBFieldTypes(const std::string& s
   return types;
 }
 
+std::unique_ptr<TStringList> TDBDictionary::GetDBFieldTypes(const std::string& schema,
+                                                            const std::string& table,
+                                                            std::vector<TListedColumn>& listed) {
+  TLog::GlobalLogger().Info("TDBDictionary.GetDBFieldTypes: " + NormalizeName(schema) + "." +
+                            NormalizeName(table));
+  auto types = std::make_unique<TStringList>();
+  listed.clear();
+  TUniMetaData meta(&Connection());
+  meta.Restrictions().SetValue("HIDDEN", "1");
+  OpenTableMetaData(meta, "Columns", NormalizeName(schema), NormalizeName(table));
+  for (; !meta.Eof(); meta.Next()) {
+    const std::string& hidden = meta.FieldByName("HIDDEN");
+    const std::string& name = meta.FieldByName("COLUMN_NAME");
+    if (hidden == "0") types->Add(name + "=" + ColumnTypeText(meta, false));
+    listed.push_back({name, meta.FieldByName("DECLARED_TYPE"), StrToIntDef(hidden, 0)});
+  }
+  return types;
+}
+
 std::unique_ptr<TStringList> TDBDictionary::GetUniqueIndexFields(const std::string& schema,
                                                                  const std::string& table) {
   TTableInfo scratch;

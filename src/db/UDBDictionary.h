@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UDBHelper.h"
 #include "UObject.h"
@@ -45,6 +46,20 @@ class TDBDictionary : public TObject {
   // Column name = type text, in column order.
   virtual std::unique_ptr<TStringList> GetDBFieldTypes(const std::string& schema,
                                                        const std::string& table);
+  // A column of a table, hidden ones too.
+  struct TListedColumn {
+    std::string Name;
+    std::string DeclaredType;  // as written; "" for none
+    // 0 a plain column; 1 a virtual table's hidden column, which "select *
+    // from" the table does not list; 2 and 3 a generated column (computed
+    // when read, or stored), to which no value is written.
+    int Hidden = 0;
+  };
+  // GetDBFieldTypes of the table in schema ("" for the first that has it),
+  // and from the same read every column of the table, in order; none when
+  // there is no such table.
+  std::unique_ptr<TStringList> GetDBFieldTypes(const std::string& schema, const std::string& table,
+                                               std::vector<TListedColumn>& listed);
   virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string& schema,
                                                    const std::string& table);
   // Columns that identify a row alone: the single-column unique indexes.

@@ -40,6 +40,34 @@ void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
   std::unique_ptr<TDBDictionary> own;
   if (!FFactory) own = TDBObjectFactory::CreateDBDictionary(CheckedConnection());
   TDBDictionary* dictionary = FFactory ? &FFactory->GetDBDictionary() : own.get();
+  if (!selectAll) {
+    // One read of the dictionary gives the types and every column the
+    // table lists, generated ones marked. A name it does not know is asked
+    // of the table itself below, which tells what is wrong.
+    std::vector<TDBDictionary::TListedColumn> listed;
+    FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName, listed);
+    FHiddenColumnsKnown = false;
+    if (!listed.empty()) {
+      // The columns "select * from" the table lists: all but a virtual
+      // table's hidden ones.
+      TSelectColumns all;
+      FHasHiddenColumns = false;
+      for (const TDBDictionary::TListedColumn& column : listed) {
+        FHasHiddenColumns = FHasHiddenColumns || column.Hidden != 0;
+        if (column.Hidden == 1) continue;
+        all.Names.push_back(column.Name);
+        all.DeclaredTypes.push_back(column.DeclaredType);
+      }
+      TakeFieldNamesAndTypes(all);
+      for (const TDBDictionary::TListedColumn& column : listed)
+        if (column.Hidden == 2 || column.Hidden == 3) LeaveOutGenerated(column.Name);
+      FHiddenColumnsKnown = true;
+      if (log.IsEnabled(llInfo))
+        log.Info("TDBTableStruct.FillStruct, columns of " + FSchemaName + "." + FTableName);
+      return;
+    }
+  }
+  FHiddenColumnsKnown = false;
   FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName);
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, GetFieldDBTypes: " + FSchemaName + "." + FTableName);
@@ -65,12 +93,13 @@ void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
                        : "select name from pragma_table_xinfo(:t, :s) where hidden in (2, 3)");
   generated.ParamByName("t").SetText(FTableName);
   if (!FSchemaName.empty()) generated.ParamByName("s").SetText(FSchemaName);
-  for (generated.Open(); !generated.Eof(); generated.Next()) {
-    const std::string name = generated.AsString(0);
-    FGeneratedFieldNames.Add(name);
-    if (const int i = FAllFieldNames.IndexOf(name); i >= 0) FAllFieldNames.Delete(i);
-    if (const int i = FFieldNames.IndexOf(name); i >= 0) FFieldNames.Delete(i);
-  }
+  for (generated.Open(); !generated.Eof(); generated.Next()) LeaveOutGenerated(generated.AsString(0));
+}
+
+void TDBTableStruct::LeaveOutGenerated(const std::string& name) {
+  FGeneratedFieldNames.Add(name);
+  if (const int i = FAllFieldNames.IndexOf(name); i >= 0) FAllFieldNames.Delete(i);
+  if (const int i = FFieldNames.IndexOf(name); i >= 0) FFieldNames.Delete(i);
 }
 
 void TDBTableStruct::TakeFieldNamesAndTypes(const TSelectColumns& columns) {

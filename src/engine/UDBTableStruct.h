@@ -31,12 +31,22 @@ class TDBTableStruct : public TTableStruct {
   };
 
   // Reads the database type names of SchemaName.TableName from the data
-  // dictionary, then the field names and kinds from the table's empty
-  // result. Errors of the dictionary or the query propagate unchanged.
-  // selectAll, when given, are the result columns of "select * from" the
-  // table that a statement prepared a moment ago gave: the empty result is
-  // not run, its names and kinds are those columns'.
+  // dictionary, and with them the field names and kinds of the columns
+  // "select * from" the table lists (their declared types, as the table's
+  // empty result tells them). A table the dictionary does not know is asked
+  // for its empty result, whose error propagates unchanged, as do the
+  // dictionary's. selectAll, when given, are the result columns of "select
+  // * from" the table that a statement prepared a moment ago gave: the
+  // field names and kinds are those columns'.
   void FillStruct(const TSelectColumns* selectAll = nullptr);
+  // After a FillStruct without selectAll that read every column of the
+  // table: true, and hidden tells whether the table has a column that is
+  // not a plain stored one (a generated column, a virtual table's hidden
+  // column). False otherwise.
+  bool HiddenColumnsKnown(bool& hidden) const {
+    hidden = FHasHiddenColumns;
+    return FHiddenColumnsKnown;
+  }
   // The generated columns FillStruct left out (the table computes them;
   // no value is written to them), in table order.
   const TStringList& GeneratedFieldNames() const { return FGeneratedFieldNames; }
@@ -50,8 +60,12 @@ class TDBTableStruct : public TTableStruct {
   TUniConnection& CheckedConnection() const;
   // The names and kinds an empty result of columns gives.
   void TakeFieldNamesAndTypes(const TSelectColumns& columns);
+  // Moves generated column name from the field names to GeneratedFieldNames.
+  void LeaveOutGenerated(const std::string& name);
 
   TDBObjectFactory* FFactory = nullptr;
   TUniConnection* FConnection = nullptr;
   TStringList FGeneratedFieldNames;
+  bool FHiddenColumnsKnown = false;
+  bool FHasHiddenColumns = false;
 };

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "UDBHelper.h"
+#include "UDBTableStruct.h"
 #include "UException.h"
 #include "UFieldValue.h"
 #include "ULog.h"
@@ -916,20 +917,31 @@ bool TDirectTableCopy::SameColumnsAsTarget() {
   const TStringList& fields = table.FieldNames();
   const size_t count = FSourceColumns.size();
   if (size_t(fields.Count()) != count) return false;
-  // cid, name, type, notnull, dflt_value, pk, hidden.
-  const std::string pragma =
-      SqlitePragmaSql("table_xinfo", Trim(table.SchemaName()), Trim(table.TableName()));
-  if (pragma.empty()) return false;
-  TUniQuery info(FTarget);
-  info.SetSQL(pragma);
-  info.Open();
-  size_t c = 0;
-  for (; !info.Eof(); info.Next(), ++c) {
-    if (info.AsInt64(6) != 0 || c >= count) return false;
-    const std::string name = info.AsString(1);
-    if (!SameText(name, fields[int(c)]) || !SameText(name, FSourceColumns[c].Name)) return false;
+  const auto sameName = [&](size_t c, const std::string& name) {
+    return SameText(name, fields[int(c)]) && SameText(name, FSourceColumns[c].Name);
+  };
+  // The item's set-up read every column of the target a moment ago: a
+  // table with none but plain ones lists them all.
+  bool hidden = true;
+  const auto* read = dynamic_cast<const TDBTableStruct*>(&table);
+  if (read && read->HiddenColumnsKnown(hidden)) {
+    const TStringList& all = read->AllFieldNames();
+    if (hidden || size_t(all.Count()) != count) return false;
+    for (size_t c = 0; c < count; ++c)
+      if (!sameName(c, all[int(c)])) return false;
+  } else {
+    // cid, name, type, notnull, dflt_value, pk, hidden.
+    const std::string pragma =
+        SqlitePragmaSql("table_xinfo", Trim(table.SchemaName()), Trim(table.TableName()));
+    if (pragma.empty()) return false;
+    TUniQuery info(FTarget);
+    info.SetSQL(pragma);
+    info.Open();
+    size_t c = 0;
+    for (; !info.Eof(); info.Next(), ++c)
+      if (info.AsInt64(6) != 0 || c >= count || !sameName(c, info.AsString(1))) return false;
+    if (c != count) return false;
   }
-  if (c != count) return false;
   // The source read through an index would not come in rowid order: a
   // table with indexes is asked how SQLite would read it.
   const std::string listed = SqlitePragmaSql("index_list", "", FSourceTable);

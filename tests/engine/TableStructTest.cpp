@@ -8,6 +8,11 @@
 #include "RegionalSettingsScope.h"
 #include "UTableDateFormatMatcher.h"
 #include "UTableStruct.h"
+#include "UDBDictionary.h"
+#include "UDBObjectFactory.h"
+#include "USqliteStatement.h"
+#include "UStrUtils.h"
+#include "UUniQuery.h"
 
 namespace {
 
@@ -159,6 +164,71 @@ TEST_F(DBTableStructTest, LeavesOutGeneratedColumnsOnly) {
     EXPECT_EQ(Dest.FieldNames().Text(), c.Names) << c.Schema << "." << c.Table;
     EXPECT_EQ(Dest.AllFieldNames().Text(), c.Names) << c.Schema << "." << c.Table;
   }
+}
+
+// One read of the table's columns gives the names, kinds, types and
+// generated columns that the table's empty result and the dictionary gave,
+// and tells whether the table has any column that is not a plain one.
+TEST_F(DBTableStructTest, OneReadOfTheColumnsGivesWhatTheEmptyResultGave) {
+  Dst.ExecSQL(
+      "create table g(id integer primary key, qty int, total real generated always as (qty * "
+      "2.5) stored, label varchar(20) generated always as ('#' || id) virtual, note text);"
+      "create table mixed(a varchar(20), b decimal(10, 2), c, d BLOB, e datetime, f Date, "
+      "g nvarchar(5), h boolean, \"we\"\"ird\" numeric);"
+      "create view v as select id, total, label from g;"
+      "create virtual table fts using fts5(body, tag);"
+      "create temp table mixed(only_temp int)");
+  struct TCase {
+    const char* Schema;
+    const char* Table;
+    bool Hidden;
+  };
+  const TCase cases[] = {{"", "g", true},         {"main", "mixed", false}, {"", "v", false},
+                         {"", "fts", true},       {"temp", "mixed", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Schema) + "." + c.Table);
+    Dest.Clear();
+    Dest.SetSchemaName(c.Schema);
+    Dest.SetTableName(c.Table);
+    Dest.FillStruct();
+    bool hidden = false;
+    EXPECT_TRUE(Dest.HiddenColumnsKnown(hidden));
+    EXPECT_EQ(hidden, c.Hidden);
+    const std::string qualified = c.Schema[0] ? std::string(c.Schema) + ".[" + c.Table + "]"
+                                              : std::string("[") + c.Table + "]";
+    // The table's empty result, and its plain columns' types.
+    TDBTableStruct empty;
+    empty.SetConnection(&Dst);
+    empty.FetchFieldNamesAndTypes("select * from " + qualified + " where 1=0");
+    TStringList types;
+    {
+      TUniQuery info(&Dst);
+      info.SetSQL(SqlitePragmaSql("table_info", c.Schema, c.Table));
+      for (info.Open(); !info.Eof(); info.Next())
+        types.Add(info.AsString(1) + "=" + LowerCase(info.AsString(2)));
+    }
+    TStringList names = empty.AllFieldNames();
+    for (const std::string& generated : Dest.GeneratedFieldNames().Items())
+      names.Delete(names.IndexOf(generated));
+    EXPECT_EQ(Dest.AllFieldNames().Text(), names.Text());
+    for (const std::string& name : empty.AllFieldNames().Items())
+      EXPECT_EQ(Dest.FindFieldKind(name), empty.FindFieldKind(name)) << name;
+    ASSERT_EQ(Dest.FieldDBTypes().Count(), types.Count());
+    for (int i = 0; i < types.Count(); ++i) EXPECT_EQ(Dest.FieldDBTypes().Names(i), types.Names(i));
+    // The type texts as the dictionary gives them (it looks in no schema).
+    if (!c.Schema[0]) {
+      EXPECT_EQ(Dest.FieldDBTypes().Text(),
+                TDBObjectFactory::CreateDBDictionary(Dst)->GetDBFieldTypes("", c.Table)->Text());
+    }
+  }
+  EXPECT_EQ(Dest.FieldDBTypes().Text(), "only_temp=int\r\n");
+  // A table nobody has: the table's own error, as before.
+  Dest.Clear();
+  Dest.SetSchemaName("");
+  Dest.SetTableName("nosuch");
+  EXPECT_THROW(Dest.FillStruct(), Exception);
+  bool hidden = false;
+  EXPECT_FALSE(Dest.HiddenColumnsKnown(hidden));
 }
 
 TEST_F(DBTableStructTest, RefusesAQueryWithTwoFieldsOfOneName) {

@@ -1,5 +1,7 @@
 #include "UUniMetaData.h"
 
+#include <optional>
+
 #include "UException.h"
 #include "USqliteStatement.h"
 #include "UStrUtils.h"
@@ -9,9 +11,10 @@
 namespace {
 const std::vector<std::string> TableColumns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME",
                                                "TABLE_TYPE"};
-const std::vector<std::string> ColumnColumns = {"TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION",
-                                                "DATA_TYPE",  "DATA_LENGTH", "DATA_PRECISION",
-                                                "DATA_SCALE", "NULLABLE",    "DEFAULT_VALUE"};
+const std::vector<std::string> ColumnColumns = {
+    "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DATA_TYPE",     "DATA_LENGTH",
+    "DATA_PRECISION", "DATA_SCALE", "NULLABLE",     "DEFAULT_VALUE", "DECLARED_TYPE",
+    "HIDDEN"};
 const std::vector<std::string> IndexColumns = {"TABLE_NAME", "INDEX_NAME", "UNIQUE"};
 const std::vector<std::string> IndexColumnColumns = {"TABLE_NAME", "INDEX_NAME", "COLUMN_NAME",
                                                      "COLUMN_POSITION"};
@@ -61,7 +64,9 @@ void TUniMetaData::Open() {
     ReadTables();
   } else if (SameText(Kind_, "Columns")) {
     Columns_ = ColumnColumns;
-    ReadColumns(table);
+    ReadColumns(table, Trim(Restrictions_.Values("HIDDEN")) == "1"
+                           ? std::optional<std::string>(Restrictions_.Values("TABLE_SCHEMA"))
+                           : std::nullopt);
   } else if (SameText(Kind_, "Indexes")) {
     Columns_ = IndexColumns;
     ReadIndexes(table);
@@ -107,24 +112,35 @@ void TUniMetaData::ReadTables() {
   }
 }
 
-void TUniMetaData::ReadColumns(const std::string& table) {
+void TUniMetaData::ReadColumns(const std::string& table,
+                               const std::optional<std::string>& hiddenInSchema) {
   // The pragma itself: its table-valued form prepares it again behind a
   // virtual table on every run (SqlitePragmaSql). A name that no SQL text
   // can carry goes as a parameter to that form. Both give the columns in
-  // order of cid.
+  // order of cid: table_info the plain ones, table_xinfo every one with
+  // its hidden kind.
   TUniQuery q(Connection_);
-  const std::string pragma = SqlitePragmaSql("table_info", "", table);
+  const bool hidden = hiddenInSchema.has_value();
+  const std::string schema = hidden ? *hiddenInSchema : std::string();
+  const std::string pragma = SqlitePragmaSql(hidden ? "table_xinfo" : "table_info", schema, table);
   if (!pragma.empty()) {
     q.SetSQL(pragma);
-  } else {
+  } else if (!hidden) {
     q.SetSQL(
         "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
         "ORDER BY cid");
     q.ParamByName("table").SetText(table);
+  } else {
+    q.SetSQL(std::string("SELECT cid, name, type, \"notnull\", dflt_value, pk, hidden "
+                         "FROM pragma_table_xinfo(:table") +
+             (schema.empty() ? "" : ", :schema") + ") ORDER BY cid");
+    q.ParamByName("table").SetText(table);
+    if (!schema.empty()) q.ParamByName("schema").SetText(schema);
   }
   int position = 0;
   for (q.Open(); !q.Eof(); q.Next()) {
-    const TDeclaredType t = ParseDeclaredType(q.Text(2));
+    const std::string declared = q.AsString(2);
+    const TDeclaredType t = ParseDeclaredType(declared);
     auto& row = AddRow();
     row[0] = table;
     row[1] = q.AsString(1);
@@ -135,6 +151,8 @@ void TUniMetaData::ReadColumns(const std::string& table) {
     row[6] = t.Scale;
     row[7] = q.AsInt64(3) != 0 ? "0" : "1";
     row[8] = q.AsString(4);
+    row[9] = declared;
+    row[10] = hidden ? IntToStr(q.AsInt64(6)) : "0";
   }
 }
 

@@ -2,6 +2,7 @@
 // component.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,13 @@ class TUniConnection;
 //                   number in the parentheses), DATA_PRECISION, DATA_SCALE
 //                   (the two numbers "p,s"), NULLABLE ("1" / "0"),
 //                   DEFAULT_VALUE (the default's text as stored, empty when
-//                   none). In column order.
+//                   none), DECLARED_TYPE (the declared type as written),
+//                   HIDDEN ("0"). In column order. With the restriction
+//                   HIDDEN "1", every column, the hidden ones too, HIDDEN
+//                   telling which: "1" a virtual table's hidden column, "2"
+//                   and "3" a generated column (computed when read, or
+//                   stored); the table is then looked up in TABLE_SCHEMA
+//                   when it is given.
 //   "Indexes"       restriction TABLE_NAME (required). Columns TABLE_NAME,
 //                   INDEX_NAME, UNIQUE ("1" / "0"), as PRAGMA index_list
 //                   lists them.
@@ -62,7 +69,8 @@ class TUniMetaData {
 
  private:
   void ReadTables();
-  void ReadColumns(const std::string& table);
+  // hiddenInSchema: every column, the table in that schema ("" for any).
+  void ReadColumns(const std::string& table, const std::optional<std::string>& hiddenInSchema);
   void ReadIndexes(const std::string& table);
   void ReadIndexColumns(const std::string& table);
   std::vector<std::string>& AddRow();
