@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "UException.h"
+#include "USqliteSetup.h"
 
 namespace {
 
@@ -499,6 +500,7 @@ int XOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
 }
 
 void SetUpVfs() {
+  ConfigureSqlite();  // before SQLite starts
   gReal = sqlite3_vfs_find(nullptr);
   if (gReal == nullptr) throw Exception("SQLite has no default file system layer.");
 

@@ -9,6 +9,7 @@
 
 #include "UCipherVfs.h"
 #include "UException.h"
+#include "USqliteSetup.h"
 #include "UStrUtils.h"
 
 namespace {
@@ -55,6 +56,7 @@ void ReadSchema(sqlite3* db, const std::string& path) {
 }
 
 sqlite3* OpenPlain(const std::string& path, int flags, int busyTimeoutMs) {
+  ConfigureSqlite();
   if (InspectDatabaseFile(path) == TDatabaseFileKind::Encrypted)
     throw Exception("The database file " + path +
                     " is encrypted: an encryption key is needed to open it.");

@@ -10,6 +10,7 @@
 
 #include "UEncryptedDatabase.h"
 #include "UException.h"
+#include "USqliteSetup.h"
 #include "USqliteStatement.h"
 #include "UStrUtils.h"
 #include "UUniQuery.h"
@@ -29,17 +30,6 @@ bool OptionIsTrue(const TStringList& options, std::string_view name) {
 }
 
 std::atomic<bool> gSharedBetweenThreads{false};
-
-// SQLite's memory statistics take a global mutex on every allocation; the
-// program never reads them. Set once, before SQLite starts; a library that
-// started already keeps its own setting.
-void ConfigureSqliteOnce() {
-  static const bool done = [] {
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    return true;
-  }();
-  (void)done;
-}
 
 // An absolute path never starts with "file:", so it is never read as a URI.
 std::string AbsolutePath(const std::string& path) {
@@ -104,7 +94,7 @@ int RefuseCommit(void*) { return 1; }
 
 void TUniConnection::Connect() {
   if (Db_) return;
-  ConfigureSqliteOnce();
+  ConfigureSqlite();
   const bool create = OptionIsTrue(SpecificOptions_, "ForceCreateDatabase");
   CheckPathBeforeOpen(Database_, create);
 
