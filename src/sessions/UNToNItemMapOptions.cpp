@@ -97,22 +97,33 @@ std::vector<int> TNToNItemMapOptions::RunOrder() const {
 }
 
 bool TNToNItemMapOptions::ConfigItem(int index) {
-  if (index == 0) FRunOrder = RunOrder();
+  auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);
+  if (index == 0) {
+    FRunOrder = RunOrder();
+    FRunSelected = ItemCount();
+    FRunChosen.clear();
+    const TStringList& chosen = sourceSet->ChoiceOptions().ItemNames();
+    for (int i = 0; i < chosen.Count(); ++i) FRunChosen.emplace(LowerCase(chosen[i]), i);
+  }
   // Outside a run's order (an item set up on its own): the map's order.
   const int o =
-      index >= 0 && size_t(index) < FRunOrder.size() && int(FRunOrder.size()) == ItemCount()
+      index >= 0 && size_t(index) < FRunOrder.size() && int(FRunOrder.size()) == FRunSelected
           ? FRunOrder[size_t(index)]
           : GetOriginIndex(index);
   const std::string sourceName = Items[size_t(o)].SourceName;
   std::string destName = Items[size_t(o)].DestName;
-  auto* sourceSet = TRttiUtil::CheckedCast<TNItemSourceSetOptions>(FSourceSet);
   sourceSet->SourceOptions().ForgetPrepared();
   FDestSet->DestOptions().ForgetPrepared();
   // A row read from a list of tables alone has no destination yet.
   if (Trim(destName).empty() || SameText(destName, TTableItemMapDestColumnOptions::kToBeCreated))
     destName = sourceSet->ChoiceOptions().DestNameFor(sourceName);
   FConfiguredDest = destName;
-  int sourceIndex = sourceSet->ChoiceOptions().IndexOfItem(sourceName);
+  const TStringList& chosen = sourceSet->ChoiceOptions().ItemNames();
+  const auto known = FRunChosen.find(LowerCase(sourceName));
+  int sourceIndex = known != FRunChosen.end() && known->second < chosen.Count() &&
+                            SameText(chosen[known->second], sourceName)
+                        ? known->second
+                        : sourceSet->ChoiceOptions().IndexOfItem(sourceName);
   if (sourceIndex < 0)
     throw Exception("TNToNItemMapOptions.ConfigItem: source table not chosen: " + sourceName);
   sourceSet->SelectItem(sourceIndex);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "UItemMapItem.h"
@@ -59,7 +61,12 @@ class TNToNItemMapOptions : public TItemMapOptions {
   // The tables of this run created from their source's definition, as
   // source name and target name.
   std::vector<std::pair<std::string, std::string>> FCreatedTables;
-  // RunOrder, fixed by the run's first item.
+  // RunOrder, fixed by the run's first item, with the count of selected
+  // items then and where each source name first stands among the chosen
+  // items (its name in lower case): a run of thousands of tables looks
+  // neither up anew per item.
   std::vector<int> FRunOrder;
+  int FRunSelected = 0;
+  std::unordered_map<std::string, int> FRunChosen;
   std::string FConfiguredDest;
 };
