@@ -187,7 +187,8 @@ std::unique_ptr<TStringList> TDBDictionary::GetDBFieldTypes(const std::string& s
     const std::string& hidden = meta.FieldByName("HIDDEN");
     const std::string& name = meta.FieldByName("COLUMN_NAME");
     if (hidden == "0") types->Add(name + "=" + ColumnTypeText(meta, false));
-    listed.push_back({name, meta.FieldByName("DECLARED_TYPE"), StrToIntDef(hidden, 0)});
+    listed.push_back({name, meta.FieldByName("DECLARED_TYPE"), StrToIntDef(hidden, 0),
+                      StrToIntDef(meta.FieldByName("PRIMARY_KEY"), 0)});
   }
   return types;
 }

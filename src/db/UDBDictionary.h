@@ -54,6 +54,8 @@ class TDBDictionary : public TObject {
     // from" the table does not list; 2 and 3 a generated column (computed
     // when read, or stored), to which no value is written.
     int Hidden = 0;
+    // The column's place in the primary key from 1; 0 outside it.
+    int PrimaryKey = 0;
   };
   // GetDBFieldTypes of the table in schema ("" for the first that has it),
   // and from the same read every column of the table, in order; none when

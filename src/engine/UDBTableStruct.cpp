@@ -35,42 +35,35 @@ TUniConnection& TDBTableStruct::CheckedConnection() const {
 
 void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
   FGeneratedFieldNames.Clear();
+  FColumnsListed = false;
   TLogger& log = TLog::GlobalLogger();
   log.Info("TDBTableStruct.FillStruct, DBType: " + FDBType);
   std::unique_ptr<TDBDictionary> own;
   if (!FFactory) own = TDBObjectFactory::CreateDBDictionary(CheckedConnection());
   TDBDictionary* dictionary = FFactory ? &FFactory->GetDBDictionary() : own.get();
-  if (!selectAll) {
-    // One read of the dictionary gives the types and every column the
-    // table lists, generated ones marked. A name it does not know is asked
-    // of the table itself below, which tells what is wrong.
-    std::vector<TDBDictionary::TListedColumn> listed;
-    FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName, listed);
-    FHiddenColumnsKnown = false;
-    if (!listed.empty()) {
-      // The columns "select * from" the table lists: all but a virtual
-      // table's hidden ones.
-      TSelectColumns all;
-      FHasHiddenColumns = false;
-      for (const TDBDictionary::TListedColumn& column : listed) {
-        FHasHiddenColumns = FHasHiddenColumns || column.Hidden != 0;
-        if (column.Hidden == 1) continue;
-        all.Names.push_back(column.Name);
-        all.DeclaredTypes.push_back(column.DeclaredType);
-      }
-      TakeFieldNamesAndTypes(all);
-      for (const TDBDictionary::TListedColumn& column : listed)
-        if (column.Hidden == 2 || column.Hidden == 3) LeaveOutGenerated(column.Name);
-      FHiddenColumnsKnown = true;
-      if (log.IsEnabled(llInfo))
-        log.Info("TDBTableStruct.FillStruct, columns of " + FSchemaName + "." + FTableName);
-      return;
+  // One read of the dictionary gives the types and every column of the
+  // table with its hidden kind: the names and kinds of the columns "select
+  // * from" the table lists (all but a virtual table's hidden ones) unless
+  // selectAll gives them, and the generated ones. A name it does not know
+  // is asked of the table itself below, which tells what is wrong.
+  FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName, FListedColumns);
+  if (!FListedColumns.empty()) {
+    TSelectColumns all;
+    FHasHiddenColumns = false;
+    for (const TDBDictionary::TListedColumn& column : FListedColumns) {
+      FHasHiddenColumns = FHasHiddenColumns || column.Hidden != 0;
+      if (column.Hidden == 1 || selectAll) continue;
+      all.Names.push_back(column.Name);
+      all.DeclaredTypes.push_back(column.DeclaredType);
     }
+    TakeFieldNamesAndTypes(selectAll ? *selectAll : all);
+    for (const TDBDictionary::TListedColumn& column : FListedColumns)
+      if (column.Hidden == 2 || column.Hidden == 3) LeaveOutGenerated(column.Name);
+    FColumnsListed = true;
+    if (log.IsEnabled(llInfo))
+      log.Info("TDBTableStruct.FillStruct, columns of " + FSchemaName + "." + FTableName);
+    return;
   }
-  FHiddenColumnsKnown = false;
-  FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName);
-  if (log.IsEnabled(llInfo))
-    log.Info("TDBTableStruct.FillStruct, GetFieldDBTypes: " + FSchemaName + "." + FTableName);
   const std::string select =
       "select * from " + dictionary->GetQualifiedName(FSchemaName, FTableName) + " where 1=0";
   if (selectAll)
@@ -79,21 +72,6 @@ void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
     FetchFieldNamesAndTypes(select);
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + select);
-  // Generated columns are computed by the table: no value is written to them.
-  // The dictionary's columns leave them out while the select lists them:
-  // when both count the same columns of the same unqualified table, it has
-  // none.
-  if (FSchemaName.empty() && Trim(FTableName) == FTableName &&
-      FFieldDBTypes.Count() == FAllFieldNames.Count())
-    return;
-  TUniQuery generated(&CheckedConnection());
-  generated.SetKeepStatement(true);
-  generated.SetSQL(FSchemaName.empty()
-                       ? "select name from pragma_table_xinfo(:t) where hidden in (2, 3)"
-                       : "select name from pragma_table_xinfo(:t, :s) where hidden in (2, 3)");
-  generated.ParamByName("t").SetText(FTableName);
-  if (!FSchemaName.empty()) generated.ParamByName("s").SetText(FSchemaName);
-  for (generated.Open(); !generated.Eof(); generated.Next()) LeaveOutGenerated(generated.AsString(0));
 }
 
 void TDBTableStruct::LeaveOutGenerated(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UDBDictionary.h"
 #include "UTableStruct.h"
 
 class TDBObjectFactory;
@@ -39,13 +40,18 @@ class TDBTableStruct : public TTableStruct {
   // * from" the table that a statement prepared a moment ago gave: the
   // field names and kinds are those columns'.
   void FillStruct(const TSelectColumns* selectAll = nullptr);
-  // After a FillStruct without selectAll that read every column of the
-  // table: true, and hidden tells whether the table has a column that is
-  // not a plain stored one (a generated column, a virtual table's hidden
-  // column). False otherwise.
+  // After a FillStruct that read every column of the table (the
+  // dictionary knew it): true, and hidden tells whether the table has a
+  // column that is not a plain stored one (a generated column, a virtual
+  // table's hidden column). False otherwise.
   bool HiddenColumnsKnown(bool& hidden) const {
     hidden = FHasHiddenColumns;
-    return FHiddenColumnsKnown;
+    return FColumnsListed;
+  }
+  // Every column of the table as that FillStruct read them, in order;
+  // null when it did not.
+  const std::vector<TDBDictionary::TListedColumn>* ListedColumns() const {
+    return FColumnsListed ? &FListedColumns : nullptr;
   }
   // The generated columns FillStruct left out (the table computes them;
   // no value is written to them), in table order.
@@ -66,6 +72,7 @@ class TDBTableStruct : public TTableStruct {
   TDBObjectFactory* FFactory = nullptr;
   TUniConnection* FConnection = nullptr;
   TStringList FGeneratedFieldNames;
-  bool FHiddenColumnsKnown = false;
+  std::vector<TDBDictionary::TListedColumn> FListedColumns;
+  bool FColumnsListed = false;
   bool FHasHiddenColumns = false;
 };

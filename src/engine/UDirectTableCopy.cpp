@@ -127,7 +127,8 @@ bool TDirectTableCopy::MayCopy(const TDataReader* reader, const TDataWriter* wri
          SameText(dbReader->SourceType(), "Table") && !dbReader->IsIncremental();
 }
 
-bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter, bool nTo1) {
+bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter, bool nTo1,
+                               const TTableStruct* sourceStruct) {
   FActive = false;
   FReader = nullptr;
   FWriter = nullptr;
@@ -166,29 +167,45 @@ bool TDirectTableCopy::Prepare(TDataReader* dataReader, TDataWriter* dataWriter,
   if (!reader->DBHelper()) return Decline("no dialect");
   // The table the reader's statement names (its name trimmed, as there).
   const std::string table = Trim(reader->TableName());
-  if (!ChooseRowidName(*source, table)) return false;
+  if (!ChooseRowidName(*source, table, sourceStruct)) return false;
   FSourceTable = table;
   FQualifiedSource = std::string(kSchema) + "." + reader->DBHelper()->QuoteName(table);
   if (!TargetTableIsLocal(*target)) return false;
   return AttachSource(*source, *target);
 }
 
-bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string& table) {
+bool TDirectTableCopy::TakeSourceColumns(TUniConnection& source, const std::string& table,
+                                         const TTableStruct* sourceStruct) {
+  const auto* read = dynamic_cast<const TDBTableStruct*>(sourceStruct);
+  const auto* listed = read ? read->ListedColumns() : nullptr;
+  if (!listed || source.ReadInstantHold() == TUniConnection::TReadHold::None ||
+      !Trim(read->SchemaName()).empty() || Trim(read->TableName()) != table)
+    return false;
+  FSourceColumns.clear();
+  for (const TDBDictionary::TListedColumn& c : *listed)
+    FSourceColumns.push_back({c.Name, c.DeclaredType, c.PrimaryKey, c.Hidden});
+  return true;
+}
+
+bool TDirectTableCopy::ChooseRowidName(TUniConnection& source, const std::string& table,
+                                       const TTableStruct* sourceStruct) {
   try {
     // Views and virtual tables (no pages of their own) are read row by row:
     // a view is no table here, a virtual table shows in the probe below.
     if (!source.HasTable("main", table)) return Decline("the source is no table of its own");
     // The columns, kept for the scan of the source's pages: cid, name,
     // type, notnull, dflt_value, pk, hidden.
-    const std::string pragma = SqlitePragmaSql("table_xinfo", "", table);
-    if (pragma.empty()) return Decline("the source's name cannot be named in SQL");
-    TUniQuery columns(&source);
-    columns.SetSQL(pragma);
-    columns.Open();
-    FSourceColumns.clear();
-    for (; !columns.Eof(); columns.Next())
-      FSourceColumns.push_back(
-          {columns.AsString(1), columns.AsString(2), columns.AsInt64(5), columns.AsInt64(6)});
+    if (!TakeSourceColumns(source, table, sourceStruct)) {
+      const std::string pragma = SqlitePragmaSql("table_xinfo", "", table);
+      if (pragma.empty()) return Decline("the source's name cannot be named in SQL");
+      TUniQuery columns(&source);
+      columns.SetSQL(pragma);
+      columns.Open();
+      FSourceColumns.clear();
+      for (; !columns.Eof(); columns.Next())
+        FSourceColumns.push_back(
+            {columns.AsString(1), columns.AsString(2), columns.AsInt64(5), columns.AsInt64(6)});
+    }
     for (const char* alias : {"_rowid_", "rowid", "oid"}) {
       const auto named = [alias](const TSourceColumn& c) { return SameText(c.Name, alias); };
       if (std::any_of(FSourceColumns.begin(), FSourceColumns.end(), named)) continue;

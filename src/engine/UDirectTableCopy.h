@@ -21,6 +21,7 @@
 
 class TDataReader;
 class TDataWriter;
+class TTableStruct;
 class TUniConnection;
 class TUniDBReader;
 class TUniDBWriter;
@@ -81,8 +82,12 @@ class TDirectTableCopy {
   static bool MayCopy(const TDataReader* reader, const TDataWriter* writer, bool nTo1);
   // Checks the source side and attaches the source file to the writer's
   // connection (or finds it attached). False when the item is to be copied
-  // row by row; nothing is changed then.
-  bool Prepare(TDataReader* reader, TDataWriter* writer, bool nTo1);
+  // row by row; nothing is changed then. sourceStruct: the source's
+  // structure as the item's set-up read it, when there is one; a source
+  // held as one instant cannot have changed since, and its columns are
+  // taken from there.
+  bool Prepare(TDataReader* reader, TDataWriter* writer, bool nTo1,
+               const TTableStruct* sourceStruct = nullptr);
   // Checks the writer's run and builds the statement. False when the run
   // cannot take rows from a select.
   bool Start();
@@ -145,7 +150,12 @@ class TDirectTableCopy {
   bool DeclineAfter(const std::exception& e, const std::string& context);
 
   bool AttachSource(TUniConnection& source, TUniConnection& target);
-  bool ChooseRowidName(TUniConnection& source, const std::string& table);
+  bool ChooseRowidName(TUniConnection& source, const std::string& table,
+                       const TTableStruct* sourceStruct);
+  // FSourceColumns from the columns the item's set-up read, when it read
+  // them of this table while the source stays as it was.
+  bool TakeSourceColumns(TUniConnection& source, const std::string& table,
+                         const TTableStruct* sourceStruct);
   bool TargetTableIsLocal(TUniConnection& target);
   void Call(TUniFunctionCall& call);
   // The value the writer's rules give a source value of field (raises as

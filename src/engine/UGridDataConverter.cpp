@@ -136,7 +136,8 @@ void TGridDataConverter::StartConvert() {
   // The source is attached before the writer opens the item's transaction.
   // A plan looks at every value: it goes row by row.
   const bool direct =
-      !FPlanning && FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1());
+      !FPlanning && FDirect->Prepare(FDataReader, FDataWriter, FConvertItem->IsNTo1(),
+                                     FConvertItem->SourceTableStruct());
   try {
     if (WriterStartsHere()) {
       LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");

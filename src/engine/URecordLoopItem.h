@@ -10,6 +10,7 @@
 class TBadFileCreator;
 class TDataReader;
 class TDataWriter;
+class TTableStruct;
 
 class TRecordLoopItem : public TObject {
  public:
@@ -35,4 +36,7 @@ class TRecordLoopItem : public TObject {
   // transaction open), before the first row: the item's own changes of
   // the target that go with its rows. A failure ends the item.
   virtual void AfterWriterStart() {}
+  // The structure of the source as Prepare read it; null when there is
+  // none (the base).
+  virtual const TTableStruct* SourceTableStruct() const { return nullptr; }
 };

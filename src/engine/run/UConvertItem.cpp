@@ -208,6 +208,10 @@ TRowCount TConvertItem::RowsPerCommit() const {
 
 bool TConvertItem::Verify() const { return FMiscOptions && FMiscOptions->Verify; }
 
+const TTableStruct* TConvertItem::SourceTableStruct() const {
+  return FSourceOptions ? &FSourceOptions->TableStruct() : nullptr;
+}
+
 bool TConvertItem::NeedConvertData() const {
   return !FDestOptions || FDestOptions->NeedConvertData();
 }

@@ -57,6 +57,8 @@ class TConvertItem : public TRecordLoopItem {
   bool IsLastItem() const override;
   // The session's "Verify" option.
   bool Verify() const override;
+  // The source options' table structure.
+  const TTableStruct* SourceTableStruct() const override;
   // The session's "RowsPerCommit" as TUniDBWriter::SetRowsPerCommit takes it.
   TRowCount RowsPerCommit() const;
 

@@ -14,7 +14,7 @@ const std::vector<std::string> TableColumns = {"TABLE_CATALOG", "TABLE_SCHEMA", 
 const std::vector<std::string> ColumnColumns = {
     "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DATA_TYPE",     "DATA_LENGTH",
     "DATA_PRECISION", "DATA_SCALE", "NULLABLE",     "DEFAULT_VALUE", "DECLARED_TYPE",
-    "HIDDEN"};
+    "HIDDEN",         "PRIMARY_KEY"};
 const std::vector<std::string> IndexColumns = {"TABLE_NAME", "INDEX_NAME", "UNIQUE"};
 const std::vector<std::string> IndexColumnColumns = {"TABLE_NAME", "INDEX_NAME", "COLUMN_NAME",
                                                      "COLUMN_POSITION"};
@@ -127,7 +127,7 @@ void TUniMetaData::ReadColumns(const std::string& table,
     q.SetSQL(pragma);
   } else if (!hidden) {
     q.SetSQL(
-        "SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(:table) "
+        "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(:table) "
         "ORDER BY cid");
     q.ParamByName("table").SetText(table);
   } else {
@@ -153,6 +153,7 @@ void TUniMetaData::ReadColumns(const std::string& table,
     row[8] = q.AsString(4);
     row[9] = declared;
     row[10] = hidden ? IntToStr(q.AsInt64(6)) : "0";
+    row[11] = IntToStr(q.AsInt64(5));
   }
 }
 

@@ -29,7 +29,8 @@ class TUniConnection;
 //                   (the two numbers "p,s"), NULLABLE ("1" / "0"),
 //                   DEFAULT_VALUE (the default's text as stored, empty when
 //                   none), DECLARED_TYPE (the declared type as written),
-//                   HIDDEN ("0"). In column order. With the restriction
+//                   HIDDEN ("0"), PRIMARY_KEY (the column's place in the
+//                   primary key from 1, "0" outside it). In column order. With the restriction
 //                   HIDDEN "1", every column, the hidden ones too, HIDDEN
 //                   telling which: "1" a virtual table's hidden column, "2"
 //                   and "3" a generated column (computed when read, or

@@ -229,6 +229,32 @@ TEST_F(DirectCopyTest, ASourceThatIsNoTableOfItsOwnGoesRowByRow) {
   }
 }
 
+// The source's columns as the item's set-up read them (the source held as
+// one instant) decide the copy: a rowid column that is not the first, and a
+// generated column, which the pages do not hold where the record has it.
+TEST_F(DirectCopyTest, ASourceWithARowidColumnInsideAndAGeneratedOneIsCopiedAsRowByRow) {
+  for (const bool generated : {false, true}) {
+    SCOPED_TRACE(generated);
+    SourceSql("drop table if exists src; create table src (t text, id integer primary key, n int" +
+              std::string(generated ? ", g text generated always as (t || n) virtual" : "") +
+              ", d date);"
+              "insert into src (t, id, n, d) values ('a', 7, 1, '2021-03-04'), "
+              "('b', 3, null, '2021-03-05'), (null, 12, 42, null)");
+    const TBoth both = RunBoth(
+        Session(),
+        [this, generated] {
+          TargetSql("drop table if exists dst; create table dst (t text, id integer primary "
+                    "key, n int, " +
+                    std::string(generated ? "g text, " : "") + "d date)");
+        },
+        "select * from dst order by id");
+    ExpectSameCopy(both.Direct, both.RowByRow);
+    EXPECT_EQ(both.DirectRows, both.RowByRowRows);
+    EXPECT_EQ(both.DirectRows.size(), 3u);
+    EXPECT_GT(both.Direct.DirectRows, 0);
+  }
+}
+
 // With Verify the statements also digest the values they send: the rows,
 // rejects, bad file and counts stay those of the copy without it, each
 // value passes its rules once (a date text kept as it came is counted
