@@ -35,6 +35,10 @@ void TCmdLineConvertOutputer::Output(const std::string& text) {
   FInner->Output(text);
 }
 
+void TCmdLineConvertOutputer::OutputLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) Output(line);
+}
+
 void TCmdLineConvertOutputer::DoError() {
   FInner->DoError();
   // The record loop names the item's bad file at its end.

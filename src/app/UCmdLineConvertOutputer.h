@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "UConvertOutputer.h"
 
@@ -25,6 +26,8 @@ class TCmdLineConvertOutputer : public TConvertOutputer {
   void Attach() override;
   void Clear() override { FInner->Clear(); }
   void Output(const std::string& text) override;
+  // Each line as Output takes it.
+  void OutputLines(const std::vector<std::string>& lines) override;
   void DoError() override;
   void DoMessage() override;
   void DoStart() override;

@@ -56,13 +56,21 @@ struct TOpenLogFile {
 }  // namespace
 
 void AppendLogLine(const std::string& fileName, std::string_view text) {
-  if (fileName.empty()) return;
+  AppendLogLines(fileName, &text, 1);
+}
+
+void AppendLogLines(const std::string& fileName, const std::string_view* texts, size_t count) {
+  if (fileName.empty() || count == 0) return;
   static std::mutex lock;
   static TOpenLogFile file;
   std::lock_guard<std::mutex> guard(lock);
-  std::string line = "[" + LogTimeText() + "] ";
-  line += text;
-  line += "\r\n";
+  const std::string stamp = "[" + LogTimeText() + "] ";
+  std::string line;
+  for (size_t i = 0; i < count; ++i) {
+    line += stamp;
+    line += texts[i];
+    line += "\r\n";
+  }
   const int fd = file.For(fileName);
   const char* p = line.data();
   size_t left = line.size();

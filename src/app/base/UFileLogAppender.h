@@ -2,6 +2,7 @@
 // goes through.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@
 // opened or written raises
 // Exception "Cannot create \"<file>\". <reason>" to the caller.
 void AppendLogLine(const std::string& fileName, std::string_view text);
+// AppendLogLine of count lines at once, all with the time of the call, in
+// one append.
+void AppendLogLines(const std::string& fileName, const std::string_view* texts, size_t count);
 
 class TFileLogAppender : public TLogAppender {
  public:

@@ -17,10 +17,13 @@ void TLogConvertOutputer::DoEnd() {
     text += ".  " + TConvertStatus::UnmatchedRowsText(FStatus->UnmatchedRows);
   if (FStatus->ValuesUnconverted > 0)
     text += ".  " + TConvertStatus::UnconvertedText(FStatus->ValuesUnconverted);
+  // The item's lines go to the log in one append.
+  std::vector<std::string> lines;
   if (!FStatus->SourceDesc.empty() && !FStatus->DestDesc.empty()) {
-    Output(FStatus->SourceDesc);
-    Output(FStatus->DestDesc);
+    lines.push_back(FStatus->SourceDesc);
+    lines.push_back(FStatus->DestDesc);
   }
-  for (const std::string& line : FStatus->DateLines()) Output(line);
-  Output(text);
+  for (const std::string& line : FStatus->DateLines()) lines.push_back(line);
+  lines.push_back(std::move(text));
+  OutputLines(lines);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UObject.h"
 
@@ -16,6 +17,9 @@ class TOutputer : public TObject {
   // Appends text as one line ("[yyyy-mm-dd hh:mm:ss:zzz] " + text) to the
   // log file when one is set. A log file that cannot be written raises.
   virtual void Output(const std::string& text);
+  // Output of several lines at once: in the log file they go in one
+  // append. An outputer that overrides Output overrides this too.
+  virtual void OutputLines(const std::vector<std::string>& lines);
 
   void SetLogFile(std::string name) { FLogFile = std::move(name); }
   const std::string& LogFile() const { return FLogFile; }

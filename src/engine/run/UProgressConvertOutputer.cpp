@@ -24,6 +24,10 @@ void TProgressConvertOutputer::Output(const std::string& text) {
   TConvertOutputer::Output(text);
 }
 
+void TProgressConvertOutputer::OutputLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) Output(line);
+}
+
 void TProgressConvertOutputer::Clear() {
   if (FMessageList) FMessageList->Clear();
   FMonitor->Reset();

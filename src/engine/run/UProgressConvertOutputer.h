@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "UConvertOutputer.h"
 #include "UGUIProgressMonitor.h"
@@ -23,6 +25,8 @@ class TProgressConvertOutputer : public TConvertOutputer {
 
   // The line goes to the message list, then to the log file.
   void Output(const std::string& text) override;
+  // Each line as Output takes it.
+  void OutputLines(const std::vector<std::string>& lines) override;
   // Empties the message list and resets the monitor.
   void Clear() override;
   void DoError() override;

@@ -103,6 +103,13 @@ TEST(LoggingTest, FileSinkFollowsTheNameFromLineToLine) {
   std::rename(dir.File("new.log").c_str(), a.c_str());
   AppendLogLine(a, "five");
   EXPECT_EQ(text(a), "new\r\nfive\r\n");
+  // Several lines at once: each stamped, in order, after the others.
+  const std::string_view lines[] = {"six", "", "seven"};
+  AppendLogLines(a, lines, 3);
+  EXPECT_EQ(text(a), "new\r\nfive\r\nsix\r\n\r\nseven\r\n");
+  const std::regex stamped(R"((\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3}\] [a-z]*\r\n)+)");
+  const std::string raw = ReadFile(a);
+  EXPECT_TRUE(std::regex_match(raw.substr(raw.find("five") - 26), stamped)) << raw;
 }
 
 TEST(LoggingTest, FileSinkWithEmptyNameAcceptsLinesAndWritesNothing) {
