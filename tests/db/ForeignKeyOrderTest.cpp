@@ -53,6 +53,17 @@ TEST(ForeignKeyOrderTest, SortReadsTheReferencesOfTheSetFromTheFile) {
       "create table node(id integer primary key, up integer references node(id));");
   EXPECT_EQ(TForeignKeyOrder::Sort(c, {"node", "line", "missing", "order"}),
             (std::vector<std::string>{"node", "missing", "order", "line"}));
+  // However the key is written; a temporary table before the file's table
+  // of its name, as SQLite finds it; an attached file's table too.
+  c.ExecSQL(
+      "create table plain(id integer primary key, note text);"
+      "create table upper(id integer, P integer, FOREIGN   KEY (p) REFERENCES plain(id));"
+      "create table shadow(id integer);"
+      "create temp table shadow(id integer, p integer ReFeReNcEs upper(id));"
+      "attach '" + dir.File("other.db") + "' as other;"
+      "create table other.far(id integer, p integer references shadow(id))");
+  EXPECT_EQ(TForeignKeyOrder::Sort(c, {"far", "shadow", "upper", "plain"}),
+            (std::vector<std::string>{"plain", "upper", "shadow", "far"}));
 }
 
 }  // namespace
