@@ -126,7 +126,17 @@ bool TNToNItemMapOptions::ConfigItem(int index) {
                         : sourceSet->ChoiceOptions().IndexOfItem(sourceName);
   if (sourceIndex < 0)
     throw Exception("TNToNItemMapOptions.ConfigItem: source table not chosen: " + sourceName);
-  sourceSet->SelectItem(sourceIndex);
+  // The run reads no sample rows: the windows show them, the run weighs
+  // the values it reads apart.
+  TSourceOptions& source = sourceSet->SourceOptions();
+  source.SetSampleRowsWanted(false);
+  try {
+    sourceSet->SelectItem(sourceIndex);
+  } catch (...) {
+    source.SetSampleRowsWanted(true);
+    throw;
+  }
+  source.SetSampleRowsWanted(true);
   try {
     destName = FDestColumnOptions->EnsureDestTable(destName);
   } catch (const std::exception& e) {

@@ -72,8 +72,9 @@ void TSourceOptions::PrepareConvert() {
     int n = r.GetFieldCount();
     for (int i = 0; i < n; ++i) FOriginColumns.Add(r.GetFieldName(i));
     SampleOpened(r);
-    const int rows =
-        count >= 0 ? int(std::min<TRowCount>(count, kSampleRowCount)) : kSampleRowCount;
+    const int rows = !FSampleRowsWanted ? 0
+                     : count >= 0       ? int(std::min<TRowCount>(count, kSampleRowCount))
+                                        : kSampleRowCount;
     ReadRows(r, rows, FSampleRows, &FSampleNulls);
   } catch (...) {
     r.Close();

@@ -37,6 +37,10 @@ class TSourceOptions : public TDataConvertModel {
   // end it.
   void KeepPreparedForRun() { FPreparedForRun = true; }
   void ForgetPrepared() { FPreparedForRun = false; }
+  // Whether PrepareConvert reads the sample's rows (on by default). The
+  // windows show them; an item's set-up in a run needs the origin columns
+  // alone (the values it weighs it reads apart).
+  void SetSampleRowsWanted(bool wanted) { FSampleRowsWanted = wanted; }
 
   // The reader of the run: the source's reader itself when the selection
   // is every origin column in its own order, otherwise a column-subset
@@ -167,6 +171,7 @@ class TSourceOptions : public TDataConvertModel {
   TStringList FSelectedColumns;
   TStringList FOriginColumns;
   std::vector<TStringList> FSampleRows;
+  bool FSampleRowsWanted = true;
   std::vector<std::vector<bool>> FSampleNulls;
 
  private:

@@ -162,6 +162,12 @@ TEST_F(PrepareConvertCopyTest, TablesToTablesCreatesMapsSavesAndReloadsAnOddlyNa
   loaded.Load(SessionFile("a.ula"));
   ASSERT_EQ(loaded.NToN().ItemCount(), 2);
   RunItem(loaded, 0);  // existing table, no stored map: columns by name
+  // The run's item set-up reads the source's columns, not the sample rows
+  // the windows show; a sample read afterwards has them again.
+  EXPECT_EQ(loaded.Source().OriginColumns().Count(), 3);
+  EXPECT_TRUE(loaded.Source().SampleRows().empty());
+  loaded.Source().PrepareConvert();
+  EXPECT_EQ(loaded.Source().SampleRows().size(), 3u);
   RunItem(loaded, 1);  // created under the source's own name, indexes after the rows
   EXPECT_EQ(TargetRows("select id, name from people order by id"), "1,Ann;2,Bo;3,Cy;");
   EXPECT_EQ(TargetRows("select id, note from \"odd [x] \"\"q\"\" t\" order by id"), "1,a;b|c;2,;");
