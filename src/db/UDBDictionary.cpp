@@ -163,14 +163,8 @@ bool TDBDictionary::TableExists(const std::string& schema, const std::string& ta
 
 std::unique_ptr<TStringList> TDBDictionary::GetDBFieldTypes(const std::string& schema,
                                                             const std::string& table) {
-  TLog::GlobalLogger().Info("TDBDictionary.GetDBFieldTypes: " + NormalizeName(schema) + "." +
-                            NormalizeName(table));
-  auto types = std::make_unique<TStringList>();
-  TUniMetaData meta(&Connection());
-  OpenTableMetaData(meta, "Columns", NormalizeName(schema), NormalizeName(table));
-  for (; !meta.Eof(); meta.Next())
-    types->Add(meta.FieldByName("COLUMN_NAME") + "=" + ColumnTypeText(meta, false));
-  return types;
+  std::vector<TListedColumn> listed;
+  return GetDBFieldTypes(schema, table, listed);
 }
 
 std::unique_ptr<TStringList> TDBDictionary::GetDBFieldTypes(const std::string& schema,

@@ -43,9 +43,11 @@ class TDBDictionary : public TObject {
   // checks one table per item of a long run does not list them all.
   virtual bool TableExists(const std::string& schema, const std::string& table);
   virtual std::unique_ptr<TStringList> GetViews(const std::string& schema) = 0;
-  // Column name = type text, in column order.
-  virtual std::unique_ptr<TStringList> GetDBFieldTypes(const std::string& schema,
-                                                       const std::string& table);
+  // Column name = type text of the plain columns (no generated or hidden
+  // one), in column order, of the table in schema ("" for the first that
+  // has it).
+  std::unique_ptr<TStringList> GetDBFieldTypes(const std::string& schema,
+                                               const std::string& table);
   // A column of a table, hidden ones too.
   struct TListedColumn {
     std::string Name;

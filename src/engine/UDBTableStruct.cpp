@@ -1,5 +1,6 @@
 #include "UDBTableStruct.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "UDBDictionary.h"
@@ -49,9 +50,7 @@ void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
   FFieldDBTypes = *dictionary->GetDBFieldTypes(FSchemaName, FTableName, FListedColumns);
   if (!FListedColumns.empty()) {
     TSelectColumns all;
-    FHasHiddenColumns = false;
     for (const TDBDictionary::TListedColumn& column : FListedColumns) {
-      FHasHiddenColumns = FHasHiddenColumns || column.Hidden != 0;
       if (column.Hidden == 1 || selectAll) continue;
       all.Names.push_back(column.Name);
       all.DeclaredTypes.push_back(column.DeclaredType);
@@ -72,6 +71,12 @@ void TDBTableStruct::FillStruct(const TSelectColumns* selectAll) {
     FetchFieldNamesAndTypes(select);
   if (log.IsEnabled(llInfo))
     log.Info("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: " + select);
+}
+
+bool TDBTableStruct::HiddenColumnsKnown(bool& hidden) const {
+  hidden = std::any_of(FListedColumns.begin(), FListedColumns.end(),
+                       [](const TDBDictionary::TListedColumn& c) { return c.Hidden != 0; });
+  return FColumnsListed;
 }
 
 void TDBTableStruct::LeaveOutGenerated(const std::string& name) {

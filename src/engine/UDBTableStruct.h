@@ -44,10 +44,7 @@ class TDBTableStruct : public TTableStruct {
   // dictionary knew it): true, and hidden tells whether the table has a
   // column that is not a plain stored one (a generated column, a virtual
   // table's hidden column). False otherwise.
-  bool HiddenColumnsKnown(bool& hidden) const {
-    hidden = FHasHiddenColumns;
-    return FColumnsListed;
-  }
+  bool HiddenColumnsKnown(bool& hidden) const;
   // Every column of the table as that FillStruct read them, in order;
   // null when it did not.
   const std::vector<TDBDictionary::TListedColumn>* ListedColumns() const {
@@ -74,5 +71,4 @@ class TDBTableStruct : public TTableStruct {
   TStringList FGeneratedFieldNames;
   std::vector<TDBDictionary::TListedColumn> FListedColumns;
   bool FColumnsListed = false;
-  bool FHasHiddenColumns = false;
 };

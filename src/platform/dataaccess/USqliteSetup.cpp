@@ -54,28 +54,25 @@ size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 uint64_t& SizeOf(void* p) { return *reinterpret_cast<uint64_t*>(static_cast<char*>(p) - kHeader); }
 
-void* Allocate(int n) {
-  if (n <= 0) return nullptr;
-  const size_t size = size_t(n);
-  if (size <= kLargest) {
-    const size_t c = ClassOf(size);
-    if (TFreeBlock* b = tBlocks.Heads[c]) {
-      tBlocks.Heads[c] = b->Next;
-      --tBlocks.Counts[c];
-      return b;
-    }
-    (void)&tDrain;  // the thread's drain is made with its first block
-    const size_t usable = (c + 1) * kGrain;
-    char* raw = static_cast<char*>(std::malloc(kHeader + usable));
-    if (!raw) return nullptr;
-    *reinterpret_cast<uint64_t*>(raw) = usable;
-    return raw + kHeader;
-  }
-  const size_t usable = (size + 7) & ~size_t(7);
+// A block of usable bytes from the system allocator, its header written.
+void* NewBlock(size_t usable) {
   char* raw = static_cast<char*>(std::malloc(kHeader + usable));
   if (!raw) return nullptr;
   *reinterpret_cast<uint64_t*>(raw) = usable;
   return raw + kHeader;
+}
+
+void* Allocate(int n) {
+  if (n <= 0) return nullptr;
+  const size_t size = size_t(n);
+  if (size > kLargest) return NewBlock((size + 7) & ~size_t(7));
+  const size_t c = ClassOf(size);
+  if (TFreeBlock* b = tBlocks.Heads[c]) {
+    tBlocks.Heads[c] = b->Next;
+    --tBlocks.Counts[c];
+    return b;
+  }
+  return NewBlock((c + 1) * kGrain);
 }
 
 void Release(void* p) {
